@@ -1,0 +1,87 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && p == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: wordgame [options]\n"
+         "  --headless          run without a window\n"
+         "  --frames N          stop after N frames\n"
+         "  --data-dir DIR      keep saves and logs in DIR\n"
+         "  --resources DIR     read the game's resources from DIR\n"
+         "  --seed N            seed every random draw\n"
+         "  --screenshot FILE   write the frame after --frames N to FILE (PNG) and exit\n"
+         "  --autoplay N        play N levels through the game flow (headless)\n"
+         "  --help              show this text\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        r.error = a + " needs " + what;
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--frames") {
+      auto* v = value("a number of frames");
+      if (!v) return r;
+      if (!ParseNumber(*v, o.frames) || o.frames < 0) {
+        r.error = "--frames needs a whole number of frames, not '" + *v + "'";
+        return r;
+      }
+    } else if (a == "--seed") {
+      auto* v = value("a number");
+      if (!v) return r;
+      uint64_t seed = 0;
+      if (!ParseNumber(*v, seed)) {
+        r.error = "--seed needs a whole number, not '" + *v + "'";
+        return r;
+      }
+      o.seed = seed;
+    } else if (a == "--autoplay") {
+      auto* v = value("a number of levels");
+      if (!v) return r;
+      if (!ParseNumber(*v, o.autoplay) || o.autoplay < 0) {
+        r.error = "--autoplay needs a whole number of levels, not '" + *v + "'";
+        return r;
+      }
+    } else if (a == "--data-dir") {
+      auto* v = value("a folder");
+      if (!v) return r;
+      o.data_dir = *v;
+    } else if (a == "--resources") {
+      auto* v = value("a folder");
+      if (!v) return r;
+      o.resources_dir = *v;
+    } else if (a == "--screenshot") {
+      auto* v = value("a file name");
+      if (!v) return r;
+      o.screenshot = *v;
+    } else {
+      r.error = "unknown option '" + a + "'";
+      return r;
+    }
+  }
+  return r;
+}
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#include "app/run.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "app/status.h"
+#include "app/window_loop.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "game/scenes.h"
+
+namespace app {
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int) { g_stop = true; }
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+}  // namespace
+
+void SetUpGame(eng::Engine& engine, const Options& options) {
+  if (!options.data_dir.empty()) eng::Paths::SetPersistentDataPath(options.data_dir);
+  if (!options.resources_dir.empty()) eng::Resources::SetRoot(options.resources_dir);
+  if (options.seed) eng::Random::Global().Seed(*options.seed);
+
+  ClearStatusFields();
+  AddStatusField("scene", [&engine] {
+    auto* s = engine.activeScene();
+    return s ? s->name() : std::string("none");
+  });
+  AddStatusField("frames", [&engine] { return std::to_string(engine.frameCount()); });
+
+  game::RegisterScenes(engine);
+  engine.LoadScene(game::kFirstScene, eng::LoadSceneMode::Single);
+}
+
+int RunHeadless(eng::Engine& engine, const Options& options) {
+  auto next = std::chrono::steady_clock::now();
+  const bool paced = options.frames < 0;
+  while (!engine.isQuitting() && !g_stop) {
+    if (options.frames >= 0 && engine.frameCount() >= options.frames) break;
+    engine.Step(kFrameSeconds);
+    if (paced) {
+      next += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next);
+    }
+  }
+  if (!engine.isQuitting()) {
+    engine.Quit();
+    engine.Step(0);
+  }
+  std::printf("%s\n", StatusLine().c_str());
+  std::fflush(stdout);
+  return 0;
+}
+
+int Run(const Options& options) {
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  eng::Engine engine;
+  SetUpGame(engine, options);
+  if (!options.headless) {
+    int code = RunWindowed(engine, options);
+    if (code >= 0) return code;
+    eng::Log::Info("No window could be opened; running headless");
+  }
+  return RunHeadless(engine, options);
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#pragma once
+// Setting up and running the game: the engine, the modules and the scenes, then a loop.
+#include "app/options.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace app {
+
+// Configures paths, seed and scenes on a fresh engine and loads the first scene.
+void SetUpGame(eng::Engine& engine, const Options& options);
+
+// Steps a fixed 1/60 s per frame until --frames is reached or the game quits; paced to real time
+// when no frame count is given. Returns the exit code.
+int RunHeadless(eng::Engine& engine, const Options& options);
+
+// The whole run as main() does it: window when possible, headless otherwise.
+int Run(const Options& options);
+
+}  // namespace app

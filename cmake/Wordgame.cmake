@@ -1,0 +1,31 @@
+# wg_library(NAME DIR [DEPS ...])
+# A static library of every .cpp below DIR (new files are picked up on the next build).
+# A folder without sources yet gives an interface library, so dependants still link.
+function(wg_library name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# wg_test_suite(NAME DIR [DEPS ...]): one GoogleTest executable of every .cpp below DIR.
+function(wg_test_suite name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    WORDGAME_RESOURCES_DIR="${WORDGAME_RESOURCES_DIR}"
+    WORDGAME_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "WORDGAME_RESOURCES=${WORDGAME_RESOURCES_DIR}")
+endfunction()
