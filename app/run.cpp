@@ -54,10 +54,7 @@ int RunHeadless(eng::Engine& engine, const Options& options) {
       std::this_thread::sleep_until(next);
     }
   }
-  if (!engine.isQuitting()) {
-    engine.Quit();
-    engine.Step(0);
-  }
+  engine.NotifyQuit();
   std::printf("%s\n", StatusLine().c_str());
   std::fflush(stdout);
   return 0;

@@ -67,10 +67,14 @@ void Engine::Step(double dt) {
   RunSceneChanges();
   RunHooks(FramePhase::Render);
 
-  if (quit_requested_ && !quitting_) {
-    quitting_ = true;
-    ApplicationNotify([](Behaviour* b) { b->OnApplicationQuit(); });
-  }
+  if (quit_requested_) NotifyQuit();
+}
+
+void Engine::NotifyQuit() {
+  if (quitting_) return;
+  quit_requested_ = true;
+  quitting_ = true;
+  ApplicationNotify([](Behaviour* b) { b->OnApplicationQuit(); });
 }
 
 void Engine::RunStarts() {

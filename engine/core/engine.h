@@ -55,6 +55,8 @@ class Engine {
   bool focused() const { return focused_; }
   // Asks the loop to stop; OnApplicationQuit runs once, at the end of the current frame.
   void Quit();
+  // Runs OnApplicationQuit now, once (the loop's own end, when it stops without a Quit request).
+  void NotifyQuit();
   bool quitRequested() const { return quit_requested_; }
   bool isQuitting() const { return quitting_; }
 

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace {
+
+struct Case {
+  std::vector<std::string> args;
+  bool ok;
+  std::string error_part;
+};
+
+TEST(OptionsTest, ParsesOrRejectsWithAClearMessage) {
+  const Case cases[] = {
+      {{}, true, ""},
+      {{"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x"}, true, ""},
+      {{"--frames"}, false, "--frames needs"},
+      {{"--frames", "-3"}, false, "whole number"},
+      {{"--frames", "12x"}, false, "'12x'"},
+      {{"--seed", "abc"}, false, "--seed"},
+      {{"--bogus"}, false, "unknown option '--bogus'"},
+      {{"--screenshot"}, false, "file name"},
+  };
+  for (const auto& c : cases) {
+    auto r = app::ParseOptions(c.args);
+    EXPECT_EQ(r.error.empty(), c.ok) << (c.args.empty() ? "(none)" : c.args[0]) << ": " << r.error;
+    if (!c.ok) {
+      EXPECT_NE(r.error.find(c.error_part), std::string::npos) << r.error;
+    }
+  }
+  auto r = app::ParseOptions({"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x"});
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.frames, 120);
+  EXPECT_EQ(r.options.seed.value_or(0), 7u);
+  EXPECT_EQ(r.options.data_dir, "/tmp/x");
+}
+
+}  // namespace
