@@ -1,0 +1,198 @@
+#include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
+
+#include "TolvanPlugins/AccentsDictionary/WordLetters.h"
+#include "TolvanPlugins/LevelReorderDic/ReorderDic.h"
+#include "TolvanPlugins/ScriptableBBDD/BBDDFormat.h"
+#include "engine/core/log.h"
+#include "engine/core/reset.h"
+#include "engine/core/resources.h"
+
+namespace {
+
+struct State {
+  std::shared_ptr<ScriptableBBDD> managerBBDD;  // BBDDManager.BBDD
+  std::shared_ptr<ScriptableBBDD> readerBBDD;   // NO_DBREADER's own reference
+  NO_DBREADER::LanguageSource language;
+  NO_DBREADER::MinLengthSource minLength;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+[[maybe_unused]] const bool kReset = eng::OnReset([] { S() = State{}; });
+
+// The WORDS text: split at "," when it has one, else at "|"; empty pieces are kept.
+std::vector<std::string> SplitWords(const std::string& text) {
+  char sep = text.find(',') != std::string::npos ? ',' : (text.find('|') != std::string::npos ? '|' : '\0');
+  std::vector<std::string> out;
+  if (sep == '\0') return out;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t at = text.find(sep, start);
+    out.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::shared_ptr<ScriptableBBDD> BBDDManager::BBDD() { return S().managerBBDD; }
+
+void BBDDManager::Initialize(std::shared_ptr<ScriptableBBDD> bbdd) {
+  if (bbdd) bbdd->Initialize();
+  S().managerBBDD = bbdd;
+  S().readerBBDD.reset();
+  eng::Log::Info("BBDD INIT: Amount of Tables: " + std::to_string(bbdd ? bbdd->Tables.size() : 0));
+}
+
+std::shared_ptr<ScriptableBBDD> BBDDManager::LoadFromText(std::string_view text) {
+  std::string error;
+  std::shared_ptr<ScriptableBBDD> bbdd = BBDDFormat::Parse(text, &error);
+  if (!bbdd) eng::Log::Error(std::string("BBDD: el asset ") + prefsPathFromResources + " no es una BBDD: " + error);
+  return bbdd;
+}
+
+std::shared_ptr<ScriptableBBDD> BBDDManager::LoadFromResources() {
+  std::optional<std::string> text = eng::Resources::LoadText(prefsPathFromResources);
+  if (!text) {
+    eng::Log::Error(std::string("BBDD: no se encuentra el asset ") + prefsPathFromResources);
+    return nullptr;
+  }
+  return LoadFromText(*text);
+}
+
+void NO_DBREADER::SetLanguageSource(LanguageSource source) { S().language = std::move(source); }
+void NO_DBREADER::SetHiddenWordMinLengthSource(MinLengthSource source) { S().minLength = std::move(source); }
+
+std::string NO_DBREADER::Language() { return S().language ? S().language() : std::string("EN"); }
+
+int NO_DBREADER::HiddenWordMinLength() { return S().minLength ? S().minLength() : 3; }
+
+ScriptableBBDD* NO_DBREADER::Database() {
+  if (!S().readerBBDD) S().readerBBDD = S().managerBBDD;
+  return S().readerBBDD.get();
+}
+
+std::optional<LevelParameters> NO_DBREADER::ParametersFor(const LevelWordsTable_BBDD& table, int32_t puzzleID, int id,
+                                                          const std::string& language) {
+  const Dic_LevelWords_Tuple* row = table.FindRow(puzzleID);
+  std::vector<std::string> words = SplitWords(row->WORDS);
+  if (words.empty()) {
+    eng::Log::Error("LevelParameters: Split went wrong");
+    return std::nullopt;
+  }
+  words = GetOriginalWords(std::move(words), language);
+  return LevelParameters(LevelParameters_Template(id, "Game", 0), PuzzleParameters(row->ID_LEVELPARAMETERS, std::move(words)));
+}
+
+std::optional<LevelParameters> NO_DBREADER::GetLevelParameters(int levelID) {
+  std::string language = Language();
+  ScriptableBBDD* db = Database();
+  if (!db) {
+    eng::Log::Error("No hay BBDD al intentar sacar Parametros de Nivel " + std::to_string(levelID));
+    return std::nullopt;
+  }
+  if (!db->LevelWords_Table) {
+    eng::Log::Error("No hay Tabla de BBDD al intentar sacar Parametros de Nivel " + std::to_string(levelID));
+    return std::nullopt;
+  }
+  auto it = db->LevelWords_Table->find(language);
+  if (it == db->LevelWords_Table->end() || !it->second) {
+    eng::Log::Error("No existe la tabla de Idioma: " + language + " Al intentar de sacar Parametros");
+    return std::nullopt;
+  }
+  int32_t puzzleID = ReorderDic::GetPuzzle_ID(levelID, language);
+  if (!it->second->FindRow(puzzleID)) {
+    eng::Log::Warning("La Tabla: " + language + " de parametros no tiene el id " + std::to_string(puzzleID));
+    return std::nullopt;
+  }
+  return ParametersFor(*it->second, puzzleID, levelID, language);
+}
+
+std::optional<LevelParameters> NO_DBREADER::GetPuzzleParameters(int PuzzleID) {
+  std::string language = Language();
+  ScriptableBBDD* db = Database();
+  if (!db) {
+    eng::Log::Error("No hay BBDD al intentar sacar Parametros de Puzzle " + std::to_string(PuzzleID));
+    return std::nullopt;
+  }
+  if (!db->LevelWords_Table) {
+    eng::Log::Error("No hay Tabla de BBDD al intentar sacar Parametros de Puzzle " + std::to_string(PuzzleID));
+    return std::nullopt;
+  }
+  auto it = db->LevelWords_Table->find(language);
+  if (it == db->LevelWords_Table->end() || !it->second) {
+    eng::Log::Error("No existe la tabla de Idioma: " + language + " Al intentar de sacar Parametros de Puzzle");
+    return std::nullopt;
+  }
+  if (!it->second->FindRow(PuzzleID)) {
+    eng::Log::Error("La Tabla: " + language + " de parametros no tiene el id " + std::to_string(PuzzleID));
+    return std::nullopt;
+  }
+  return ParametersFor(*it->second, PuzzleID, PuzzleID, language);
+}
+
+std::vector<std::string> NO_DBREADER::GetOriginalWords(std::vector<std::string> words, const std::string& language) {
+  for (auto& w : words) w = GetOriginalWord(w, language);
+  return words;
+}
+
+std::string NO_DBREADER::GetOriginalWord(const std::string& word, const std::string& language) {
+  ScriptableBBDD* db = Database();
+  if (!db) {
+    eng::Log::Error("No hay BBDD al intentar sacar Buscar Palabra Original " + word);
+    return word;
+  }
+  if (!db->Dictionaries_Table) {
+    eng::Log::Error("No hay Tabla al intentar sacar Buscar Palabra Original " + word);
+    return word;
+  }
+  auto it = db->Dictionaries_Table->find(language);
+  if (it == db->Dictionaries_Table->end() || !it->second) {
+    eng::Log::Error("Diccionario DICT_" + language + " No exite cuando buscamos Palabra Original " + word);
+    return word;
+  }
+  const Dic_OrigWord_Tuple* row = it->second->FindFirst(word);
+  return row ? row->WORD_ORIG : word;
+}
+
+bool NO_DBREADER::IsHidden(const std::string& word) {
+  if (static_cast<long long>(wordletters::Utf16Length(word)) < HiddenWordMinLength()) return false;
+  std::string language = Language();
+  ScriptableBBDD* db = Database();
+  if (!db) {
+    eng::Log::Error("No hay BBDD al intentar buscar Hidden " + word);
+    return false;
+  }
+  if (!db->Dictionaries_Table) {
+    eng::Log::Error("No hay Tabla de DIC al intentar sacar Buscar Hidden: " + word);
+    return false;
+  }
+  auto it = db->Dictionaries_Table->find(language);
+  if (it == db->Dictionaries_Table->end() || !it->second) {
+    eng::Log::Error("No existe la tabla de Idioma: DIC_" + language + " Al intentar de Buscar Hidden: " + word);
+    return false;
+  }
+  return it->second->Contains(word);
+}
+
+int NO_DBREADER::GetMaxLevel() { return ReorderDic::GetMaxLevel(Language()); }
+
+std::optional<std::vector<int>> NO_DBREADER::GetLevelsAtTile(int) { return std::nullopt; }
+int NO_DBREADER::GetMaxTile() { return 0; }
+std::optional<std::vector<int>> NO_DBREADER::GetRelativeLevelAndTile(int) { return std::nullopt; }
+std::optional<std::vector<int>> NO_DBREADER::GetQuestBetween(int, int) { return std::nullopt; }
+std::shared_ptr<Quest> NO_DBREADER::GetQuestByID(int) { return nullptr; }
+std::shared_ptr<Quest> NO_DBREADER::GetNextLevelsQuest(int) { return nullptr; }
+std::optional<std::vector<std::shared_ptr<Quest>>> NO_DBREADER::GetAllLevelsQuest() { return std::nullopt; }
+std::optional<std::vector<std::shared_ptr<Quest>>> NO_DBREADER::GetAllStartingNonLevelsMenuQuestList(const std::string&) {
+  return std::nullopt;
+}
+std::optional<std::vector<std::shared_ptr<Quest>>> NO_DBREADER::GetNextNonLevelsMenuQuestList(const std::shared_ptr<Quest>&,
+                                                                                             const std::string&) {
+  return std::nullopt;
+}

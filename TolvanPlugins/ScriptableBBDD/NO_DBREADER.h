@@ -1,0 +1,102 @@
+#pragma once
+// Readers of the level database. BBDDManager holds the loaded asset; NO_DBREADER answers every query
+// for the selected language; DBReader_Template / DBReader are the game's static facade over it.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TolvanPlugins/GameFlow/Models/LevelParameters.h"
+#include "TolvanPlugins/ScriptableBBDD/ScriptableBBDD.h"
+
+class Quest;  // the quest service's record
+
+class BBDDManager {
+ public:
+  static constexpr const char* prefsPathFromResources = "BBDD/BBDD";
+
+  static std::shared_ptr<ScriptableBBDD> BBDD();
+  // Indexes the database, keeps it and logs its table count. A null database is kept as none.
+  static void Initialize(std::shared_ptr<ScriptableBBDD> bbdd);
+
+  // Reads and parses the asset "BBDD/BBDD" (resources/BBDD/BBDD.txt), or the text given; null, with an error logged, when the
+  // asset is missing or is not a level database.
+  static std::shared_ptr<ScriptableBBDD> LoadFromResources();
+  static std::shared_ptr<ScriptableBBDD> LoadFromText(std::string_view text);
+};
+
+class NO_DBREADER {
+ public:
+  // The first short code of the selected language ("EN", "ES", "FR", "DE"; "UNK" for none).
+  using LanguageSource = std::function<std::string()>;
+  // The remote value HIDDEN_WORD_MIN_LENGTH.
+  using MinLengthSource = std::function<int()>;
+  static void SetLanguageSource(LanguageSource source);
+  static void SetHiddenWordMinLengthSource(MinLengthSource source);
+  static std::string Language();
+  static int HiddenWordMinLength();
+
+  static std::optional<LevelParameters> GetLevelParameters(int levelID);
+  static std::optional<LevelParameters> GetPuzzleParameters(int PuzzleID);
+  static std::vector<std::string> GetOriginalWords(std::vector<std::string> words, const std::string& language);
+  static std::string GetOriginalWord(const std::string& word, const std::string& language);
+  static bool IsHidden(const std::string& word);
+  static int GetMaxLevel();
+
+  // Dormant tile and quest queries: they answer nothing.
+  static std::optional<std::vector<int>> GetLevelsAtTile(int tileID);
+  static int GetMaxTile();
+  static std::optional<std::vector<int>> GetRelativeLevelAndTile(int levelID);
+  static std::optional<std::vector<int>> GetQuestBetween(int min, int max);
+  static std::shared_ptr<Quest> GetQuestByID(int questID);
+  static std::shared_ptr<Quest> GetNextLevelsQuest(int previousTile);
+  static std::optional<std::vector<std::shared_ptr<Quest>>> GetAllLevelsQuest();
+  static std::optional<std::vector<std::shared_ptr<Quest>>> GetAllStartingNonLevelsMenuQuestList(
+      const std::string& levelsQuestType);
+  static std::optional<std::vector<std::shared_ptr<Quest>>> GetNextNonLevelsMenuQuestList(
+      const std::shared_ptr<Quest>& quest, const std::string& levelsQuestType);
+
+  // The database the reader holds (taken from BBDDManager whenever its own is empty).
+  static ScriptableBBDD* Database();
+
+ private:
+  static std::optional<LevelParameters> ParametersFor(const LevelWordsTable_BBDD& table, int32_t puzzleID, int id,
+                                                      const std::string& language);
+};
+
+class DBReader_Template {
+ public:
+  virtual ~DBReader_Template() = default;
+  virtual std::string Market_Quest() const = 0;
+
+  static std::optional<LevelParameters> GetLevelParameters(int levelID) { return NO_DBREADER::GetLevelParameters(levelID); }
+  static bool IsHidden(const std::string& word) { return NO_DBREADER::IsHidden(word); }
+  static int GetMaxLevel() { return NO_DBREADER::GetMaxLevel(); }
+  static std::optional<std::vector<int>> GetLevelsAtTile(int tileID) { return NO_DBREADER::GetLevelsAtTile(tileID); }
+  static int GetMaxTile() { return NO_DBREADER::GetMaxTile(); }
+  static std::optional<std::vector<int>> GetRelativeLevelAndTile(int levelID) {
+    return NO_DBREADER::GetRelativeLevelAndTile(levelID);
+  }
+  static std::optional<std::vector<int>> GetQuestBetween(int min, int max) { return NO_DBREADER::GetQuestBetween(min, max); }
+  static std::shared_ptr<Quest> GetQuestByID(int questID) { return NO_DBREADER::GetQuestByID(questID); }
+  static std::shared_ptr<Quest> GetNextLevelsQuest(int previousTile) { return NO_DBREADER::GetNextLevelsQuest(previousTile); }
+  static std::optional<std::vector<std::shared_ptr<Quest>>> GetAllLevelsQuest() { return NO_DBREADER::GetAllLevelsQuest(); }
+  static std::optional<std::vector<std::shared_ptr<Quest>>> GetAllStartingNonLevelsMenuQuestList(
+      const std::string& levelsQuestType) {
+    return NO_DBREADER::GetAllStartingNonLevelsMenuQuestList(levelsQuestType);
+  }
+  static std::optional<std::vector<std::shared_ptr<Quest>>> GetNextNonLevelsMenuQuestList(
+      const std::shared_ptr<Quest>& quest, const std::string& levelsQuestType) {
+    return NO_DBREADER::GetNextNonLevelsMenuQuestList(quest, levelsQuestType);
+  }
+
+ protected:
+  std::string languagePSufix;
+};
+
+class DBReader : public DBReader_Template {
+ public:
+  std::string Market_Quest() const override { return "SHOP"; }
+};

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "TolvanPlugins/LevelReorderDic/ReorderDic.h"
+#include "TolvanPlugins/ScriptableBBDD/BBDDFormat.h"
+#include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
+#include "engine/core/log.h"
+#include "engine/core/reset.h"
+
+namespace {
+
+// A small database: two languages, some words with accents, rows with every kind of separator.
+const char* kAsset =
+    "@BBDD\t1\n"
+    "@TABLE\tDicTable_BBDD\tDICT_ES\tES\t5\n"
+    "arbol\tárbol\n"
+    "cafe\tcafé\n"
+    "cafe\tcafe\n"
+    "sol\n"
+    "lo\n"
+    "@TABLE\tLevelWordsTable_BBDD\tLEVELWORDS_ES\tES\t6\n"
+    "1\tarbol,sol,cafe\n"
+    "2\tsol|cafe\n"
+    "3\tsol,ca|fe\n"
+    "4\tsol,,cafe\n"
+    "5\tsolo\n"
+    "1\tduplicado,sol\n"
+    "@TABLE\tDicTable_BBDD\tDICT_EN\tEN\t1\n"
+    "tea\n"
+    "@TABLE\tLevelWordsTable_BBDD\tLEVELWORDS_EN\tEN\t1\n"
+    "7\ttea,eat\n"
+    "@TABLE\tQuestTable_BBDD\tQUEST\t\t1\n"
+    "{\"ID\":3,\"Type\":\"LEVELS\",\"Conditions\":[{\"ID\":1,\"Parameter1\":4}]}\n"
+    "@END\n";
+
+class LevelDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::ResetAll();
+    eng::Log::SetConsole(false);
+    language = "ES";
+    NO_DBREADER::SetLanguageSource([this] { return language; });
+    NO_DBREADER::SetHiddenWordMinLengthSource([this] { return minLength; });
+    ReorderDic::SetRemoteSource({[this](const std::string& key) -> std::optional<std::string> {
+                                   if (key == "LEVEL_ORDER_ES_1_r2") return order;
+                                   if (key == "LEVEL_ORDER_EN_1") return std::string("7");
+                                   return std::nullopt;
+                                 },
+                                 nullptr});
+  }
+  void TearDown() override { eng::ResetAll(); }
+  void Load(const char* text = kAsset) { BBDDManager::Initialize(BBDDManager::LoadFromText(text)); }
+
+  std::string language;
+  std::string order = "1,2,3,4,5,99";
+  int minLength = 3;
+};
+
+TEST_F(LevelDatabase, LevelParametersFollowTheLevelOrderAndGiveWrittenForms) {
+  eng::LogCapture log;
+  Load();
+  EXPECT_TRUE(log.Contains("BBDD INIT: Amount of Tables: 5"));
+  EXPECT_TRUE(log.Contains("La Tabla: LEVELWORDS_ES en Lenguaje ES contiene un ID de puzzle repetido: 1",
+                           eng::LogLevel::Error));
+  auto p = NO_DBREADER::GetLevelParameters(1);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->ID, 1);
+  EXPECT_EQ(p->SceneName, "Game");
+  EXPECT_EQ(p->ParentLevel, 0);
+  ASSERT_NE(p->GetPuzzleParameters(), nullptr);
+  EXPECT_EQ(p->GetPuzzleParameters()->PuzzleID, 1);
+  // The first row of equal WORD decides the written form; words without a row stay as they are.
+  EXPECT_EQ(p->WordsToFind(), (std::vector<std::string>{"árbol", "sol", "café"}));
+  EXPECT_EQ(DBReader::GetMaxLevel(), 6);
+
+  language = "EN";  // no reload: each query takes the language anew
+  auto en = DBReader::GetLevelParameters(1);
+  ASSERT_TRUE(en);
+  EXPECT_EQ(en->WordsToFind(), (std::vector<std::string>{"tea", "eat"}));
+}
+
+TEST_F(LevelDatabase, WordsTextSplitsAtCommaElseAtBar) {
+  Load();
+  struct Case {
+    int level;
+    std::vector<std::string> words;
+  };
+  for (const Case& c : {Case{2, {"sol", "café"}}, Case{3, {"sol", "ca|fe"}}, Case{4, {"sol", "", "café"}}}) {
+    auto p = NO_DBREADER::GetLevelParameters(c.level);
+    ASSERT_TRUE(p) << c.level;
+    EXPECT_EQ(p->WordsToFind(), c.words) << c.level;
+  }
+  eng::LogCapture log;
+  EXPECT_FALSE(NO_DBREADER::GetLevelParameters(5));
+  EXPECT_TRUE(log.Contains("LevelParameters: Split went wrong", eng::LogLevel::Error));
+}
+
+TEST_F(LevelDatabase, MissingRowsAndLevelsOutsideTheOrder) {
+  Load();
+  eng::LogCapture log;
+  EXPECT_FALSE(NO_DBREADER::GetLevelParameters(6));  // puzzle 99 has no row
+  EXPECT_TRUE(log.Contains("La Tabla: ES de parametros no tiene el id 99", eng::LogLevel::Warning));
+  EXPECT_FALSE(NO_DBREADER::GetLevelParameters(0));
+  EXPECT_FALSE(NO_DBREADER::GetLevelParameters(7));
+  EXPECT_TRUE(log.Contains("La Tabla: ES de parametros no tiene el id 0", eng::LogLevel::Warning));
+  log.Clear();
+  EXPECT_FALSE(NO_DBREADER::GetPuzzleParameters(42));
+  EXPECT_TRUE(log.Contains("La Tabla: ES de parametros no tiene el id 42", eng::LogLevel::Error));
+  auto byPuzzle = NO_DBREADER::GetPuzzleParameters(2);
+  ASSERT_TRUE(byPuzzle);
+  EXPECT_EQ(byPuzzle->ID, 2);
+}
+
+TEST_F(LevelDatabase, HiddenWordTest) {
+  Load();
+  eng::LogCapture log;
+  EXPECT_TRUE(DBReader::IsHidden("arbol"));
+  EXPECT_TRUE(DBReader::IsHidden("cafe"));
+  EXPECT_FALSE(DBReader::IsHidden("árbol"));  // the dictionary is searched by the plain form
+  EXPECT_FALSE(DBReader::IsHidden("Sol"));    // exact, case-sensitive
+  EXPECT_FALSE(DBReader::IsHidden("lo"));     // below the minimum length, with no lookup and no log
+  EXPECT_TRUE(log.lines().empty());
+  minLength = 2;
+  EXPECT_TRUE(DBReader::IsHidden("lo"));
+  minLength = 4;
+  EXPECT_FALSE(DBReader::IsHidden("sol"));
+}
+
+TEST_F(LevelDatabase, EveryQueryAnswersEmptyWithoutDatabaseOrLanguage) {
+  eng::LogCapture log;
+  EXPECT_FALSE(NO_DBREADER::GetLevelParameters(1));
+  EXPECT_TRUE(log.Contains("No hay BBDD al intentar sacar Parametros de Nivel 1", eng::LogLevel::Error));
+  EXPECT_FALSE(NO_DBREADER::IsHidden("arbol"));
+  EXPECT_TRUE(log.Contains("No hay BBDD al intentar buscar Hidden arbol", eng::LogLevel::Error));
+  EXPECT_EQ(NO_DBREADER::GetOriginalWord("cafe", "ES"), "cafe");
+  EXPECT_TRUE(log.Contains("No hay BBDD al intentar sacar Buscar Palabra Original cafe", eng::LogLevel::Error));
+  EXPECT_EQ(NO_DBREADER::GetMaxLevel(), 6);  // needs only the level order
+
+  Load();
+  language = "UNK";
+  log.Clear();
+  EXPECT_FALSE(NO_DBREADER::GetLevelParameters(1));
+  EXPECT_TRUE(log.Contains("No existe la tabla de Idioma: UNK Al intentar de sacar Parametros", eng::LogLevel::Error));
+  EXPECT_FALSE(NO_DBREADER::IsHidden("arbol"));
+  EXPECT_TRUE(log.Contains("No existe la tabla de Idioma: DIC_UNK Al intentar de Buscar Hidden: arbol", eng::LogLevel::Error));
+  EXPECT_EQ(NO_DBREADER::GetOriginalWord("cafe", "UNK"), "cafe");
+  EXPECT_TRUE(log.Contains("Diccionario DICT_UNK No exite cuando buscamos Palabra Original cafe", eng::LogLevel::Error));
+  // The dormant tile and quest queries answer nothing even with a quest table.
+  EXPECT_FALSE(DBReader::GetLevelsAtTile(1));
+  EXPECT_EQ(DBReader::GetMaxTile(), 0);
+  EXPECT_EQ(DBReader::GetQuestByID(3), nullptr);
+  EXPECT_EQ(DBReader().Market_Quest(), "SHOP");
+  ASSERT_NE(BBDDManager::BBDD()->Quests_Table, nullptr);
+  EXPECT_EQ(BBDDManager::BBDD()->Quests_Table->Quests_list.at(0).Conditions.at(0).Parameter1, 4);
+}
+
+TEST_F(LevelDatabase, MalformedAssetsAreReportedAndSkipped) {
+  eng::LogCapture log;
+  EXPECT_EQ(BBDDManager::LoadFromText("not a database"), nullptr);
+  EXPECT_EQ(BBDDManager::LoadFromText(""), nullptr);
+  EXPECT_TRUE(log.Contains("no es una BBDD", eng::LogLevel::Error));
+  log.Clear();
+  Load("@BBDD\t1\n"
+       "stray row\n"
+       "@TABLE\tDicTable_BBDD\tDICT_ES\tES\n"
+       "sol\n"
+       "\tsolo\n"
+       "a\tb\tc\n"
+       "@TABLE\tMystery\tX\n"
+       "whatever\n"
+       "@TABLE\tLevelWordsTable_BBDD\tLEVELWORDS_ES\tES\n"
+       "x\tsol,sol\n"
+       "2147483648\tsol,sol\n"
+       "1\tsol,sol\r\n"
+       "@TABLE\tQuestTable_BBDD\tQUEST\t\n"
+       "{broken\n");
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 7);
+  EXPECT_TRUE(log.Contains("BBDD: línea 2 mal formada", eng::LogLevel::Error));
+  auto p = NO_DBREADER::GetLevelParameters(1);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->WordsToFind(), (std::vector<std::string>{"sol", "sol"}));
+  EXPECT_TRUE(NO_DBREADER::IsHidden("sol"));
+}
+
+TEST(LevelDatabaseFormat, WriteThenParseKeepsEveryTable) {
+  ScriptableBBDD db;
+  auto dic = std::make_unique<DicTable_BBDD>();
+  dic->Table_Name = "DICT_DE";
+  dic->Language = "DE";
+  dic->Words = {{"tür", "tür"}, {"cote", "côte"}, {"cote", "cote"}};
+  db.Tables.push_back(std::move(dic));
+  auto words = std::make_unique<LevelWordsTable_BBDD>();
+  words->init("LEVELWORDS_DE", "DE", {{3, "tür,rot"}, {-1, "a|b"}});
+  db.Tables.push_back(std::move(words));
+  auto params = std::make_unique<ParamTable_BBDD>();
+  params->Table_Name = "LEVELPARAMETERS";
+  params->LevelParameters_list.emplace_back(4, "Game", 2);
+  db.Tables.push_back(std::move(params));
+  std::string error;
+  std::string text = BBDDFormat::Write(db, &error);
+  ASSERT_FALSE(text.empty()) << error;
+  auto back = BBDDFormat::Parse(text, &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(BBDDFormat::Write(*back), text);
+  ASSERT_EQ(back->Tables.size(), 3u);
+  auto* d = static_cast<DicTable_BBDD*>(back->Tables[0].get());
+  EXPECT_EQ(d->Words[1].WORD_ORIG, "côte");
+  EXPECT_EQ(static_cast<LevelWordsTable_BBDD*>(back->Tables[1].get())->AmountOfWords(), 2);
+
+  // Texts the form cannot carry are refused, not written half.
+  auto bad = std::make_unique<DicTable_BBDD>();
+  bad->Table_Name = "DICT_XX";
+  bad->Words = {{"a\tb", "a"}};
+  db.Tables.push_back(std::move(bad));
+  EXPECT_TRUE(BBDDFormat::Write(db, &error).empty());
+}
+
+TEST(LevelDatabaseIndex, FirstRowOfEqualWordWinsInAnyOrder) {
+  DicTable_BBDD t;
+  t.Words = {{"zeta", "zeta"}, {"cote", "côté"}, {"alfa", "alfa"}, {"cote", "cote"}};
+  EXPECT_EQ(t.FindFirst("cote")->WORD_ORIG, "côté");  // before indexing: plain search
+  t.BuildIndex();
+  EXPECT_EQ(t.FindFirst("cote")->WORD_ORIG, "côté");
+  EXPECT_EQ(t.FindFirst("zeta")->WORD_ORIG, "zeta");
+  EXPECT_EQ(t.FindFirst("beta"), nullptr);
+  EXPECT_EQ(t.FindFirst(""), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// Checks the shipped content through the game's own readers: every level of every language, by the
+// rules the content is built to (see docs/level-content.md).
+#include <string>
+#include <vector>
+
+namespace levelgen {
+
+struct LanguageReport {
+  std::string language;
+  int levels = 0;
+  int words = 0;       // words to find, over all levels
+  int dictionary = 0;  // rows of the language's dictionary
+  int failures = 0;    // levels that break a rule (and rules of the language as a whole)
+  std::vector<std::string> problems;  // the first few, for the log
+
+  std::string Line() const;  // "LANG levels=N words=N dictionary=N failures=N"
+};
+
+struct VerifyOptions {
+  std::string resourcesDir;  // holds BBDD/BBDD.txt, AccentsDictionary.json, LevelOrderDefaults.json
+  std::string dataDir;       // holds <LANG>.common.txt and <LANG>.blocked.txt
+};
+
+// Loads the assets and checks every language; false when something could not be loaded at all.
+bool Verify(const VerifyOptions& options, std::vector<LanguageReport>& reports, std::string* error);
+
+constexpr int kMinLevelsPerLanguage = 2000;
+
+}  // namespace levelgen
