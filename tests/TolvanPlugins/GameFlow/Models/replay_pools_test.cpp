@@ -5,6 +5,7 @@
 
 #include "TolvanPlugins/GameFlow/Models/EndGameLevelList.h"
 #include "TolvanPlugins/GameFlow/Models/LevelParameters.h"
+#include "engine/core/record.h"
 #include "engine/core/reset.h"
 
 namespace {
@@ -105,6 +106,30 @@ TEST(LevelParametersCopy, CopyOfKeepsTheWordsButNotThePuzzle) {
   LevelProfile back = entry;
   back.OnAfterDeserialize();
   EXPECT_EQ(back.LevelStarted.Ticks(), entry.LevelStarted.Ticks());
+}
+
+}  // namespace
+
+namespace {
+
+// The pools and the parameters are saved inside the profile: what is written reads back the same.
+TEST(ReplayPoolsSaved, PoolsAndParametersRoundTripThroughJson) {
+  EndGameLevelList pools;
+  pools.AddLanguage(5, "EN");
+  pools.dicLevel[0].RecreateList();
+  pools.dicLevel[0].LevelsAvalaible.erase(pools.dicLevel[0].LevelsAvalaible.begin() + 1);
+  std::string text = eng::ToJson(pools);
+  EXPECT_EQ(text, R"({"dicLevel":[{"Language":"EN","MaxLevels":5,"LevelsAvalaible":[1,3,4,5]}]})");
+  EndGameLevelList back;
+  ASSERT_TRUE(eng::FromJson(text, back));
+  EXPECT_EQ(back.dicLevel[0].LevelsAvalaible, (std::vector<int>{1, 3, 4, 5}));
+
+  LevelParameters copy = LevelParameters::CopyOf(
+      LevelParameters(LevelParameters_Template(3, "Game", 0), PuzzleParameters(9, {"sol", "los"})));
+  LevelParameters read;
+  ASSERT_TRUE(eng::FromJson(eng::ToJson(copy), read));
+  EXPECT_EQ(read.ID, 3);
+  EXPECT_EQ(read.WordsToFind(), (std::vector<std::string>{"sol", "los"}));
 }
 
 }  // namespace
