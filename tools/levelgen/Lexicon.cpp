@@ -105,6 +105,8 @@ std::unordered_set<std::string> ReadBlocked(const Inputs& inputs, const Language
       if (!folded.empty()) out.insert(folded);
     }
   }
+  // A few slurs and loaded words the lists miss, found when the content was reviewed.
+  for (const char* w : {"nazi", "tunte", "neger", "nigga", "schwuchtel", "zigeuner", "kanake"}) out.insert(w);
   return out;
 }
 
