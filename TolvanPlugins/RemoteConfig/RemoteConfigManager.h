@@ -1,0 +1,217 @@
+#pragma once
+// Every tuning value of the game: one static accessor per remote-configuration key.
+//
+// Scalar keys are looked up on every read (GetValue<T>, see RemoteConfigManager_Template). JSON keys are
+// read as text once, parsed into their record (members the text lacks keep the record's constructor
+// values) and the record is kept for the rest of the run, even if newer values are activated later.
+//
+// The record types belong to the modules that read them. Their accessors are templates whose type
+// argument defaults to that record, so this header needs only their names: the body is compiled where
+// the reader includes both this header and its record's header. A record type is any class with a
+// Fields visitor (engine/core/record.h); two have extra needs:
+//   InterstitialChecks_RC   a constructor taking std::optional<nlohmann::json> (the check table, an object)
+//   LocalizationRCData      void SetDictionary(const nlohmann::json& localizationData) (an object)
+//
+// An empty text gives no record (null; the next read tries again), except for CalendarSettings, which
+// logs "CALENDAR_GIFT está mal serializado!" and answers a record of defaults. A text that is not the
+// record's JSON is logged and gives a record of defaults (members that could be read are kept), cached.
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionRCSettings.h"
+#include "TolvanPlugins/BasicTools/Trace/Trace.h"
+#include "TolvanPlugins/RemoteConfig/RemoteConfigManager_Template.h"
+#include "TolvanPlugins/TimeRegionSystem/TimeSystemRCData.h"
+#include "engine/core/record.h"
+
+// Records of other modules (defined by them).
+class SmartRewardedVideoRCSettings;
+class PlinkettPreloadSettings;
+class RateRCSettings;
+class AdKeysRCSettings;
+class Roulette_Data;
+class CalendarGift_RCSettings;
+class RotatoryRC_Settings;
+class NotificationRCConfig;
+class InterstitialChecks_RC;
+class AppMaximizedRC;
+class LocalizationRCData;
+class CMP_RCData;
+class TolvanSplashRC;
+
+class RemoteConfigManager : public RemoteConfigManager_Template {
+ public:
+  std::string PREDICTION_PREFIX() const override { return "PREDREP"; }
+
+  // ---- record caches (one per JSON key; set once, kept for the run) ----
+  static std::shared_ptr<void> _smartRewardedVideoRCSettings, _preloads, _rate, _adKeys, rouletteData,
+      calendarSettings, rotatoryHint, _nots, _intChecks, appMaxAd, timeReg, locData, cmpData, splash, analsSesson;
+  static void ResetCaches();
+
+  // ---- accessors, in catalogue order ----
+  static int32_t COINS_REWARDED_STORE() { return GetValue<int32_t>("COINS_REWARDED_STORE"); }
+  static int32_t COINS_REWARDED_STORE_HITIER() { return GetValue<int32_t>("COINS_REWARDED_STORE_HITIER"); }
+  template <class R = SmartRewardedVideoRCSettings>
+  static std::shared_ptr<R> SmartRewardedVideoSettings() { return Cached<R>(_smartRewardedVideoRCSettings, "SMART_REWARDED_VIDEO"); }
+  template <class R = PlinkettPreloadSettings>
+  static std::shared_ptr<R> PreloadsConfig() { return Cached<R>(_preloads, "PRELOAD_ADS_CONFIG"); }
+  template <class R = RateRCSettings>
+  static std::shared_ptr<R> Rate() { return Cached<R>(_rate, "RATE"); }
+  template <class R = AdKeysRCSettings>
+  static std::shared_ptr<R> AdKeys() { return Cached<R>(_adKeys, "ADKEYS"); }
+  static int32_t TIME_WITHOUT_AD() { return GetValue<int32_t>("TIME_WITHOUT_AD"); }
+  static int32_t FIRST_TIME_WITHOUT_AD() { return GetValue<int32_t>("FIRST_TIME_WITHOUT_AD"); }
+  static int32_t TIME_WITHOUT_AD_HITIER() { return GetValue<int32_t>("TIME_WITHOUT_AD_HITIER"); }
+  static int32_t EXP_TO_NEXT_LEVEL() { return GetValue<int32_t>("EXP_TO_NEXT_LEVEL"); }
+  static int32_t EXP_PER_LEVEL() { return GetValue<int32_t>("EXP_PER_LEVEL"); }
+  static int32_t TIME_SALE_ROULETTE() { return GetValue<int32_t>("TIME_SALE_ROULETTE"); }
+  static int32_t NUM_EXCLAMATION_WORDS() { return GetValue<int32_t>("NUM_EXCLAMATION_WORDS"); }
+  static int32_t NOTIFICATION_COINS_REWARD() { return GetValue<int32_t>("NOTIFICATION_COINS_REWARD"); }
+  static std::string LEVEL_ORDER_EN_1() { return GetValue<std::string>("LEVEL_ORDER_EN_1"); }
+  static std::string LEVEL_ORDER_EN_2() { return GetValue<std::string>("LEVEL_ORDER_EN_2"); }
+  static std::string LEVEL_ORDER_ES_1() { return GetValue<std::string>("LEVEL_ORDER_ES_1_r2"); }
+  static std::string LEVEL_ORDER_ES_2() { return GetValue<std::string>("LEVEL_ORDER_ES_2_r2"); }
+  static std::string LEVEL_ORDER_FR_1() { return GetValue<std::string>("LEVEL_ORDER_FR_1_r2"); }
+  static std::string LEVEL_ORDER_FR_2() { return GetValue<std::string>("LEVEL_ORDER_FR_2_r2"); }
+  static std::string LEVEL_ORDER_DE_1() { return GetValue<std::string>("LEVEL_ORDER_DE_1"); }
+  static std::string LEVEL_ORDER_DE_2() { return GetValue<std::string>("LEVEL_ORDER_DE_2"); }
+  static int32_t PROGLVL_ROULETTE() { return GetValue<int32_t>("PROGLVL_ROULETTE"); }
+  static int32_t NEW_LEVEL_REWARD() { return GetValue<int32_t>("NEW_LEVEL_REWARD"); }
+  static int32_t PROGLVL_HINT_BULLSEYE() { return GetValue<int32_t>("PROGLVL_HINT_BULLSEYE"); }
+  static int32_t PROGLVL_HINT_BULLSEYE_AMOUNT() { return GetValue<int32_t>("PROGLVL_HINT_BULLSEYE_AMOUNT"); }
+  static int32_t PROGLVL_HINT_ROCKET() { return GetValue<int32_t>("PROGLVL_HINT_ROCKET"); }
+  static int32_t PROGLVL_HINT_ROCKET_AMOUNT() { return GetValue<int32_t>("PROGLVL_HINT_ROCKET_AMOUNT"); }
+  static int32_t THRLVL_INITIAL_INTERSTITIAL() { return GetValue<int32_t>("THRLVL_INITIAL_INTERSTITIAL"); }
+  static int32_t THRLVL_STATIC_INTERSTITIAL() { return GetValue<int32_t>("THRLVL_STATIC_INTERSTITIAL"); }
+  static int32_t THRLVL_VIDEO_INTERSTITIAL() { return GetValue<int32_t>("THRLVL_VIDEO_INTERSTITIAL"); }
+  static int32_t THRLVL_BANNER() { return GetValue<int32_t>("THRLVL_BANNER"); }
+  static int32_t HINT_COST() { return GetValue<int32_t>("HINT_COST"); }
+  static int32_t ROCKET_COST() { return GetValue<int32_t>("ROCKET_COST"); }
+  static int32_t BULLSEYE_COST() { return GetValue<int32_t>("BULLSEYE_COST"); }
+  static int32_t BEES_NO_BEES_UNTIL_LEVEL() { return GetValue<int32_t>("BEES_NO_BEES_UNTIL_LEVEL"); }
+  static int32_t BEES_USED_AT_START() { return GetValue<int32_t>("BEES_USED_AT_START"); }
+  static int32_t PROGLVL_STARTER_KIT_LEVEL() { return GetValue<int32_t>("PROGLVL_STARTER_KIT_LEVEL"); }
+  static std::string PROGLVL_STARTER_KIT_REWARD() { return GetValue<std::string>("PROGLVL_STARTER_KIT_REWARD"); }
+  template <class R = Roulette_Data>
+  static std::shared_ptr<R> ROULETTE() { return Cached<R>(rouletteData, "ROULETTE"); }
+  static int32_t HINT_SHAKE_SECONDS_FIRST() { return GetValue<int32_t>("HINT_SHAKE_SECONDS_FIRST"); }
+  static int32_t HIDDEN_REWARD_COINS_PER_WORD() { return GetValue<int32_t>("HIDDEN_REWARD_COINS_PER_WORD"); }
+  static float VIP_REWARDED_MULTIPLIER() { return GetValue<float>("VIP_REWARDED_MULTIPLIER"); }
+  static int32_t INIHINTS_PERC() { return GetValue<int32_t>("INIHINTS_PERC"); }
+  // "INIHINTS_LEVELS_" + the language code in upper case.
+  static std::string Get_INIHINTS_LEVELS_(const std::string& languageCode);
+  static std::string DAILYGIFTS() { return GetValue<std::string>("DAILYGIFTS"); }
+  static int32_t DAILYGIFT_RESET_ON_FAIL() { return GetValue<int32_t>("DAILYGIFT_RESET_ON_FAIL"); }
+  static int32_t DAILYGIFT_AUTOPICK_TIME() { return GetValue<int32_t>("DAILYGIFT_AUTOPICK_TIME"); }
+  static int32_t STREAK_OVERTIME() { return GetValue<int32_t>("STREAK_OVERTIME"); }
+  static std::string STREAK_REWARDS() { return GetValue<std::string>("STREAK_REWARDS"); }
+  static int32_t PROGLVL_STREAK_POPUP() { return GetValue<int32_t>("PROGLVL_STREAK_POPUP"); }
+  static int32_t HIDDEN_WORD_MIN_LENGTH() { return GetValue<int32_t>("HIDDEN_WORD_MIN_LENGTH"); }
+  static int32_t NO_COINS_BEHAVIOUR() { return GetValue<int32_t>("NO_COINS_BEHAVIOUR_2"); }
+  static float INITIAL_AD_TIMEOUT() { return GetValue<float>("INITIAL_AD_TIMEOUT"); }
+  static std::string CALENDAR_GIFT_json() { return GetValue<std::string>("CALENDAR_GIFT"); }
+  template <class R = CalendarGift_RCSettings>
+  static std::shared_ptr<R> CalendarSettings();
+  static std::string ROTATORY_HINT_json() { return GetValue<std::string>("ROTATORY_HINT"); }
+  template <class R = RotatoryRC_Settings>
+  static std::shared_ptr<R> RotatorySettings() { return Cached<R>(rotatoryHint, "ROTATORY_HINT"); }
+  template <class R = NotificationRCConfig>
+  static std::shared_ptr<R> Notifications() { return Cached<R>(_nots, "NOTIFICATIONS_DATA"); }
+  template <class R = InterstitialChecks_RC>
+  static std::shared_ptr<R> Interstitial_Checks();
+  static int32_t INITIAL_AD_IS_APPOPEN() { return GetValue<int32_t>("INITIAL_AD_IS_APPOPEN"); }
+  static bool IsInitialDynamicAdAppOpen() { return INITIAL_AD_IS_APPOPEN() > 0; }
+  static std::string appMaximized() { return GetValue<std::string>("APP_MAXIMIZED_AD"); }
+  template <class R = AppMaximizedRC>
+  static std::shared_ptr<R> AppMaximizedAd() { return Cached<R>(appMaxAd, "APP_MAXIMIZED_AD"); }
+  static std::string timeRegionConfig() { return GetValue<std::string>(TimeSystemRCData::RC_KEY); }
+  static std::shared_ptr<TimeSystemRCData> TimeRegionRCSettings() { return Cached<TimeSystemRCData>(timeReg, TimeSystemRCData::RC_KEY); }
+  static std::string loc() { return GetValue<std::string>("LOCALIZATION"); }
+  template <class R = LocalizationRCData>
+  static std::shared_ptr<R> LocalizationRCSettings();
+  static std::string cmp() { return GetValue<std::string>("CMP_2"); }
+  template <class R = CMP_RCData>
+  static std::shared_ptr<R> CMPRCSettings() { return Cached<R>(cmpData, "CMP_2"); }
+  static std::string splashv() { return GetValue<std::string>("SPLASH"); }
+  template <class R = TolvanSplashRC>
+  static std::shared_ptr<R> Splash() { return Cached<R>(splash, "SPLASH"); }
+  static std::string analsSessionString() { return GetValue<std::string>(AnalyticsSessionRCSettings::RC_KEY); }
+  static std::shared_ptr<AnalyticsSessionRCSettings> Analytics_Session_Settings() {
+    return Cached<AnalyticsSessionRCSettings>(analsSesson, AnalyticsSessionRCSettings::RC_KEY);
+  }
+
+  // Whether a text holds nothing to parse (empty or blanks only).
+  static bool IsBlank(const std::string& text);
+  // Logs that a key's text is not its record's JSON.
+  static void ReportUnreadable(const std::string& key, const std::string& error);
+
+ private:
+  // The record cache of one key: parsed on first use, kept for the run.
+  template <class R>
+  static std::shared_ptr<R> Cached(std::shared_ptr<void>& cache, const std::string& key);
+};
+
+// ---- templates ----
+
+template <class R>
+std::shared_ptr<R> RemoteConfigManager::Cached(std::shared_ptr<void>& cache, const std::string& key) {
+  if (cache) return std::static_pointer_cast<R>(cache);
+  std::string text = GetValue<std::string>(key);
+  if (IsBlank(text)) return nullptr;
+  auto record = std::make_shared<R>();
+  std::string error;
+  if (!eng::FromJson(text, *record, &error)) ReportUnreadable(key, error);
+  cache = record;
+  return record;
+}
+
+template <class R>
+std::shared_ptr<R> RemoteConfigManager::CalendarSettings() {
+  if (calendarSettings) return std::static_pointer_cast<R>(calendarSettings);
+  std::string text = CALENDAR_GIFT_json();
+  auto record = std::make_shared<R>();
+  std::string error;
+  if (IsBlank(text) || !eng::FromJson(text, *record, &error)) {
+    // The calendar cannot run without its record: it gets the record's defaults, and the fault is reported.
+    Trace::LogError("CALENDAR_GIFT está mal serializado!");
+  }
+  calendarSettings = record;
+  return record;
+}
+
+template <class R>
+std::shared_ptr<R> RemoteConfigManager::Interstitial_Checks() {
+  if (_intChecks) return std::static_pointer_cast<R>(_intChecks);
+  std::string text = GetValue<std::string>("INTERSTITIAL_CHECKS");
+  std::optional<nlohmann::json> table;
+  try {
+    nlohmann::json parsed = nlohmann::json::parse(text);
+    if (parsed.is_object()) table = std::move(parsed);
+  } catch (const std::exception& e) {
+    Trace::LogError(std::string("InterstitialCheck is not deserializable! ") + e.what());
+  }
+  auto record = std::make_shared<R>(std::move(table));
+  _intChecks = record;
+  return record;
+}
+
+template <class R>
+std::shared_ptr<R> RemoteConfigManager::LocalizationRCSettings() {
+  if (locData) return std::static_pointer_cast<R>(locData);
+  std::string text = loc();
+  auto record = std::make_shared<R>();
+  std::string error;
+  if (!IsBlank(text) && !eng::FromJson(text, *record, &error)) ReportUnreadable("LOCALIZATION", error);
+  auto parsed = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json extra = nlohmann::json::object();
+  if (!parsed.is_discarded() && parsed.is_object()) {
+    auto it = parsed.find("localizationData");
+    if (it != parsed.end() && it->is_object()) extra = *it;
+  }
+  record->SetDictionary(extra);
+  locData = record;
+  return record;
+}
