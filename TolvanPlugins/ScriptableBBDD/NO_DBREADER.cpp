@@ -3,6 +3,7 @@
 #include "TolvanPlugins/AccentsDictionary/WordLetters.h"
 #include "TolvanPlugins/LevelReorderDic/ReorderDic.h"
 #include "TolvanPlugins/ScriptableBBDD/BBDDFormat.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "engine/core/log.h"
 #include "engine/core/reset.h"
 #include "engine/core/resources.h"
@@ -68,7 +69,12 @@ std::shared_ptr<ScriptableBBDD> BBDDManager::LoadFromResources() {
 void NO_DBREADER::SetLanguageSource(LanguageSource source) { S().language = std::move(source); }
 void NO_DBREADER::SetHiddenWordMinLengthSource(MinLengthSource source) { S().minLength = std::move(source); }
 
-std::string NO_DBREADER::Language() { return S().language ? S().language() : std::string("EN"); }
+std::string NO_DBREADER::Language() {
+  if (S().language) return S().language();
+  // The first short code of the selected language; "UNK" for a language without codes.
+  std::vector<std::string> codes = Localization::LanguageShortCodes(Localization::SelectedLanguage());
+  return codes.empty() ? std::string("UNK") : codes[0];
+}
 
 int NO_DBREADER::HiddenWordMinLength() { return S().minLength ? S().minLength() : 3; }
 

@@ -29,7 +29,8 @@ class BBDDManager {
 
 class NO_DBREADER {
  public:
-  // The first short code of the selected language ("EN", "ES", "FR", "DE"; "UNK" for none).
+  // The first short code of the selected language ("EN", "ES", "FR", "DE"; "UNK" for none). By default
+  // it is asked of the localization module at every query; tests and tools may set their own.
   using LanguageSource = std::function<std::string()>;
   // The remote value HIDDEN_WORD_MIN_LENGTH.
   using MinLengthSource = std::function<int()>;
