@@ -79,15 +79,12 @@ void CurrencyManager_Template::Initialize(std::shared_ptr<CurrencySettings> mySe
 int32_t* CurrencyManager_Template::Entry(const std::string& type) {
   auto* balances = CurrencyProfileLink::GetBalances(true);
   if (!balances) return nullptr;
-  auto it = balances->find(type);
-  if (it != balances->end()) return &it->second;
+  if (balances->ContainsKey(type)) return &(*balances)[type];
   auto* s = settings();
-  if (!s) return nullptr;
-  auto initial = s->InitialCurrencies.find(type);
-  if (initial == s->InitialCurrencies.end()) return nullptr;
-  int32_t seed = initial->second == UNKNOWN_CURRENCY ? 0 : initial->second;
+  int32_t initial = 0;
+  if (!s || !s->InitialCurrencies.TryGetValue(type, initial)) return nullptr;
   auto& entry = (*balances)[type];
-  entry = seed;
+  entry = initial == UNKNOWN_CURRENCY ? 0 : initial;
   return &entry;
 }
 
@@ -134,8 +131,8 @@ void CurrencyManager_Template::SetCurrency(const std::string& type, int amount) 
 int CurrencyManager_Template::GetCurrency_initial(const std::string& type) {
   auto* s = settings();
   if (!s) return UNKNOWN_CURRENCY;
-  auto it = s->InitialCurrencies.find(type);
-  return it == s->InitialCurrencies.end() ? UNKNOWN_CURRENCY : it->second;
+  int32_t initial = 0;
+  return s->InitialCurrencies.TryGetValue(type, initial) ? initial : UNKNOWN_CURRENCY;
 }
 
 const SerializedCurrencyDictionary* CurrencyManager_Template::GetInitalCurrency_Dictionary() {
@@ -146,8 +143,8 @@ const SerializedCurrencyDictionary* CurrencyManager_Template::GetInitalCurrency_
 int CurrencyManager_Template::GetCost(const std::string& costAlias) {
   auto* s = settings();
   if (!s) return 0;
-  auto it = s->Costs.find(costAlias);
-  return it == s->Costs.end() ? 0 : it->second;
+  int32_t price = 0;
+  return s->Costs.TryGetValue(costAlias, price) ? price : 0;
 }
 
 bool CurrencyManager_Template::IsCurrencyKey(const std::string& key) {

@@ -11,6 +11,7 @@
 #include "engine/core/guard.h"
 #include "engine/core/reset.h"
 #include "engine/screen/screen.h"
+#include "engine/ui/text.h"
 
 std::map<std::string, eng::Ref<CurrencyUI>> CurrencyUI::_instance_portrait;
 std::map<std::string, eng::Ref<CurrencyUI>> CurrencyUI::_instance_landscape;
@@ -227,4 +228,5 @@ void CurrencyUI::UpdateAndAnimate_AllInstances(float AnimateTime, Action callbac
 
 void CurrencyUI::WriteText(const std::string& text) {
   shown_text_ = text;
+  if (auto* widget = CurrencyCoin.get()) widget->SetText(text);
 }

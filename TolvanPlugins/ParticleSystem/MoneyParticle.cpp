@@ -31,6 +31,14 @@ MoneyParticle* MoneyParticle::CloneFrom(const MoneyParticle& original, eng::Tran
     rect->SetPivot(source->pivot());
     rect->SetSizeDelta(source->sizeDelta());
   }
+  if (auto* body = original.myBody.get()) {
+    auto* b = go->AddComponent<eng::Rigidbody2D>();
+    b->gravityScale = body->gravityScale;
+    b->drag = body->drag;
+    b->SetMass(body->mass());
+    b->SetBodyType(eng::RigidbodyType2D::Static);
+    b->SetSimulated(false);
+  }
   auto* copy = go->AddComponent<MoneyParticle>();
   if (auto* image = original.myImage.get()) {
     auto* img = go->AddComponent<eng::Image>();
@@ -62,22 +70,24 @@ void MoneyParticle::SetColor(eng::Color c) {
 
 void MoneyParticle::SetScale(float scale) { transform()->SetLocalScale({scale, scale, 1}); }
 
+void MoneyParticle::Awake() {
+  if (!myBody) myBody = GetComponent<eng::Rigidbody2D>();
+}
+
 void MoneyParticle::ActivateBody() {
-  body_simulated_ = true;
+  if (auto* body = myBody.get()) {
+    body->SetBodyType(eng::RigidbodyType2D::Dynamic);
+    body->SetSimulated(true);
+  }
   trail_playing_ = false;
 }
 
 void MoneyParticle::DeactivateBody() {
-  body_simulated_ = false;
-  velocity_ = {};
+  if (auto* body = myBody.get()) {
+    body->SetBodyType(eng::RigidbodyType2D::Static);
+    body->SetSimulated(false);
+  }
   trail_playing_ = trailLifetime > 0;
-}
-
-void MoneyParticle::Update() {
-  if (!body_simulated_) return;
-  float dt = eng::Time::deltaTime();
-  auto p = transform()->position();
-  transform()->SetPosition({p.x + velocity_.x * dt, p.y + velocity_.y * dt, p.z});
 }
 
 void MoneyParticle::Animate(eng::Vec3 startPosition, eng::Vec3 targetPosition, float force, float forceTime,
@@ -103,7 +113,10 @@ eng::Routine MoneyParticle::Flight(eng::Vec3 startPosition, eng::Vec3 targetPosi
   SetImageAlpha(0);
   ActivateBody();
   auto r = Random01();
-  velocity_ = {r.x * force, r.y * force};
+  if (auto* body = myBody.get()) {
+    body->SetVelocity({});
+    body->AddForce({r.x * force, r.y * force}, eng::ForceMode2D::Impulse);
+  }
 
   if (InstantInit) {
     SetColor(gradient.Evaluate(0.5f));
@@ -133,9 +146,9 @@ eng::Routine MoneyParticle::Flight(eng::Vec3 startPosition, eng::Vec3 targetPosi
       co_await eng::NextFrame{};
       counter += eng::Time::deltaTime();
       float k = 1 - 4 * counter;
-      velocity_ = {velocity_.x * k, velocity_.y * k};
+      if (auto* body = myBody.get()) body->SetVelocity({body->velocity().x * k, body->velocity().y * k});
     }
-    velocity_ = {};
+    if (auto* body = myBody.get()) body->SetVelocity({});
     DeactivateBody();
   }
 
@@ -258,8 +271,7 @@ eng::Routine MoneyParticle::ScaleIn(float delay, float initScale, float targetSc
 void MoneyParticle::destroyThisCoin() {
   StopAllCoroutines();
   myState = BeeParticlePoolState::Unused;
-  body_simulated_ = false;
-  velocity_ = {};
+  DeactivateBody();
   trail_playing_ = false;
   gameObject()->SetActive(false);
 }

@@ -8,6 +8,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/fx/body2d.h"
 #include "engine/ui/graphic.h"
 
 class MoneyParticle : public eng::Behaviour {
@@ -16,6 +17,9 @@ class MoneyParticle : public eng::Behaviour {
   using Action = std::function<void()>;
 
   // ---- authored ----
+  // The 2D body of the burst (taken from the object when not set); without one the image does not
+  // drift during the burst and hover.
+  eng::Ref<eng::Rigidbody2D> myBody;
   eng::Ref<eng::Image> myImage;
   eng::Gradient gradient = eng::Gradient::Solid(eng::Color::white());
   eng::AnimationCurve Scale = eng::AnimationCurve::Constant(0, 1, 1);
@@ -29,10 +33,6 @@ class MoneyParticle : public eng::Behaviour {
   BeeParticlePoolState myState = BeeParticlePoolState::Unused;
   eng::RoutineHandle routine, wander, wander_scale;
 
-  // The burst's velocity (the 2D body: dynamic while it flies free, static while it moves on the
-  // curves). Units per second, in world units.
-  eng::Vec2 velocity() const { return velocity_; }
-  bool bodySimulated() const { return body_simulated_; }
   bool trailPlaying() const { return trail_playing_; }
 
   // Stops every routine of the image and starts its flight.
@@ -58,7 +58,7 @@ class MoneyParticle : public eng::Behaviour {
   // A new image like `original` (its rectangle, image and authored values) under `parent`.
   static MoneyParticle* CloneFrom(const MoneyParticle& original, eng::Transform* parent);
 
-  void Update() override;
+  void Awake() override;
 
  private:
   eng::Routine Flight(eng::Vec3 startPosition, eng::Vec3 targetPosition, float force, float forceTime, float forceWait,
@@ -69,7 +69,5 @@ class MoneyParticle : public eng::Behaviour {
                        eng::AnimationCurve sy);
   void SetColor(eng::Color c);
 
-  eng::Vec2 velocity_{};
-  bool body_simulated_ = false;
   bool trail_playing_ = false;
 };

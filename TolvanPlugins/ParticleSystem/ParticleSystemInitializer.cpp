@@ -4,6 +4,7 @@
 #include "TolvanPlugins/ParticleSystem/MoneyParticle.h"
 #include "TolvanPlugins/ParticleSystem/ParticleManager.h"
 #include "engine/core/engine.h"
+#include "engine/fx/body2d.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -42,7 +43,13 @@ void BuildManager(eng::Transform* parent, const ParticleManagerDescription& d) {
   image->SetSprite(d.sprite);
   image->SetRaycastTarget(false);
   image->SetPreserveAspect(true);
+  // The burst's body: pushed once, no gravity (the images float over the screen).
+  auto* body = original->AddComponent<eng::Rigidbody2D>();
+  body->gravityScale = 0;
+  body->SetBodyType(eng::RigidbodyType2D::Static);
+  body->SetSimulated(false);
   auto* particle = original->AddComponent<MoneyParticle>();
+  particle->myBody = body;
   particle->myImage = image;
   particle->gradient = d.gradient;
   particle->Scale = d.Scale;
