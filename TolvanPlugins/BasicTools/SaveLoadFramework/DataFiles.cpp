@@ -1,0 +1,141 @@
+#include "TolvanPlugins/BasicTools/SaveLoadFramework/DataFiles.h"
+
+#include <cxxabi.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include "engine/core/datetime.h"
+
+namespace data_detail {
+namespace {
+
+std::string Errno(const std::string& what, int err) { return what + ": " + std::strerror(err); }
+
+std::string Folder(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+void WriteAll(int fd, const std::vector<uint8_t>& bytes, const std::string& path) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error(Errno("cannot write " + path, errno));
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+void SyncFolder(const std::string& path) {
+  int fd = ::open(Folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // best effort: the rename is done
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+std::string ClassName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                   std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : type.name();
+  if (auto angle = name.find('<'); angle != std::string::npos) name = name.substr(0, angle);
+  if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+  return name;
+}
+
+std::string ErrorCause(const std::string& s) {
+  if (s == "cipherText" || s == "plainText") return "Archivo vacío, no se pudo leer ó no hay permisos para leerlo";
+  if (s == "Length of the data to decrypt is invalid.") return "Archivo no cuadra al cifrado ¿Ha sido modificado?";
+  if (s == "IV" || s == "Key") return "Error interno";
+  if (s == "Padding is invalid and cannot be removed.") return "Clave de cifrade ha cambiado";
+  return "none";
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+FileRead ReadWhole(const std::string& path) {
+  FileRead out;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    out.openFailed = true;
+    out.openError = std::strerror(errno);
+    return out;
+  }
+  struct stat st {};
+  size_t length = ::fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+  out.bytes.resize(length);
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::read(fd, out.bytes.data() + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  out.bytes.resize(done);
+  ::close(fd);
+  return out;
+}
+
+void WriteDurable(const std::string& path, const std::vector<uint8_t>& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error(Errno("cannot open " + path, errno));
+  try {
+    WriteAll(fd, bytes, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::fdatasync(fd) != 0) {
+    int err = errno;
+    ::close(fd);
+    throw std::runtime_error(Errno("cannot flush " + path, err));
+  }
+  if (::close(fd) != 0) throw std::runtime_error(Errno("cannot close " + path, errno));
+}
+
+void ReplaceAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const std::string next = path + ".part";
+  WriteDurable(next, bytes);
+  if (std::rename(next.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    std::remove(next.c_str());
+    throw std::runtime_error(Errno("cannot replace " + path, err));
+  }
+  SyncFolder(path);
+}
+
+std::optional<std::string> MoveAside(const std::string& path, std::string* error) {
+  std::string stamp;
+  try {
+    stamp = eng::DateTime::UtcNow().ToString("yyyyMMdd'T'HHmmss");
+  } catch (...) {
+    stamp = "unknown";
+  }
+  std::string target = path + ".corrupt-" + stamp;
+  for (int n = 1; Exists(target) && n < 1000; ++n) target = path + ".corrupt-" + stamp + "-" + std::to_string(n);
+  if (std::rename(path.c_str(), target.c_str()) != 0) {
+    if (error) *error = std::strerror(errno);
+    return std::nullopt;
+  }
+  SyncFolder(path);
+  return target;
+}
+
+}  // namespace data_detail

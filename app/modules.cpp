@@ -1,0 +1,48 @@
+#include "app/modules.h"
+
+#include <string>
+
+#include "TolvanPlugins/AccentsDictionary/AccentsInitializer.h"
+#include "TolvanPlugins/BasicScenes/BasicSceneesInitializer.h"
+#include "TolvanPlugins/LevelReorderDic/LevelReorderDicInitializer.h"
+#include "TolvanPlugins/ScriptableBBDD/ScriptableBBDD_Initializer.h"
+#include "TolvanPlugins/BasicTools/BasicToolsInitializer.h"
+#include "TolvanPlugins/BasicTools/Utils/AppSessionContext/AppSessionContext.h"
+#include "TolvanPlugins/Crashlytics/CrashlyticsInitializer.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyInitializer.h"
+#include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
+#include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
+#include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
+#include "TolvanPlugins/Packeter/TolvanController.h"
+#include "TolvanPlugins/ValkoLocalization/LocalizationInitializer.h"
+#include "app/status.h"
+
+namespace app {
+
+void RegisterModules() {
+  // The session clock starts before the modules.
+  AppSessionContext::hook();
+
+  // One line per module: its registration hook.
+  BasicToolsInitializer::AttachToInitialization();
+  BasicSceneesInitializer::AttachToInitialization();
+  DevConsoleInitialize::AttachToInitialization();
+  Firebase_TemplateInitializer::AttachToInitialization();
+  CrashlyticsInitializer::AttachToInitialization();
+  ScriptableBBDD_Initializer::AttachToInitialization();
+  AccentsInitializer::AttachToInitialization();
+  LevelReorderDicInitializer::AttachToInitialization();
+  LocalizationInitializer::AttachToInitialization();
+  ParticleSystemInitializer::AttachToInitialization();
+  CurrencyInitializer::AttachToInitialization();
+
+  AddStatusField("modules", [] {
+    return std::to_string(TolvanController::TolvansReady().size()) + "/" +
+           std::to_string(TolvanController::LoadingTolvans().size());
+  });
+  AddStatusField("finished", [] { return std::string(TolvanController::AllTolvansFinished() ? "true" : "false"); });
+}
+
+void StartModules(eng::GameObject* sharedObject) { TolvanController::CreateOn(sharedObject); }
+
+}  // namespace app

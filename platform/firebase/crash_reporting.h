@@ -1,0 +1,77 @@
+#pragma once
+// The suite's crash reporting: log lines and non-fatal exceptions with their stack traces.
+//
+// The desktop implementation appends every report to "crash_reports.log" in the persistent data
+// folder; the file is created with the first report, so a run without warnings or errors leaves none.
+// Format (one report after another, UTF-8):
+//
+//   === 2024-01-01T12:00:00.000Z log
+//     Warning: the text
+//     the stack trace, one frame a line
+//   === 2024-01-01T12:00:01.250Z non-fatal TraceException
+//     the message
+//     --- stack trace
+//     one frame a line
+//
+// Every body line is indented by two spaces, so a line that starts with "===" always opens a report.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform::firebase {
+
+struct CrashReport {
+  enum class Kind { Log, NonFatal };
+  Kind kind = Kind::Log;
+  std::string text;           // the log line, or the exception's message
+  std::string exceptionType;  // non-fatal only
+  std::string stackTrace;     // non-fatal only
+};
+
+class CrashReporter {
+ public:
+  virtual ~CrashReporter() = default;
+  virtual void Log(const std::string& message) = 0;
+  virtual void RecordException(const std::string& exceptionType, const std::string& message,
+                               const std::string& stackTrace) = 0;
+};
+
+class LocalCrashReporter : public CrashReporter {
+ public:
+  // `folder` empty: the persistent data folder at the time of each report.
+  explicit LocalCrashReporter(std::string folder = {}) : folder_(std::move(folder)) {}
+  void Log(const std::string& message) override;
+  void RecordException(const std::string& exceptionType, const std::string& message,
+                       const std::string& stackTrace) override;
+  std::string path() const;
+
+  static constexpr const char* kFileName = "crash_reports.log";
+
+ private:
+  void Append(const std::string& header, const std::string& body);
+  std::mutex mutex_;
+  std::string folder_;
+};
+
+class FakeCrashReporter : public CrashReporter {
+ public:
+  void Log(const std::string& message) override;
+  void RecordException(const std::string& exceptionType, const std::string& message,
+                       const std::string& stackTrace) override;
+  std::vector<CrashReport> reports() const;
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<CrashReport> reports_;
+};
+
+// Crash reporting in use (the local one unless a test set another); reset by the reset registry.
+std::shared_ptr<CrashReporter> Crashlytics();
+void SetCrashReporter(std::shared_ptr<CrashReporter> reporter);
+
+// Parses the text of a crash_reports.log back into reports (tools and tests).
+std::vector<CrashReport> ParseCrashLog(const std::string& text);
+
+}  // namespace platform::firebase
