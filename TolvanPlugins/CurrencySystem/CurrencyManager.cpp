@@ -7,7 +7,7 @@
 #include "TolvanPlugins/CurrencySystem/CurrencyProfileLink.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyUI.h"
 #include "TolvanPlugins/ParticleSystem/ParticleManager.h"
-#include "TolvanPlugins/RemoteConfig/RemoteConfigManager_Template.h"
+#include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
 #include "engine/core/reset.h"
@@ -17,11 +17,9 @@ eng::Ref<CurrencyManager_Template> CurrencyManager_Template::_instance;
 namespace {
 
 std::optional<int> RemoteCostDefault(const std::string& costAlias) {
-  if (costAlias == CurrencyManager_Template::COST_HINT) return RemoteConfigManager_Template::GetValue<int32_t>("HINT_COST");
-  if (costAlias == CurrencyManager_Template::COST_ROCKET)
-    return RemoteConfigManager_Template::GetValue<int32_t>("ROCKET_COST");
-  if (costAlias == CurrencyManager_Template::COST_BULLSEYE)
-    return RemoteConfigManager_Template::GetValue<int32_t>("BULLSEYE_COST");
+  if (costAlias == CurrencyManager_Template::COST_HINT) return RemoteConfigManager::HINT_COST();
+  if (costAlias == CurrencyManager_Template::COST_ROCKET) return RemoteConfigManager::ROCKET_COST();
+  if (costAlias == CurrencyManager_Template::COST_BULLSEYE) return RemoteConfigManager::BULLSEYE_COST();
   return std::nullopt;
 }
 

@@ -1,24 +1,19 @@
 #include "TolvanPlugins/CurrencySystem/IAP_Sale.h"
 
 #include "TolvanPlugins/CurrencySystem/CurrencyEvents.h"
+#include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "engine/core/guard.h"
 #include "engine/core/reset.h"
 
 namespace {
 
-eng::Signal<eng::DateTime>* IdleTicker() {
-  static eng::Signal<eng::DateTime> ticker;
-  return &ticker;
-}
+eng::Signal<eng::DateTime>* TimeSystemTicker() { return &TimeSystem::OnTimerUpdate; }
 
-[[maybe_unused]] const bool kReset = eng::OnReset([] {
-  IdleTicker()->Clear();
-  IAP_Sale::Ticker = IdleTicker;
-});
+[[maybe_unused]] const bool kReset = eng::OnReset([] { IAP_Sale::Ticker = TimeSystemTicker; });
 
 }  // namespace
 
-std::function<eng::Signal<eng::DateTime>*()> IAP_Sale::Ticker = IdleTicker;
+std::function<eng::Signal<eng::DateTime>*()> IAP_Sale::Ticker = TimeSystemTicker;
 
 std::string IAP_SaleTypeName(IAP_SaleType type) {
   switch (type) {

@@ -14,9 +14,7 @@ std::string IAP_SaleTypeName(IAP_SaleType type);
 
 class IAP_Sale {
  public:
-  // The ticker a running sale watches (the time system's OnTimerUpdate). The time system points this
-  // at its notification; until then sales are watched on a ticker nobody drives, and isOnSale still
-  // answers by the expiry.
+  // The ticker a running sale watches: the time system's OnTimerUpdate (tests may swap it).
   static std::function<eng::Signal<eng::DateTime>*()> Ticker;
 
   // Type None, expiring now.
