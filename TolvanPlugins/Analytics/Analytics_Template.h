@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "TolvanPlugins/Analytics/AnalyticsSettings.h"
@@ -168,7 +169,7 @@ namespace analytics_detail {
 // The last argument of a unit's event is its ad information.
 template <class... A>
 decltype(auto) Last(A&&... args) {
-  return (std::forward<A>(args), ...);
+  return std::get<sizeof...(A) - 1>(std::forward_as_tuple(std::forward<A>(args)...));
 }
 }  // namespace analytics_detail
 
