@@ -15,6 +15,11 @@
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
 #include "TolvanPlugins/Packeter/TolvanController.h"
 #include "TolvanPlugins/ValkoLocalization/LocalizationInitializer.h"
+#include "TolvanPlugins/Analytics/AnalyticsInitialize.h"
+#include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionInitialize.h"
+#include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
+#include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
+#include "app/online_status.h"
 #include "app/status.h"
 
 namespace app {
@@ -35,7 +40,12 @@ void RegisterModules() {
   LocalizationInitializer::AttachToInitialization();
   ParticleSystemInitializer::AttachToInitialization();
   CurrencyInitializer::AttachToInitialization();
+  RemoteConfigInitializer::AttachToInitialization();
+  TimeSystemInitialize::AttachToInitialization();
+  AnalyticsInitialize::AttachToInitialization();
+  AnalyticsSessionInitialize::AttachToInitialization();
 
+  AddOnlineServicesStatus();
   AddStatusField("modules", [] {
     return std::to_string(TolvanController::TolvansReady().size()) + "/" +
            std::to_string(TolvanController::LoadingTolvans().size());

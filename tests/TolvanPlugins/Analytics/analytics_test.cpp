@@ -3,6 +3,7 @@
 #include "TolvanPlugins/Analytics/Analytics.h"
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionRCSettings.h"
 #include "engine/core/game_object.h"
+#include "engine/core/resources.h"
 #include "engine/core/signal.h"
 #include "tests/TolvanPlugins/RemoteConfig/suite_fixture.h"
 
@@ -376,6 +377,23 @@ TEST_F(AnalyticsTest, LaunchCountMarks) {
   Analytics_Template::hooks.countDictionary = nullptr;
   game->SetAmountOfSessions(record);
   EXPECT_EQ(counters["SessionAmount"], 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedAnalyticsSettings, LoadWithEverySlotNamed) {
+  eng::Engine engine;
+  auto s = eng::Resources::Load<AnalyticsSettings>("AnalyticsSettings");
+  ASSERT_TRUE(s);
+  std::vector<const SingleAnalyticConfig*> slots{&s->Interstitial_X, &s->Rewarded_X, &s->Game, &s->Hint, &s->Coins,
+                                                  &s->NotificationClicked, &s->DailyGiftTaken, &s->SpecialRewarded,
+                                                  &s->NewUser};
+  for (const SingleAnalyticConfig* slot : slots)
+    EXPECT_FALSE(slot->Text.empty());
+  EXPECT_FALSE(s->Interstitial_X.UniqueID.empty());
+  EXPECT_EQ(s->Coins.SpecialGroupingDic.Count(), 4);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "TolvanPlugins/TimeRegionSystem/TimedActivity.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
+#include "engine/core/resources.h"
 #include "platform/android/android_utils.h"
 #include "tests/TolvanPlugins/RemoteConfig/suite_fixture.h"
 
@@ -210,6 +211,19 @@ TEST_F(TimedActivityTest, EveryNHours) {
   EXPECT_FALSE(activity.CheckActivityAvalability(true).first);
   clock->Advance(TimeSpan(0, 0, 1));
   EXPECT_TRUE(activity.CheckActivityAvalability(true).first);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedTimeSettings, LoadWithHttpsTimePage) {
+  eng::Engine engine;
+  auto s = eng::Resources::Load<TimeSystemSettings>("TimeSystemSettings");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->TimerUpdate, TimeSystemUpdatePeriodEnum::EverySecond);
+  EXPECT_EQ(s->OnlineTime_URL.rfind("https://", 0), 0u);
+  EXPECT_EQ(TimeSystemRCData().EndpointURL().rfind("https://", 0), 0u);
 }
 
 }  // namespace
