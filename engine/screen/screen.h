@@ -1,0 +1,68 @@
+#pragma once
+// The screen: size in pixels, density, safe area and orientation.
+//
+// The window (or a test) tells the screen its size; headless runs keep a 1080x1920 portrait phone.
+// Orientation follows the shape of the screen when automatic rotation is asked for, restricted to
+// the allowed orientations; a fixed orientation is reported as it was asked for.
+#include "engine/core/math.h"
+
+namespace eng {
+
+// Values as the original engine numbers them (Landscape is LandscapeLeft).
+enum class ScreenOrientation {
+  Unknown = 0,
+  Portrait = 1,
+  PortraitUpsideDown = 2,
+  LandscapeLeft = 3,
+  LandscapeRight = 4,
+  AutoRotation = 5,
+  Landscape = LandscapeLeft,
+};
+
+const char* ScreenOrientationName(ScreenOrientation o);
+
+struct Resolution {
+  int width = 0, height = 0;
+  int refreshRate = 60;
+};
+
+class Screen {
+ public:
+  static constexpr int kDefaultWidth = 1080;
+  static constexpr int kDefaultHeight = 1920;
+  static constexpr float kDefaultDpi = 160;
+
+  static int width();
+  static int height();
+  static Vec2 size() { return {static_cast<float>(width()), static_cast<float>(height())}; }
+  // Dots per inch; 0 would mean "unknown" on a device, here it is always known.
+  static float dpi();
+  // The part of the screen where nothing is hidden, in pixels (the full screen unless set).
+  static Rect safeArea();
+  static Resolution currentResolution();
+
+  // The orientation the screen is in now (never AutoRotation).
+  static ScreenOrientation orientation();
+  // The orientation asked for: a fixed one, or AutoRotation.
+  static ScreenOrientation requestedOrientation();
+  static void SetOrientation(ScreenOrientation o);
+
+  // The allowed-orientation switches used with AutoRotation (all on at start).
+  static bool autorotateToPortrait();
+  static bool autorotateToPortraitUpsideDown();
+  static bool autorotateToLandscapeLeft();
+  static bool autorotateToLandscapeRight();
+  static void SetAutorotateToPortrait(bool on);
+  static void SetAutorotateToPortraitUpsideDown(bool on);
+  static void SetAutorotateToLandscapeLeft(bool on);
+  static void SetAutorotateToLandscapeRight(bool on);
+
+  // ---- fed by the window and by tests ----
+  static void SetSize(int width, int height);
+  static void SetDpi(float dpi);
+  static void SetSafeArea(Rect area);
+  // Back to the full screen.
+  static void ClearSafeArea();
+};
+
+}  // namespace eng

@@ -1,0 +1,119 @@
+#include "engine/input/input.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+#include <gtest/gtest.h>
+
+namespace eng {
+namespace {
+
+class InputTest : public ::testing::Test {
+ protected:
+  void Step() { engine.Step(1.0 / 60); }
+  Engine engine;
+};
+
+TEST_F(InputTest, APressAndReleaseFedTogetherAreSeenOverTwoFrames) {
+  Input::FeedMouseButton(0, true, {10, 20});
+  Input::FeedMouseButton(0, false, {10, 20});
+  Step();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  Step();
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  Step();
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(Input::mousePosition(), (Vec3{10, 20, 0}));
+}
+
+TEST_F(InputTest, TheMouseIsTouchZeroWhileItsButtonIsHeld) {
+  EXPECT_EQ(Input::touchCount(), 0);
+  Input::FeedMouseButton(0, true, {100, 100});
+  Step();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vec2{}));
+  Step();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+  Input::FeedMouseMove({130, 90});
+  Step();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vec2{30, -10}));
+  EXPECT_EQ(Input::GetTouch(0).rawPosition, (Vec2{100, 100}));
+  Input::FeedMouseButton(0, false, {130, 90});
+  Step();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  Step();
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(InputTest, RealTouchesHavePhasesAndTheFirstDrivesThePrimaryButton) {
+  Input::FeedTouch(4, TouchPhase::Began, {10, 10});
+  Step();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::mousePosition(), (Vec3{10, 10, 0}));
+  Input::FeedTouch(9, TouchPhase::Began, {50, 50});
+  Input::FeedTouch(4, TouchPhase::Moved, {15, 12});
+  Step();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 4);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vec2{5, 2}));
+  EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  Input::FeedTouch(4, TouchPhase::Ended, {15, 12});
+  Step();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Stationary);
+  Step();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 9);
+  EXPECT_EQ(Input::GetTouch(7).phase, TouchPhase::Began);  // outside the list: a default touch
+}
+
+TEST_F(InputTest, KeysAndTheBackKey) {
+  EXPECT_EQ(Input::KeyFromName("Escape"), KeyCode::Escape);
+  EXPECT_EQ(Input::KeyFromName("AC Back"), KeyCode::Escape);
+  EXPECT_EQ(Input::KeyFromName("a"), KeyCode::A);
+  EXPECT_EQ(Input::KeyFromName("F11"), KeyCode::F11);
+  EXPECT_EQ(Input::KeyFromName("Keypad 7"), KeyCode::Keypad7);
+  EXPECT_EQ(Input::KeyFromName("Left"), KeyCode::LeftArrow);
+  EXPECT_EQ(Input::KeyFromName("F13"), KeyCode::None);
+  EXPECT_EQ(Input::KeyFromName(""), KeyCode::None);
+
+  Input::FeedKey(KeyCode::Escape, true);
+  Input::FeedText("é");
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_TRUE(Input::anyKeyDown());
+  EXPECT_EQ(Input::inputString(), "é");
+  Input::ResetInputAxes();  // read as released for the rest of the frame
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+  Step();
+  EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_EQ(Input::inputString(), "");
+  Input::ReleaseAll();  // focus lost: what is held is let go
+  Step();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+}
+
+TEST_F(InputTest, EachEngineStartsWithNothingHeld) {
+  Input::FeedMouseButton(0, true, {1, 1});
+  Step();
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  Engine fresh;
+  fresh.Step(1.0 / 60);
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
+}  // namespace
+}  // namespace eng
