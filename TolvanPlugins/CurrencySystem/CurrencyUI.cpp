@@ -153,7 +153,7 @@ void CurrencyUI::FinishRunning() {
 }
 
 void CurrencyUI::UpdateAndAnimate(float AnimateTime, Action callback) {
-  if (UpdateAndAnimateCor.isRunning()) {
+  if (UpdateAndAnimateCor.isRunning() || running_callback_) {
     // Superseded: it stops where it is (the new one goes on from the value shown), and whoever
     // waited for it is told now.
     StopCoroutine(UpdateAndAnimateCor);

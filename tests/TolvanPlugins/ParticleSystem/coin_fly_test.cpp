@@ -172,3 +172,33 @@ TEST(ParticleManagerSettingsAsset, ShipsTheCoinAndExperienceFlights) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlightTest, WanderStaysBetweenItsEndsUntilStopped) {
+  auto* coin = manager->GiveMeCoin();
+  ASSERT_NE(coin, nullptr);
+  auto linear = eng::AnimationCurve::Linear(0, 0, 1, 1);
+  coin->AnimateWanderAndScale(0, 0, 1, 0.5f, linear, linear, {100, 200, 0}, {300, 400, 0}, 2.0f, linear);
+  auto first = coin->wander.state();
+  coin->AnimateWander({0, 0, 0}, {1, 1, 0}, 1, linear);  // one is running: ignored
+  EXPECT_EQ(coin->wander.state(), first);
+  for (int i = 0; i < 40; ++i) {
+    engine.Step(kDt);
+    auto p = coin->transform()->position();
+    ASSERT_GE(p.x, 100 - 1e-3f);
+    ASSERT_LE(p.x, 300 + 1e-3f);
+    ASSERT_GE(p.y, 200 - 1e-3f);
+    ASSERT_LE(p.y, 400 + 1e-3f);
+  }
+  EXPECT_FLOAT_EQ(coin->transform()->localScale().x, 1);  // scaled in
+  coin->StopWander();
+  auto stopped = coin->transform()->position();
+  engine.Step(kDt);
+  EXPECT_EQ(coin->transform()->position().x, stopped.x);
+  coin->destroyThisCoin();
+  EXPECT_FALSE(coin->gameObject()->activeSelf());
+  EXPECT_EQ(coin->myState, MoneyParticle::BeeParticlePoolState::Unused);
+}
+
+}  // namespace
