@@ -313,7 +313,7 @@ bool TextGenerator::Populate(const std::string& text, const TextGenerationSettin
     size = best;
   }
   used_size_ = size;
-  const float basePx = size * ppu;
+  const float basePx = (!s.resizeTextForBestFit && s.exactFontSize > 0 ? s.exactFontSize : static_cast<float>(size)) * ppu;
   Parse(cps, s.richText, basePx, ppu, s.color, baseBold, items);
   Break(fonts, items, wrap, W, basePx, broken, adv);
 
@@ -490,6 +490,7 @@ TextGenerationSettings Text::GetGenerationSettings(Vec2 extents) const {
   s.font = font_;
   s.color = color_;
   s.fontSize = font_size_;
+  s.exactFontSize = exact_size_;
   s.lineSpacing = line_spacing_;
   s.richText = rich_text_;
   s.scaleFactor = pixelsPerUnit();

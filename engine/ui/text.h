@@ -38,6 +38,7 @@ struct TextGenerationSettings {
   std::string font = "DejaVuSans";
   Color color = Color::white();
   int fontSize = 14;
+  float exactFontSize = 0;  // when above 0, the size used instead of fontSize (mesh-text labels)
   float lineSpacing = 1;
   bool richText = true;
   float scaleFactor = 1;
@@ -144,6 +145,7 @@ class Text : public MaskableGraphic, public ILayoutElement {
 
  protected:
   void OnPopulateMesh(VertexHelper& vh) override;
+  float exact_size_ = 0;
 
  private:
   std::string text_;
@@ -161,6 +163,18 @@ class Text : public MaskableGraphic, public ILayoutElement {
   int best_max_ = 40;
   TextGenerator generator_;
   mutable TextGenerator width_generator_, height_generator_;
+};
+
+// The mesh-text label: a text whose font size is a real number, drawn at exactly that size.
+class MeshText : public Text {
+ public:
+  float fontSize() const { return exact_size_ > 0 ? exact_size_ : static_cast<float>(Text::fontSize()); }
+  void SetFontSize(float size) {
+    if (size == exact_size_) return;
+    exact_size_ = size > 0 ? size : 0;
+    Text::SetFontSize(static_cast<int>(size));
+    SetVerticesDirty();
+  }
 };
 
 namespace ui {

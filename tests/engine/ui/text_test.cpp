@@ -166,3 +166,18 @@ TEST_F(TextTest, MeshIsRebuiltOnlyWhenSomethingChanged) {
 
 }  // namespace
 }  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+TEST_F(TextTest, MeshTextKeepsAFractionalSize) {
+  auto* t = MakeRect("Mesh", canvas->transform(), {0, 0}, {400, 100})->AddComponent<MeshText>();
+  t->SetText("x");
+  t->SetFontSize(31.7f);
+  EXPECT_FLOAT_EQ(t->fontSize(), 31.7f);
+  EXPECT_EQ(static_cast<Text*>(t)->fontSize(), 31);  // the whole-number size rounds down
+  EXPECT_FLOAT_EQ(t->cachedTextGenerator().verts()[0].glyphSize, 31.7f);
+}
+
+}  // namespace
+}  // namespace eng::test
