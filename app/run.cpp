@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/screenshot.h"
+#include "app/autoplay.h"
+#include "app/modules.h"
 #include "app/status.h"
 #include "app/window_loop.h"
 #include "engine/core/engine.h"
@@ -39,6 +42,8 @@ void SetUpGame(eng::Engine& engine, const Options& options) {
   });
   AddStatusField("frames", [&engine] { return std::to_string(engine.frameCount()); });
 
+  RegisterModules();
+  AddGameFlowStatus();
   game::RegisterScenes(engine);
   engine.LoadScene(game::kFirstScene, eng::LoadSceneMode::Single);
 }
@@ -54,10 +59,12 @@ int RunHeadless(eng::Engine& engine, const Options& options) {
       std::this_thread::sleep_until(next);
     }
   }
+  int code = 0;
+  if (!options.screenshot.empty() && !WriteScreenshot(options.screenshot)) code = 1;
   engine.NotifyQuit();
   std::printf("%s\n", StatusLine().c_str());
   std::fflush(stdout);
-  return 0;
+  return code;
 }
 
 int Run(const Options& options) {
@@ -65,6 +72,7 @@ int Run(const Options& options) {
   std::signal(SIGTERM, OnSignal);
   eng::Engine engine;
   SetUpGame(engine, options);
+  if (options.autoplay > 0) return RunAutoplay(engine, options);
   if (!options.headless) {
     int code = RunWindowed(engine, options);
     if (code >= 0) return code;

@@ -1,0 +1,229 @@
+#include "engine/window/window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/draw_list_renderer.h"
+#include "engine/screen/screen.h"
+
+namespace eng {
+namespace {
+
+// Fingers held now, numbered from 0 in the order they came down (a lifted finger frees its number).
+std::map<SDL_FingerID, int>& Fingers() {
+  static std::map<SDL_FingerID, int> fingers;
+  return fingers;
+}
+
+int FingerNumber(SDL_FingerID id, bool down) {
+  auto& f = Fingers();
+  auto it = f.find(id);
+  if (it != f.end()) return it->second;
+  if (!down) return -1;
+  int n = 0;
+  while (std::any_of(f.begin(), f.end(), [n](const auto& kv) { return kv.second == n; })) ++n;
+  f[id] = n;
+  return n;
+}
+
+int MouseButton(uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+void Window::FitPortrait(int usableW, int usableH, int& w, int& h) {
+  // Portrait 9:16 at 90% of the usable height, narrower if the display is narrow.
+  h = static_cast<int>(usableH * 0.9f);
+  w = h * 9 / 16;
+  if (w > usableW * 0.9f) {
+    w = static_cast<int>(usableW * 0.9f);
+    h = w * 16 / 9;
+  }
+  if (w < 270 || h < 480) {
+    w = 270;
+    h = 480;
+  }
+}
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  // The input module already treats the mouse as touch 0: no synthesised duplicates.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no display: ") + SDL_GetError());
+
+  int w = options.width, h = options.height;
+  if (w <= 0 || h <= 0) {
+    SDL_Rect usable{0, 0, 1280, 800};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    FitPortrait(usable.w, usable.h, w, h);
+  }
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0) |
+                 (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  std::unique_ptr<Window> win(new Window());
+  win->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!win->window_) {
+    std::string why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return fail("cannot open a window: " + why);
+  }
+  SDL_SetWindowMinimumSize(win->window_, 270, 480);
+  Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  win->renderer_ = SDL_CreateRenderer(win->window_, -1, rflags);
+  if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!win->renderer_) {
+    std::string why = SDL_GetError();
+    SDL_DestroyWindow(win->window_);
+    win->window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return fail("cannot draw in the window: " + why);
+  }
+  win->painter_ = std::make_unique<Painter>(win->renderer_, 1, 1);
+  win->UpdateSize();
+  float ddpi = 0;
+  if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
+  Fingers().clear();
+  Log::Info("Window: " + std::to_string(win->draw_w_) + "x" + std::to_string(win->draw_h_) + " pixels, renderer " +
+            win->rendererName());
+  return win;
+}
+
+Window::~Window() {
+  painter_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+}
+
+const char* Window::rendererName() const {
+  SDL_RendererInfo info;
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
+  return "none";
+}
+
+void Window::UpdateSize() {
+  SDL_GetWindowSize(window_, &win_w_, &win_h_);
+  if (SDL_GetRendererOutputSize(renderer_, &draw_w_, &draw_h_) != 0) {
+    draw_w_ = win_w_;
+    draw_h_ = win_h_;
+  }
+  draw_w_ = std::max(1, draw_w_);
+  draw_h_ = std::max(1, draw_h_);
+  painter_->Resize(draw_w_, draw_h_);
+  Screen::SetSize(draw_w_, draw_h_);
+}
+
+Vec2 Window::ToScreen(float x, float y) const {
+  // Window points to drawable pixels (they differ on high-density displays), then y up.
+  float sx = win_w_ > 0 ? static_cast<float>(draw_w_) / win_w_ : 1;
+  float sy = win_h_ > 0 ? static_cast<float>(draw_h_) / win_h_ : 1;
+  return Input::WindowToScreen(x * sx, y * sy);
+}
+
+bool Window::PumpEvents(Engine& engine) {
+  auto pause = [&](bool on) {
+    if (minimized_ == on) return;
+    minimized_ = on;
+    Audio::SetPaused(on);
+    engine.SetPaused(on);
+  };
+  auto focus = [&](bool on) {
+    if (engine.focused() == on) return;
+    if (!on) Input::ReleaseAll();
+    engine.SetFocused(on);
+  };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.windowID != SDL_GetWindowID(window_)) break;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED: UpdateSize(); break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN: pause(true); break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_MAXIMIZED: pause(false); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: focus(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: focus(false); break;
+          default: break;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) Input::FeedMouseMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int b = MouseButton(e.button.button);
+        if (b >= 0 && e.button.which != SDL_TOUCH_MOUSEID)
+          Input::FeedMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
+                                 ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        Input::FeedMouseWheel({static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int n = FingerNumber(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (n < 0) break;
+        TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                           : e.type == SDL_FINGERUP  ? TouchPhase::Ended
+                                                     : TouchPhase::Moved;
+        Input::FeedTouch(n, phase, ToScreen(e.tfinger.x * win_w_, e.tfinger.y * win_h_));
+        if (e.type == SDL_FINGERUP) Fingers().erase(e.tfinger.fingerId);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat) break;
+        if (KeyCode k = Input::KeyFromName(SDL_GetKeyName(e.key.keysym.sym)); k != KeyCode::None)
+          Input::FeedKey(k, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_TEXTINPUT:
+        Input::FeedText(e.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+  if (closed_) engine.Quit();
+  return !closed_;
+}
+
+void Window::Present(const DrawList& list) {
+  if (!renderer_) return;
+  painter_->Clear(Color::black());
+  DrawListRenderer::Draw(list, *painter_);
+  if (keep_frames_) {
+    Texture2D img(draw_w_, draw_h_);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), draw_w_ * 4) == 0)
+      last_frame_ = std::move(img);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace eng

@@ -1,0 +1,186 @@
+// The game window on a real X server: a private Xvfb started for the test (or the desktop's display
+// when there is one). Skipped when no X server can be had.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/screen/screen.h"
+#include "engine/ui/draw_list.h"
+#include "engine/window/window.h"
+
+extern char** environ;
+
+namespace {
+
+// A private X server for the length of a test: Xvfb picks a free display and tells us which.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) {
+      ok_ = true;  // a display is there already
+      return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);  // keep its chatter out
+    int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+      pid_ = -1;
+      close(fds[0]);
+      return;
+    }
+    // The display number arrives once the server is ready (a server that cannot start never writes).
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&p, 1, 15000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    set_display_ = true;
+    ok_ = true;
+  }
+  ~VirtualDisplay() {
+    if (set_display_) unsetenv("DISPLAY");
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ok_ = false, set_display_ = false;
+};
+
+class Listener : public eng::Behaviour {
+ public:
+  void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+  void OnApplicationFocus(bool focused) override { focuses.push_back(focused); }
+  std::vector<bool> pauses, focuses;
+};
+
+void PushWindowEvent(eng::Window& w, Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(w.sdl());
+  e.window.event = what;
+  SDL_PushEvent(&e);
+}
+
+TEST(WindowTest, PortraitSizeFitsTheDisplay) {
+  struct Case {
+    int usableW, usableH, w, h;
+  };
+  const Case cases[] = {
+      {1920, 1080, 546, 972},   // a landscape desktop: 90% of the height, 9:16
+      {600, 2000, 540, 960},    // a narrow display: 90% of the width
+      {200, 300, 270, 480},     // tiny: the smallest window
+  };
+  for (const Case& c : cases) {
+    int w = 0, h = 0;
+    eng::Window::FitPortrait(c.usableW, c.usableH, w, h);
+    EXPECT_EQ(w, c.w) << c.usableW << "x" << c.usableH;
+    EXPECT_EQ(h, c.h) << c.usableW << "x" << c.usableH;
+  }
+}
+
+TEST(WindowTest, OpensDrawsAndPassesInputAndLifeEventsToTheEngine) {
+  VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no X server could be started (install xvfb)";
+  eng::Engine engine;
+  auto* listener = eng::GameObject::Create("listener")->AddComponent<Listener>();
+  std::string error;
+  auto window = eng::Window::Open({}, &error);
+  if (!window) GTEST_SKIP() << "no window: " << error;
+
+  // The screen is the window's drawable, in portrait.
+  EXPECT_EQ(eng::Screen::width(), window->drawableWidth());
+  EXPECT_EQ(eng::Screen::height(), window->drawableHeight());
+  EXPECT_GT(window->drawableHeight(), window->drawableWidth());
+
+  // Drawing: a cleared frame reads back in its colour.
+  window->SetKeepFrames(true);
+  eng::DrawList list;
+  list.width = window->drawableWidth();
+  list.height = window->drawableHeight();
+  eng::DrawCommand clear;
+  clear.kind = eng::DrawCommand::Kind::Clear;
+  clear.clearColor = eng::Color(1, 0, 0);
+  list.commands.push_back(clear);
+  window->Present(list);
+  ASSERT_FALSE(window->lastFrame().empty());
+  EXPECT_GT(window->lastFrame().Pixel(10, 10).r, 0.95f);
+  EXPECT_LT(window->lastFrame().Pixel(10, 10).g, 0.05f);
+
+  // Input: a left click at the window's top-left corner and the Escape key (after whatever the
+  // server itself sent, such as the pointer entering the window).
+  for (int i = 0; i < 5; ++i) {
+    SDL_Delay(20);
+    window->PumpEvents(engine);
+  }
+  engine.Step(1.0 / 60);
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = SDL_GetWindowID(window->sdl());
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = 0;
+  e.button.y = 0;
+  SDL_PushEvent(&e);
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.windowID = e.button.windowID;
+  k.key.keysym.sym = SDLK_ESCAPE;
+  k.key.state = SDL_PRESSED;
+  SDL_PushEvent(&k);
+  ASSERT_TRUE(window->PumpEvents(engine));
+  engine.Step(1.0 / 60);
+  EXPECT_TRUE(eng::Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(eng::Input::GetKeyDown(eng::KeyCode::Escape));
+  // The top-left of the window is the top of the screen (y up).
+  EXPECT_NEAR(eng::Input::mousePosition().y, eng::Screen::height(), 1.5f);
+
+  // Minimise and restore pause the game; losing focus is told too.
+  listener->pauses.clear();
+  listener->focuses.clear();
+  PushWindowEvent(*window, SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(*window, SDL_WINDOWEVENT_MINIMIZED);
+  window->PumpEvents(engine);
+  EXPECT_TRUE(engine.paused());
+  EXPECT_TRUE(window->minimized());
+  PushWindowEvent(*window, SDL_WINDOWEVENT_RESTORED);
+  PushWindowEvent(*window, SDL_WINDOWEVENT_FOCUS_GAINED);
+  window->PumpEvents(engine);
+  EXPECT_FALSE(engine.paused());
+  EXPECT_EQ(listener->pauses, (std::vector<bool>{true, false}));
+  ASSERT_FALSE(listener->focuses.empty());
+  EXPECT_FALSE(listener->focuses.front());
+  EXPECT_TRUE(listener->focuses.back());
+
+  // Closing the window asks the game to quit.
+  PushWindowEvent(*window, SDL_WINDOWEVENT_CLOSE);
+  EXPECT_FALSE(window->PumpEvents(engine));
+  EXPECT_TRUE(engine.quitRequested());
+}
+
+}  // namespace
