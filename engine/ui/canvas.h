@@ -21,7 +21,7 @@ namespace eng {
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
-class Canvas : public Behaviour {
+class Canvas : public Behaviour, private ui::CountedComponent {
  public:
   RenderMode renderMode() const { return render_mode_; }
   void SetRenderMode(RenderMode m) { render_mode_ = m; }
@@ -142,7 +142,7 @@ class GraphicRaycaster : public UIBehaviour {
 };
 
 // Alpha, interactability and raycast blocking of a subtree.
-class CanvasGroup : public Behaviour {
+class CanvasGroup : public Behaviour, private ui::CountedComponent {
  public:
   float alpha() const { return alpha_; }
   void SetAlpha(float a) { alpha_ = mathf::Clamp01(a); }

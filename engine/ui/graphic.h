@@ -23,14 +23,14 @@ class Camera;
 class Canvas;
 
 // A component that can refuse raycasts that would hit graphics on its object or below it (masks).
-class ICanvasRaycastFilter {
+class ICanvasRaycastFilter : private ui::CountedComponent {
  public:
   virtual ~ICanvasRaycastFilter() = default;
   virtual bool IsRaycastLocationValid(Vec2 screenPoint, Camera* eventCamera) const = 0;
 };
 
 // Base of the interface's behaviours.
-class UIBehaviour : public Behaviour {
+class UIBehaviour : public Behaviour, private ui::CountedComponent {
  public:
   bool IsActive() const { return isActiveAndEnabled(); }
   // The object's RectTransform (null when the object has a plain transform).

@@ -6,10 +6,12 @@
 // controllers along x (parents before children; self-fitting controllers of an object before its
 // other controllers), then the same two passes along y. Widths are thus settled before heights are
 // asked for (a wrapping text's height depends on its width).
+#include "engine/ui/component_generation.h"
+
 namespace eng {
 
 // A component that reports sizes to layout groups and fitters. Negative values mean "no opinion".
-class ILayoutElement {
+class ILayoutElement : private ui::CountedComponent {
  public:
   virtual ~ILayoutElement() = default;
   virtual void CalculateLayoutInputHorizontal() = 0;
@@ -24,7 +26,7 @@ class ILayoutElement {
 };
 
 // A component that places or sizes rectangles.
-class ILayoutController {
+class ILayoutController : private ui::CountedComponent {
  public:
   virtual ~ILayoutController() = default;
   virtual void SetLayoutHorizontal() = 0;
@@ -37,7 +39,7 @@ class ILayoutGroup : public ILayoutController {};
 class ILayoutSelfController : public ILayoutController {};
 
 // A component that takes its object out of its parent's layout.
-class ILayoutIgnorer {
+class ILayoutIgnorer : private ui::CountedComponent {
  public:
   virtual ~ILayoutIgnorer() = default;
   virtual bool ignoreLayout() const = 0;

@@ -24,13 +24,15 @@ template struct Entry<IMeshModifier>;
 
 namespace {
 
+// The components' addresses, and the count of destroyed interface components (so that a component
+// freed and another made at the same address cannot keep an old entry).
 uint64_t Signature(const GameObject* g) {
   uint64_t h = 1469598103934665603ull ^ g->components().size();
   for (auto& c : g->components()) {
     h ^= reinterpret_cast<uintptr_t>(c.get());
     h *= 1099511628211ull;
   }
-  return h;
+  return h ^ (componentGeneration * 0x9E3779B97F4A7C15ull);
 }
 
 void Fill(const GameObject* g, ComponentSet& s) {

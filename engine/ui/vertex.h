@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/ui/component_generation.h"
 #include "engine/ui/draw_list.h"
 
 namespace eng {
@@ -99,7 +100,7 @@ class VertexHelper {
 };
 
 // A component that rewrites the mesh of the graphic on its object after the mesh is built.
-class IMeshModifier {
+class IMeshModifier : private ui::CountedComponent {
  public:
   virtual ~IMeshModifier() = default;
   virtual void ModifyMesh(VertexHelper& vh) = 0;

@@ -156,3 +156,28 @@ TEST_F(GraphicTest, MaterialFloatsAreKeptPerGraphic) {
 
 }  // namespace
 }  // namespace eng::test
+
+#include "engine/ui/text.h"
+#include "engine/ui/ui_components.h"
+
+namespace eng::test {
+namespace {
+
+TEST_F(GraphicTest, ComponentListsFollowRemovedAndAddedComponents) {
+  Image* img = Img();
+  GameObject* g = img->gameObject();
+  ASSERT_EQ(ui::Components(g).graphics.size(), 1u);
+  DestroyImmediate(img);
+  EXPECT_TRUE(ui::Components(g).graphics.empty());
+  // The same number of components again, possibly at the freed address: still seen for what it is.
+  auto* t = g->AddComponent<Text>();
+  ASSERT_EQ(ui::Components(g).graphics.size(), 1u);
+  EXPECT_EQ(ui::Components(g).graphics[0], t);
+  EXPECT_EQ(ui::Components(g).layoutElements.size(), 1u);
+  t->SetText("x");
+  Canvas::ForceUpdateCanvases();
+  EXPECT_EQ(t->mesh().currentVertCount(), 4);
+}
+
+}  // namespace
+}  // namespace eng::test
