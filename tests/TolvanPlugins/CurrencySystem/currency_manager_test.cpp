@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct Op {
   int balanceAfter;
   std::vector<std::string> events;
 };
+
+void PrintTo(const Op& op, std::ostream* os) { *os << op.name; }
 
 class CurrencyRulesTest : public CurrencyManagerTest, public ::testing::WithParamInterface<Op> {};
 

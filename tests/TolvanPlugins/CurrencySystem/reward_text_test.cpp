@@ -1,6 +1,7 @@
 // The reward text form: every documented form, and what bad texts give and log.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct TextCase {
   std::vector<std::string> warnings;  // exact texts, in order
   std::vector<std::string> errors;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
 
 const std::string kFail = "UIRewardData: Deserialization Failed on rewad: ";
 const std::string kFailEnd = " TryParse Failed!";
