@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TolvanPlugins/CurrencySystem/CurrencyCounterBuilder.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyUI.h"
 #include "TolvanPlugins/ParticleSystem/ParticleManager.h"
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
@@ -14,60 +15,24 @@
 #include "engine/screen/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/layout.h"
-#include "engine/ui/text.h"
 
 namespace {
 
 using currency_test::CurrencyFixture;
 
-// A coin counter at the top right of a screen-space canvas: a dark pill, a coin, the number.
+// A screen-space canvas with a background and a coin counter at its top right.
 CurrencyUI* BuildCounterScreen() {
   auto* canvasObject = eng::GameObject::Create("HeaderCanvas", nullptr, false);
   canvasObject->AddComponent<eng::RectTransform>();
   auto* canvas = canvasObject->AddComponent<eng::Canvas>();
   canvas->SetRenderMode(eng::RenderMode::ScreenSpaceOverlay);
-
   auto* background = eng::GameObject::Create("Background", canvasObject->transform());
   auto* bgRect = background->AddComponent<eng::RectTransform>();
   bgRect->SetAnchors({0, 0}, {1, 1});
   bgRect->SetSizeDelta({0, 0});
   background->AddComponent<eng::Image>()->SetColor({0.16f, 0.22f, 0.38f, 1});
-
-  auto* counterObject = eng::GameObject::Create("MoneyCounter", canvasObject->transform());
-  auto* rect = counterObject->AddComponent<eng::RectTransform>();
-  rect->SetAnchors({1, 1}, {1, 1});
-  rect->SetPivot({1, 1});
-  rect->SetSizeDelta({360, 110});
-  rect->SetAnchoredPosition({-40, -60});
-  auto* pill = counterObject->AddComponent<eng::Image>();
-  pill->SetSprite("pill");
-  pill->SetColor({0.05f, 0.07f, 0.15f, 0.85f});
-
-  auto* icon = eng::GameObject::Create("Icon", counterObject->transform());
-  auto* iconRect = icon->AddComponent<eng::RectTransform>();
-  iconRect->SetAnchors({0, 0.5f}, {0, 0.5f});
-  iconRect->SetSizeDelta({90, 90});
-  iconRect->SetAnchoredPosition({60, 0});
-  icon->AddComponent<eng::Image>()->SetSprite("coin");
-
-  auto* label = eng::GameObject::Create("Amount", counterObject->transform());
-  auto* labelRect = label->AddComponent<eng::RectTransform>();
-  labelRect->SetAnchors({0, 0}, {1, 1});
-  labelRect->SetSizeDelta({-130, 0});
-  labelRect->SetAnchoredPosition({50, 0});
-  auto* text = label->AddComponent<eng::Text>();
-  text->SetFontSize(64);
-  text->SetFontStyle(eng::FontStyle::Bold);
-  text->SetAlignment(eng::TextAnchor::MiddleCenter);
-  text->SetColor(eng::Color::white());
-
-  auto* counter = counterObject->AddComponent<CurrencyUI>();
-  counter->Type = "Money";
-  counter->CurrencyCoin = text;
-  counter->_AnimationTarget = icon->transform();
   canvasObject->SetActive(true);
-  return counter;
+  return CreateCurrencyCounter(canvasObject->transform(), "Money", {1, 1}, {-40, -60});
 }
 
 // How many pixels of the frame look like a gold coin, inside a box (screen pixels, y up).
