@@ -250,9 +250,9 @@ void RemoteConfigManager_Template::AfterDefaults() {
 }
 
 eng::Routine RemoteConfigManager_Template::WaitFetch(std::shared_ptr<fb::Task> fetch) {
-  // A named awaitable: g++ 12 mishandles a temporary with a capturing lambda inside co_await.
-  eng::WaitUntil fetched{[fetch] { return fetch->IsCompleted(); }};
-  co_await std::move(fetched);
+  // A named predicate: its capture must not be a temporary of the co_await (see engine/core/routine.h).
+  auto fetched = [fetch] { return fetch->IsCompleted(); };
+  co_await eng::WaitUntil{fetched};
   UpToDate = true;
   eng::Ref<RemoteConfigManager_Template> self(this);
   fb::RemoteConfig()->ActivateAsync()->OnCompleted([self] {

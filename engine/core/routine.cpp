@@ -26,48 +26,56 @@ std::string Describe(std::exception_ptr e) {
 
 }  // namespace
 
-Routine::Awaiter Routine::promise_type::await_transform(NextFrame) {
+Routine::Awaiter Routine::promise_type::await_transform(const NextFrame&) {
   Suspend(state, WaitKind::NextFrame);
   return {false};
 }
 
-Routine::Awaiter Routine::promise_type::await_transform(EndOfFrame) {
+Routine::Awaiter Routine::promise_type::await_transform(const EndOfFrame&) {
   Suspend(state, WaitKind::EndOfFrame);
   return {false};
 }
 
-Routine::Awaiter Routine::promise_type::await_transform(WaitForSeconds w) {
+Routine::Awaiter Routine::promise_type::await_transform(const WaitForSeconds& w) {
   Suspend(state, WaitKind::Scaled);
   state->until = state->scheduler->now().time + w.seconds;
   return {false};
 }
 
-Routine::Awaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+Routine::Awaiter Routine::promise_type::await_transform(const WaitForSecondsRealtime& w) {
   Suspend(state, WaitKind::Realtime);
   state->until = state->scheduler->now().realtime + w.seconds;
   return {false};
 }
 
-Routine::Awaiter Routine::promise_type::await_transform(WaitUntil w) {
+Routine::Awaiter Routine::promise_type::await_transform(WaitUntil&& w) {
   Suspend(state, WaitKind::Until);
   state->predicate = std::move(w.predicate);
   return {false};
 }
 
-Routine::Awaiter Routine::promise_type::await_transform(WaitWhile w) {
+Routine::Awaiter Routine::promise_type::await_transform(WaitWhile&& w) {
   Suspend(state, WaitKind::While);
   state->predicate = std::move(w.predicate);
   return {false};
 }
 
-Routine::Awaiter Routine::promise_type::await_transform(AsyncOperationPtr op) {
+Routine::Awaiter Routine::promise_type::await_transform(AsyncOperationPtr&& op) {
+  // Moved out, so the operand left behind is empty (see the note on temporaries in routine.h).
   if (!op) return {true};
   Suspend(state, WaitKind::Operation);
   state->operation = std::move(op);
   return {false};
 }
 
-Routine::Awaiter Routine::promise_type::await_transform(Routine nested) {
+Routine::Awaiter Routine::promise_type::await_transform(const AsyncOperationPtr& op) {
+  if (!op) return {true};
+  Suspend(state, WaitKind::Operation);
+  state->operation = op;
+  return {false};
+}
+
+Routine::Awaiter Routine::promise_type::await_transform(Routine&& nested) {
   auto* scheduler = state->scheduler;
   RoutineHandle child = scheduler->Start(std::move(nested), state->owner, state->self.lock());
   auto child_state = child.state();

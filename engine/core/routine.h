@@ -14,6 +14,7 @@
 #include <functional>
 #include <utility>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/async_operation.h"
@@ -32,10 +33,28 @@ struct EndOfFrame {};
 struct WaitForSeconds { float seconds; };
 // Resume once this many seconds of unscaled time have passed.
 struct WaitForSecondsRealtime { float seconds; };
+// A note on temporaries: g++ 12 destroys the temporaries of a `co_await` expression twice. The
+// awaitables here are moved out of by the routine, so what is left behind is empty and harmless; a
+// lambda written inside the `co_await` must therefore capture nothing that needs destroying (capture
+// by reference, `this` or plain values — or name the lambda before the co_await). The predicate
+// constructors below refuse such temporaries at compile time.
+template <class F>
+concept SafeAwaitPredicate = std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
+
 // Resume in the first frame in which the predicate holds (checked once a frame).
-struct WaitUntil { std::function<bool()> predicate; };
+struct WaitUntil {
+  template <class F>
+    requires SafeAwaitPredicate<F>
+  WaitUntil(F&& f) : predicate(std::forward<F>(f)) {}
+  std::function<bool()> predicate;
+};
 // Resume in the first frame in which the predicate no longer holds.
-struct WaitWhile { std::function<bool()> predicate; };
+struct WaitWhile {
+  template <class F>
+    requires SafeAwaitPredicate<F>
+  WaitWhile(F&& f) : predicate(std::forward<F>(f)) {}
+  std::function<bool()> predicate;
+};
 
 class RoutineHandle;
 
@@ -61,21 +80,28 @@ class Routine {
     void return_void() noexcept {}
     void unhandled_exception() noexcept { exception = std::current_exception(); }
 
-    Awaiter await_transform(NextFrame);
-    Awaiter await_transform(EndOfFrame);
-    Awaiter await_transform(WaitForSeconds w);
-    Awaiter await_transform(WaitForSecondsRealtime w);
-    Awaiter await_transform(WaitUntil w);
-    Awaiter await_transform(WaitWhile w);
-    Awaiter await_transform(AsyncOperationPtr op);
+    Awaiter await_transform(const NextFrame&);
+    Awaiter await_transform(const EndOfFrame&);
+    Awaiter await_transform(const WaitForSeconds& w);
+    Awaiter await_transform(const WaitForSecondsRealtime& w);
+    Awaiter await_transform(WaitUntil&& w);
+    Awaiter await_transform(WaitWhile&& w);
+    Awaiter await_transform(AsyncOperationPtr&& op);
+    Awaiter await_transform(const AsyncOperationPtr& op);
     template <class Op>
-    Awaiter await_transform(std::shared_ptr<Op> op)
+    Awaiter await_transform(std::shared_ptr<Op>&& op)
       requires std::is_base_of_v<AsyncOperation, Op>
     {
       return await_transform(AsyncOperationPtr(std::move(op)));
     }
+    template <class Op>
+    Awaiter await_transform(const std::shared_ptr<Op>& op)
+      requires std::is_base_of_v<AsyncOperation, Op>
+    {
+      return await_transform(AsyncOperationPtr(op));
+    }
     // Runs a nested routine (same owner) and waits until it ends; stopping this routine stops it.
-    Awaiter await_transform(Routine nested);
+    Awaiter await_transform(Routine&& nested);
     // Waits for a routine started elsewhere.
     Awaiter await_transform(const RoutineHandle& other);
   };

@@ -228,3 +228,28 @@ TEST_F(RoutineTest, AnExceptionEndsOnlyThatRoutine) {
 }
 
 }  // namespace
+
+namespace {
+
+eng::AsyncOperationPtr Remember(eng::AsyncOperationPtr& kept) {
+  kept = std::make_shared<eng::AsyncOperation>();
+  return kept;
+}
+
+eng::Routine AwaitTemporary(eng::AsyncOperationPtr& kept, int& done) {
+  co_await Remember(kept);  // a temporary operand: the routine takes it over
+  ++done;
+}
+
+TEST_F(RoutineTest, AwaitingATemporaryOperationHoldsItExactlyOnce) {
+  eng::AsyncOperationPtr kept;
+  int done = 0;
+  host->StartCoroutine(AwaitTemporary(kept, done));
+  EXPECT_EQ(kept.use_count(), 2);  // ours and the waiting routine's
+  kept->Complete();
+  Frames(1);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(kept.use_count(), 1);
+}
+
+}  // namespace
