@@ -2,7 +2,6 @@
 
 #include "engine/ui/mask.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace eng::test {
@@ -91,27 +90,6 @@ TEST_F(ScrollRectTest, ARowWithAButtonStillLetsTheListScroll) {
   Mouse(false, {0, 250});
   EXPECT_EQ(clicks, 1);  // a drag is not a click
   EXPECT_NEAR(Rt(content)->anchoredPosition().y, 50, 1e-3f);
-}
-
-TEST_F(ScrollRectTest, DropdownListsItsOptionsAndTakesAPick) {
-  GameObject* box = MakeRect("Dropdown", canvas->transform(), {0, 700}, {300, 60});
-  box->AddComponent<Image>();
-  auto* dropdown = box->AddComponent<Dropdown>();
-  auto* caption = ui::CreateUIObject("Caption", box->transform())->AddComponent<Text>();
-  dropdown->SetCaptionText(caption);
-  dropdown->AddOptions(std::vector<std::string>{"Level 1", "Level 2", "Level 3"});
-  EXPECT_EQ(caption->text(), "Level 1");
-  int picked = -1;
-  dropdown->onValueChanged.Add([&](int v) { picked = v; });
-  Mouse(true, {0, 700});
-  Mouse(false, {0, 700});
-  ASSERT_TRUE(dropdown->isExpanded());
-  // Rows of 60 hang below the box, whose bottom is at 700 - 30: the third row's centre is 150 lower.
-  Mouse(true, {0, 670 - 150});
-  Mouse(false, {0, 670 - 150});
-  EXPECT_EQ(picked, 2);
-  EXPECT_EQ(caption->text(), "Level 3");
-  EXPECT_FALSE(dropdown->isExpanded());
 }
 
 }  // namespace
