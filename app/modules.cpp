@@ -48,7 +48,7 @@ void RegisterModules() {
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {
     return std::to_string(TolvanController::TolvansReady().size()) + "/" +
-           std::to_string(TolvanController::LoadingTolvans().size());
+           std::to_string(TolvanController::ModulesToStart());
   });
   AddStatusField("finished", [] { return std::string(TolvanController::AllTolvansFinished() ? "true" : "false"); });
 }

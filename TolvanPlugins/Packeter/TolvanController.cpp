@@ -200,6 +200,15 @@ const std::vector<std::string>& TolvanController::LoadingTolvans() {
   return context ? context->LoadingTolvans : kNoNames;
 }
 
+size_t TolvanController::ModulesToStart() {
+  if (context && !context->LoadingTolvans.empty()) return context->LoadingTolvans.size();
+  if (!g_settings) return 0;
+  size_t count = 0;
+  for (auto& link : g_settings->Links)
+    if (link && link->Active() && link->NeedsInitialization()) ++count;
+  return count;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The controller
 

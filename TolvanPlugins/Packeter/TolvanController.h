@@ -92,6 +92,9 @@ class TolvanController : public eng::Behaviour {
   static const std::vector<std::string>& TolvansInitializing();
   static const std::vector<std::string>& RequiredTolvans();
   static const std::vector<std::string>& LoadingTolvans();
+  // The number of modules the controller starts: LoadingTolvans once it has started, before that the
+  // active links of the registry that need initialization.
+  static size_t ModulesToStart();
 
   eng::Signal<const std::string&> OnTolvanReady;
   eng::Signal<> OnRequiredTolvansReady;

@@ -92,7 +92,10 @@ class Data {
     bool openFailed = false;
     bool hasContent = false;
   };
-  Attempt Read(const std::string& path, const char* openFailurePrefix) const;
+  // Reads one file's bytes (an open failure is reported at once).
+  Attempt Open(const std::string& path, const char* openFailurePrefix, std::vector<uint8_t>& bytes) const;
+  // Decrypts and parses the bytes of an opened file.
+  void Decode(const std::vector<uint8_t>& bytes, Attempt& attempt) const;
   std::optional<T> LoadFrom(const std::string& filename) const;
   std::optional<T> LoadFrom_old(const std::string& filename) const;
   void MoveUnreadableAside(const std::string& path, const Attempt& attempt, bool& blocked) const;
@@ -157,7 +160,8 @@ void Data<T>::Save() {
 }
 
 template <class T>
-typename Data<T>::Attempt Data<T>::Read(const std::string& path, const char* openFailurePrefix) const {
+typename Data<T>::Attempt Data<T>::Open(const std::string& path, const char* openFailurePrefix,
+                                       std::vector<uint8_t>& bytes) const {
   Attempt attempt;
   attempt.exists = data_detail::Exists(path);
   if (!attempt.exists) return attempt;
@@ -168,8 +172,15 @@ typename Data<T>::Attempt Data<T>::Read(const std::string& path, const char* ope
     return attempt;
   }
   attempt.hasContent = !file.bytes.empty();
+  bytes = std::move(file.bytes);
+  return attempt;
+}
+
+template <class T>
+void Data<T>::Decode(const std::vector<uint8_t>& bytes, Attempt& attempt) const {
+  if (!attempt.exists || attempt.openFailed) return;
   try {
-    std::string text = Rijndael().Decrypt(file.bytes, JSON_ENCRYPTED_KEY());
+    std::string text = Rijndael().Decrypt(bytes, JSON_ENCRYPTED_KEY());
     T loaded{};
     std::string error;
     if (!eng::FromJson(text, loaded, &error)) throw std::runtime_error(error);
@@ -183,7 +194,6 @@ typename Data<T>::Attempt Data<T>::Read(const std::string& path, const char* ope
   } catch (...) {
     attempt.error = "unknown failure";
   }
-  return attempt;
 }
 
 template <class T>
@@ -217,8 +227,15 @@ T Data<T>::Load() {
     }
     const std::string mainPath = MainPath();
     const std::string tempPath = TempPath();
-    Attempt main = Read(mainPath, "Carga Fallado: From: ");
-    Attempt temp = Read(tempPath, "Carga de TEMP Fallado: From: ");
+    std::vector<uint8_t> mainBytes, tempBytes;
+    Attempt main = Open(mainPath, "Carga Fallado: From: ", mainBytes);
+    Attempt temp = Open(tempPath, "Carga de TEMP Fallado: From: ", tempBytes);
+    Decode(mainBytes, main);
+    if (main.object && temp.exists && !temp.openFailed && tempBytes == mainBytes) {
+      temp.object = main.object;  // the pair of a completed save: the same bytes read once
+    } else {
+      Decode(tempBytes, temp);
+    }
     LoadLock = false;
 
     std::string parts;

@@ -13,9 +13,14 @@
 #include <stdexcept>
 
 #include "engine/core/datetime.h"
+#include "engine/core/reset.h"
 
 namespace data_detail {
 namespace {
+
+bool g_durable = true;
+
+[[maybe_unused]] const bool g_reset = eng::OnReset([] { g_durable = true; });
 
 std::string Errno(const std::string& what, int err) { return what + ": " + std::strerror(err); }
 
@@ -39,6 +44,7 @@ void WriteAll(int fd, const std::vector<uint8_t>& bytes, const std::string& path
 }
 
 void SyncFolder(const std::string& path) {
+  if (!g_durable) return;
   int fd = ::open(Folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;  // best effort: the rename is done
   ::fsync(fd);
@@ -46,6 +52,9 @@ void SyncFolder(const std::string& path) {
 }
 
 }  // namespace
+
+void SetDurableWrites(bool durable) { g_durable = durable; }
+bool DurableWrites() { return g_durable; }
 
 std::string ClassName(const std::type_info& type) {
   int status = 0;
@@ -102,7 +111,7 @@ void WriteDurable(const std::string& path, const std::vector<uint8_t>& bytes) {
     ::close(fd);
     throw;
   }
-  if (::fdatasync(fd) != 0) {
+  if (g_durable && ::fdatasync(fd) != 0) {
     int err = errno;
     ::close(fd);
     throw std::runtime_error(Errno("cannot flush " + path, err));

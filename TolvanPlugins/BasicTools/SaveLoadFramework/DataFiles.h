@@ -23,6 +23,11 @@ struct FileRead {
 };
 FileRead ReadWhole(const std::string& path);
 
+// Whether writes are flushed to the disk before they count (on by default; turning it off keeps
+// the order of the steps, so a killed process still leaves a good pair, but not a power cut).
+void SetDurableWrites(bool durable);
+bool DurableWrites();
+
 // Writes the bytes to `path` (created or emptied) and flushes them to the disk. Throws
 // std::runtime_error with the reason.
 void WriteDurable(const std::string& path, const std::vector<uint8_t>& bytes);

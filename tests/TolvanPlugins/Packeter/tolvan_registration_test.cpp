@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanPlugins/Packeter/TolvanController.h"
+#include "TolvanPlugins/Packeter/TolvanTest.h"
 #include "engine/core/log.h"
 #include "engine/core/record.h"
 #include "tests/TolvanPlugins/Packeter/fake_module.h"
@@ -54,6 +55,16 @@ TEST(TolvanRegistrationTest, DependencyListIsSharedWithTheModulesStaticList) {
   StaticInit::Dependencies->push_back("B");
   EXPECT_EQ(w.settings->Links[0]->Dependencies(), (std::vector<std::string>{"A", "B"}));
   StaticInit::Dependencies->pop_back();
+}
+
+TEST(TolvanRegistrationTest, SampleModuleNeverJoinsTheRegistryOnItsOwn) {
+  ModuleWorld w;
+  TolvanTest::AttachToInitialization();
+  EXPECT_TRUE(w.settings->Links.empty());
+  auto link = TolvanTest().Link();
+  EXPECT_EQ(link->TolvanVersion(), "1.0");
+  EXPECT_TRUE(link->Required());
+  EXPECT_EQ(link->Dependencies(), (std::vector<std::string>{"Localization", "PopUps"}));
 }
 
 TEST(TolvanRegistrationTest, MissingSettingsAssetIsAnErrorAndModulesStartFromCodeDefaults) {

@@ -1,6 +1,7 @@
 #include "TolvanPlugins/BasicTools/Utils/AppSessionContext/AppSessionContext.h"
 
 #include "TolvanPlugins/Packeter/TolvanController.h"
+#include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "engine/core/engine.h"
 #include "engine/core/reset.h"
 #include "engine/core/routine.h"
@@ -37,9 +38,12 @@ eng::Routine SessionRoutine() {
   S().counterTime = eng::TimeSpan::Zero();
   S().lastTime = eng::DateTime::Now();
   S().counting = true;
-  // The time service may connect after this point: wait for it too.
-  while (!S().subscribe) co_await eng::NextFrame{};
-  S().subscribe([](const eng::DateTime& now) { AppSessionContext::update(now); });
+  auto listener = [](const eng::DateTime& now) { AppSessionContext::update(now); };
+  if (S().subscribe) {
+    S().subscribe(listener);
+  } else {
+    TimeSystem::AddTimerUpdate(listener);
+  }
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // The session clock: when the app started, how long it has run, how much active time has passed since
 // start-up completed, and how many sessions the player has had.
 //
-// The game flow and the time service connect themselves through the two links below when their
-// modules exist; until then the clock waits (the active-time counter starts one second after the
-// start-up controller has finished, once the game flow and its profile exist).
+// The game flow connects itself through the link below when its module exists; until then the clock
+// waits (the active-time counter starts one second after the start-up controller has finished, once
+// the game flow and its profile exist). The counter adds up the time service's timer ticks.
 #include <functional>
 
 #include "engine/core/datetime.h"
@@ -18,7 +18,7 @@ class AppSessionContext {
     std::function<int()> sessionsAmount;   // the profile's session count
   };
   static void SetGameFlowLink(GameFlowLink link);
-  // Subscribes a listener to the time service's timer tick (the time module sets it).
+  // Subscribes a listener to the timer tick (default: the time service's TimeSystem::OnTimerUpdate).
   using TimerSubscription = std::function<void(std::function<void(const eng::DateTime&)>)>;
   static void SetTimerSubscription(TimerSubscription subscribe);
 
