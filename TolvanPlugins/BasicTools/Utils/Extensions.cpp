@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/utf8.h"
+#include "engine/ui/line_renderer.h"
 #include "engine/ui/rect_transform.h"
 
 float Extensions::GetWidth(const eng::RectTransform* t) { return t->rect().width; }
@@ -136,6 +137,13 @@ std::string Extensions::Shuffle(const std::string& text) {
     std::swap(letters[j], letters[i - 1]);
   }
   return eng::utf8::ToUtf8(letters);
+}
+
+void Extensions::SetStartEnd(eng::LineRenderer* line, eng::Vec3 start, eng::Vec3 end) {
+  if (!line) return;
+  line->SetPositionCount(2);
+  line->SetPosition(0, start);
+  line->SetPosition(1, end);
 }
 
 std::array<bool, 32> Extensions::HasLayers(int32_t mask) {

@@ -13,6 +13,7 @@
 #include "engine/core/random.h"
 
 namespace eng {
+class LineRenderer;
 class RectTransform;
 class Transform;
 }
@@ -131,6 +132,13 @@ class Extensions {
   template <class T>
   static bool Compare(const T* a, const T* b) {
     return a == b;
+  }
+
+  // ---- lines ----
+  // Two points: start and end (z 0 for the 2D form).
+  static void SetStartEnd(eng::LineRenderer* line, eng::Vec3 start, eng::Vec3 end);
+  static void SetStartEnd(eng::LineRenderer* line, eng::Vec2 start, eng::Vec2 end) {
+    SetStartEnd(line, eng::Vec3(start.x, start.y, 0), eng::Vec3(end.x, end.y, 0));
   }
 
   // ---- layers ----
