@@ -13,6 +13,8 @@
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
+#include "TolvanPlugins/GameFlow/GameFlowInitializer.h"
+#include "TolvanPlugins/TolvanSplash/TolvanSplashInitializer.h"
 #include "TolvanPlugins/Packeter/TolvanController.h"
 #include "TolvanPlugins/ValkoLocalization/LocalizationInitializer.h"
 #include "TolvanPlugins/Analytics/AnalyticsInitialize.h"
@@ -44,6 +46,10 @@ void RegisterModules() {
   TimeSystemInitialize::AttachToInitialization();
   AnalyticsInitialize::AttachToInitialization();
   AnalyticsSessionInitialize::AttachToInitialization();
+  GameFlowInitializer_ProfileLoad::AttachToInitialization();
+  GameFlowInitializer_CheckAdaptation::AttachToInitialization();
+  GameFlowInitializer_StartGame::AttachToInitialization();
+  TolvanSplashInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {

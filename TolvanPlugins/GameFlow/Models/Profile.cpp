@@ -1,0 +1,350 @@
+#include "TolvanPlugins/GameFlow/Models/Profile.h"
+
+#include <algorithm>
+#include <set>
+
+#include "TolvanPlugins/BasicTools/Trace/Trace.h"
+#include "TolvanPlugins/BasicTools/Utils/GEvents.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
+#include "TolvanPlugins/GameFlow/GameFlow_Template.h"
+#include "TolvanPlugins/GameFlow/Models/LevelSession.h"
+#include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
+#include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
+#include "engine/core/log.h"
+
+namespace {
+bool BeatenAt(const LevelProfile& e, float t) { return e.Beated >= t && !e.LevelAborted; }
+
+// Adds to a balance through the currency manager, or straight into the profile's balances when
+// there is no manager, so that a level's gains are never dropped.
+void AddMoney(Profile& p, const std::string& type, int amount, bool particles, std::optional<eng::Vec3> from,
+              bool animateCounter) {
+  if (amount == 0) return;
+  if (auto* cm = CurrencyManager_Template::i()) {
+    cm->AddCurrency_UpdateUIAnimate(type, amount, particles, from, std::nullopt, "singlecoin", animateCounter, 0.5f);
+    return;
+  }
+  if (!p.Currency) p.Currency = std::make_shared<SerializedCurrencyDictionary>();
+  (*p.Currency)[type] += amount;
+}
+}  // namespace
+
+// ---- Profile_Template ----
+
+void Profile_Template::Save() {
+  for (auto& e : LevelHistory()) e.OnBeforeSerialize();
+  Data::Save();
+}
+
+Profile Profile_Template::Load() {
+  Profile loaded = Data::Load();
+  for (auto& e : loaded.LevelHistory()) e.OnAfterDeserialize();
+  return loaded;
+}
+
+std::vector<LevelProfile>& Profile_Template::LevelHistory() {
+  if (!_LevelHistory) _LevelHistory = std::make_shared<std::vector<LevelProfile>>();
+  return *_LevelHistory;
+}
+
+const std::vector<LevelProfile>& Profile_Template::LevelHistory() const {
+  static const std::vector<LevelProfile> empty;
+  return _LevelHistory ? *_LevelHistory : empty;
+}
+
+void Profile_Template::SetLevelHistory(std::vector<LevelProfile> history) {
+  _LevelHistory = std::make_shared<std::vector<LevelProfile>>(std::move(history));
+}
+
+bool Profile_Template::GameBeated() const {
+  const int greatest = GetHistory_GreaterLevelEverBeated(GameFlow_Template::GB().LevelWonThreshold).value_or(0);
+  return greatest >= NO_DBREADER::GetMaxLevel();
+}
+
+std::vector<LevelProfile> Profile_Template::GetHistory_LevelsAboveBeated(float threshold) const {
+  std::vector<LevelProfile> out;
+  for (const auto& e : LevelHistory())
+    if (BeatenAt(e, threshold)) out.push_back(e);
+  return out;
+}
+
+std::vector<LevelProfile> Profile_Template::GetHistory_LevelsAboveBeated_NotEndgame(float threshold) const {
+  std::vector<LevelProfile> out;
+  for (const auto& e : LevelHistory())
+    if (BeatenAt(e, threshold) && e.Parameters.ID != 0) out.push_back(e);
+  return out;
+}
+
+std::optional<int> Profile_Template::GetHistory_GreaterLevelEverBeated(float threshold) const {
+  std::optional<int> best;
+  for (const auto& e : LevelHistory())
+    if (BeatenAt(e, threshold) && (!best || e.Parameters.ID > *best)) best = e.Parameters.ID;
+  return best;
+}
+
+const LevelProfile* Profile_Template::GetHistory_MostRecentBeated(float threshold) const {
+  const LevelProfile* best = nullptr;
+  for (const auto& e : LevelHistory())
+    if (BeatenAt(e, threshold) && e.Parameters.ID != 0 && (!best || e.LevelFinished > best->LevelFinished)) best = &e;
+  return best;
+}
+
+const LevelProfile* Profile_Template::GetHistory_MostRecentBeated_OnTile(int tile, float threshold) const {
+  const LevelProfile* best = nullptr;
+  for (const auto& e : LevelHistory())
+    if (BeatenAt(e, threshold) && e.Parameters.ParentLevel == tile && (!best || e.LevelFinished > best->LevelFinished))
+      best = &e;
+  return best;
+}
+
+int Profile_Template::GetHistory_DistinctLevelsCompleted(float threshold) const {
+  return static_cast<int>(GetHistory_LevelsAboveBeated(threshold).size());
+}
+
+bool Profile_Template::GetHistory_IsLevelBeated(int levelID, const GameBehaviour& gb) const {
+  for (const auto& e : LevelHistory())
+    if (e.Parameters.ID == levelID && e.Beated > gb.LevelWonThreshold) return true;
+  return false;
+}
+
+bool Profile_Template::GetHistory_IsTileUnlocked(int tile, const GameBehaviour& gb) const {
+  if (tile <= 1) return true;
+  if (LevelHistory().empty()) return false;
+  auto levels = NO_DBREADER::GetLevelsAtTile(tile - 1);
+  if (!levels) return false;  // no level list for the tile: it cannot be opened
+  int beaten = 0;
+  for (int id : *levels) {
+    bool b = std::any_of(LevelHistory().begin(), LevelHistory().end(),
+                         [&](const LevelProfile& e) { return e.Parameters.ID == id && e.Beated >= gb.LevelWonThreshold; });
+    if (b) ++beaten;
+  }
+  if (gb.UnlockTileMode == UnlockTileModeEnum::XStars) return beaten >= gb.xStars;
+  return beaten == static_cast<int>(levels->size());
+}
+
+int Profile_Template::TotalLevelID() {
+  auto* p = Profile::instance();
+  if (!p) return 0;
+  return static_cast<int>(std::count_if(p->LevelHistory().begin(), p->LevelHistory().end(),
+                                        [](const LevelProfile& e) { return e.Beated > 0; }));
+}
+
+int Profile_Template::GetNextLevel_ID(bool StraightNext) {
+  const GameBehaviour& gb = GameFlow_Template::GB();
+  const float t = gb.LevelWonThreshold;
+  if (gb.EndGame_Behaviour == EndGameBehaviourEnum::LoadLevel0 && GameBeated()) return 0;
+  const NextLevelBehaviourEnum rule = StraightNext ? NextLevelBehaviourEnum::MostRecentSession : gb.NextLevelBehaviour;
+  const int count = NO_DBREADER::GetMaxLevel();
+  int next;
+  if (rule == NextLevelBehaviourEnum::MostRecentSession) {
+    const LevelProfile* recent = GetHistory_MostRecentBeated(t);
+    if (!recent) return 1;
+    next = recent->Parameters.ID + 1;
+  } else {
+    // Without any beaten level the player starts at level 1, as under the other rule.
+    auto greatest = GetHistory_GreaterLevelEverBeated(t);
+    next = greatest ? *greatest + 1 : 1;
+  }
+  if (next <= count) return next;
+  if (gb.NextLevelBehaviour == NextLevelBehaviourEnum::GreaterLevelEverBeated) {
+    if (const LevelProfile* recent = GetHistory_MostRecentBeated(t)) {
+      next = recent->Parameters.ID + 1;
+      if (next <= count) return next;
+    }
+  }
+  Trace::Log("ENDGAME: No hay mas niveles");
+  return GetNextLevel_AfterLastLevel(StraightNext);
+}
+
+int Profile_Template::GetNextLevel_AfterLastLevel(bool StraightNext) {
+  EndGame();
+  const int b = GetNextLevel_Endgame();
+  switch (GameFlow_Template::GB().EndGame_SceneToLoad) {
+    case EndGameBehaviourSceneLoadEnum::GoToHome:
+      Trace::Log("ENDGAME: AfterLastLevel: -2, al Home");
+      return StraightNext ? -2 : b;
+    case EndGameBehaviourSceneLoadEnum::GoToMap:
+      Trace::Log("ENDGAME: AfterLastLevel: -3, al Mapa");
+      return StraightNext ? -3 : b;
+    case EndGameBehaviourSceneLoadEnum::NextLevel:
+    default:
+      Trace::Log("ENDGAME: AfterLastLevel: " + std::to_string(b));
+      return b;
+  }
+}
+
+int Profile_Template::GetNextLevel_Endgame() const {
+  if (GameFlow_Template::GB().EndGame_Behaviour == EndGameBehaviourEnum::LoadLevel0) {
+    Trace::Log("ENDGAME: endgame ya fue alcanzado, cargando nivel 0!");
+    return 0;
+  }
+  return 1;
+}
+
+void Profile_Template::EndGame() {
+  Trace::Log("ENDGAME: Marco Perfil como pasado");
+  if (GameFlow_Template::GB().EndGame_Behaviour == EndGameBehaviourEnum::ResetProfileLevels) {
+    Trace::Log("ENDGAME: Limpiando Historico de niveles: El jugador vuelve a empezar!");
+    _LevelHistory = std::make_shared<std::vector<LevelProfile>>();
+  }
+  EndGameHappened();
+}
+
+bool Profile_Template::IsTutorialCompleted(const std::string& alias) const {
+  return _TutorialsCompleted &&
+         std::find(_TutorialsCompleted->begin(), _TutorialsCompleted->end(), alias) != _TutorialsCompleted->end();
+}
+
+bool Profile_Template::CompleteTutorial(const std::string& alias) {
+  if (!_TutorialsCompleted) _TutorialsCompleted = std::make_shared<std::vector<std::string>>();
+  if (IsTutorialCompleted(alias)) {
+    Trace::Log("This tutorial was already completed");
+    return false;
+  }
+  _TutorialsCompleted->push_back(alias);
+  return true;
+}
+
+void Profile_Template::Shared(bool animate, std::optional<eng::Vec3> clickPosition) {
+  if (_firstTimeShare) return;
+  _firstTimeShare = true;
+  FirstTimeShareReward(animate, clickPosition);
+}
+
+bool Profile_Template::NoAds() {
+  if (ConsentNoAds) return true;
+  if (_NoAds) return !Settings.AdsActive();
+  Settings.SetAdsActive(true);
+  return false;
+}
+
+void Profile_Template::SetNoAds(bool v) {
+  const bool was = NoAds();
+  _NoAds = v;
+  if (v && !was) Settings.SetAdsActive(false);
+}
+
+int Profile_Template::GetIndexLastLevel() const {
+  return LevelHistory().empty() ? -1 : LevelHistory().back().Parameters.ID;
+}
+
+std::vector<int> Profile_Template::GetLevelsAvalaible() const {
+  std::set<int> ids;
+  for (const auto& e : LevelHistory())
+    if (BeatenAt(e, GameFlow_Template::GB().LevelWonThreshold)) ids.insert(e.Parameters.ID);
+  ids.insert(ids.empty() ? 1 : *ids.rbegin() + 1);
+  return {ids.begin(), ids.end()};
+}
+
+std::vector<int> Profile_Template::GetAllLevelsInLevelParameters() const {
+  std::vector<int> out;
+  for (int i = 1; i <= NO_DBREADER::GetMaxLevel(); ++i) out.push_back(i);
+  return out;
+}
+
+SerializedAmountOfAnalyticDictionary& Profile_Template::AnalyticsCount() {
+  if (!_AnalyticsCount) _AnalyticsCount = std::make_shared<SerializedAmountOfAnalyticDictionary>();
+  return *_AnalyticsCount;
+}
+
+// ---- Profile ----
+
+Profile Profile::CopyOf(const Profile& p) {
+  Profile c = p;
+  c._LevelHistory = std::make_shared<std::vector<LevelProfile>>(p.LevelHistory());
+  if (p.Currency) c.Currency = std::make_shared<SerializedCurrencyDictionary>(*p.Currency);
+  if (p._TutorialsCompleted) c._TutorialsCompleted = std::make_shared<std::vector<std::string>>(*p._TutorialsCompleted);
+  if (p._AnalyticsCount) c._AnalyticsCount = std::make_shared<SerializedAmountOfAnalyticDictionary>(*p._AnalyticsCount);
+  if (p.HiddenSet) c.HiddenSet = std::make_shared<std::vector<std::string>>(*p.HiddenSet);
+  if (p.endgameList) c.endgameList = std::make_shared<EndGameLevelList>(*p.endgameList);
+  c._sale = nullptr;
+  return c;
+}
+
+Profile* Profile::instance() {
+  if (GameFlow_Template::isInstanceNull()) return nullptr;
+  auto* gf = GameFlow_Template::i();
+  return gf ? gf->Profile() : nullptr;
+}
+
+IAP_Sale& Profile::Sale() {
+  if (!_sale) _sale = std::make_shared<IAP_Sale>();
+  return *_sale;
+}
+
+void Profile::SetCurrentExp(int v) {
+  _currentExp = v;
+  const int step = RemoteConfigManager::EXP_TO_NEXT_LEVEL();
+  if (v >= step) {
+    _currentLevel += 1;
+    if (step > 0) {
+      _currentExp = v % step;
+    } else if (step == -1) {
+      _currentExp = 0;
+    }
+  }
+}
+
+void Profile::FireUpdateExp(bool newRank) {
+  GEvent_Data_Exp e;
+  e.exp = _currentExp;
+  e.level = _currentLevel;
+  e.newLevel = newRank;
+  e.FireEvent();
+}
+
+int Profile::SessionsAmount() {
+  int32_t count = 0;
+  return AnalyticsCount().TryGetValue("SessionAmount", count) ? count : 0;
+}
+
+std::vector<std::string>& Profile::Hidden() {
+  if (!HiddenSet) HiddenSet = std::make_shared<std::vector<std::string>>();
+  return *HiddenSet;
+}
+
+AddHiddenResult Profile::AddHiddenSet(const std::string& word) {
+  auto& set = Hidden();
+  if (std::find(set.begin(), set.end(), word) != set.end()) return AddHiddenResult::NotAdded_Repeated;
+  set.push_back(word);
+  const AddHiddenResult result =
+      static_cast<int>(set.size()) < HiddenMaxSet ? AddHiddenResult::Added : AddHiddenResult::Added_SetCompleted;
+  HiddenLightActive = IsHiddenCompleted();
+  return result;
+}
+
+bool Profile::IsHiddenCompleted() const { return HiddenSet && HiddenSet->size() > 3; }
+
+void Profile::ClearHidden() { HiddenSet = std::make_shared<std::vector<std::string>>(); }
+
+void Profile::FinishHidden() {
+  if (!IsHiddenCompleted()) return;
+  ClearHidden();
+  AddMoney(*this, CurrencyManager_Template::MONEY, HiddenReward, false, std::nullopt, true);
+  GEvent_Data_OnHiddenFinished e;
+  e.RewardAmount = HiddenReward;
+  e.Description = "Data: Hidden Cleared and Finished";
+  e.FireEvent();
+}
+
+int Profile::Endgame_GetListedRandomLevelID() {
+  if (!endgameList) endgameList = std::make_shared<EndGameLevelList>();
+  return endgameList->GetRandomID(NO_DBREADER::GetMaxLevel(), NO_DBREADER::Language());
+}
+
+int Profile::Endgame_GetListedRandomLevelID_Nearby(int levelID, int range, int minDistance) {
+  if (!endgameList) endgameList = std::make_shared<EndGameLevelList>();
+  return endgameList->GetRandomID_Nearby(NO_DBREADER::GetMaxLevel(), NO_DBREADER::Language(), levelID, range,
+                                         minDistance);
+}
+
+void Profile::MergeSessionResults(LevelSession& session, std::optional<eng::Vec3> winButtonPosition) {
+  const int perWord = RemoteConfigManager::HIDDEN_REWARD_COINS_PER_WORD();
+  session.SetCoinsGained(session.CoinsGained() + static_cast<int>(Hidden().size()) * perWord);
+  HiddenSet = std::make_shared<std::vector<std::string>>();
+  AddMoney(*this, CurrencyManager_Template::MONEY, session.CoinsGained(), winButtonPosition.has_value(),
+           winButtonPosition, false);
+  AddMoney(*this, CurrencyManager_Template::POWER, session.PowerGained(), false, std::nullopt, true);
+  if (ProgressionCheck) ProgressionCheck(session.Parameters().ID);
+  Trace::Log("GF: Sesión Mergeada con Exito...");
+}

@@ -1,0 +1,201 @@
+#pragma once
+// The player profile: everything kept about the player between runs (settings, the level history,
+// rank and experience, currencies, tutorials, the hidden-word set, the replay pools). Owned by the
+// game flow, saved in "ProfileFile.dat", reached by every module through GameFlow_Template::i().
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TolvanPlugins/BasicTools/SaveLoadFramework/Data.h"
+#include "TolvanPlugins/BasicTools/Utils/GEventTypes.h"
+#include "TolvanPlugins/BasicTools/Utils/SerializableDictionary.h"
+#include "TolvanPlugins/CurrencySystem/IAP_Sale.h"
+#include "TolvanPlugins/CurrencySystem/SerializedCurrencyDictionary.h"
+#include "TolvanPlugins/GameFlow/Models/EndGameLevelList.h"
+#include "TolvanPlugins/GameFlow/Models/LevelParameters.h"
+#include "TolvanPlugins/GameFlow/Models/PlayerConfig.h"
+#include "engine/core/math.h"
+
+class GameBehaviour;
+class LevelSession;
+class Profile;
+
+enum class GDPRAnswerEnum : int32_t { NoAnswer = 0, AnswerYes = 1, AnswerNo = 2 };
+
+class Profile_Template : public Data<Profile> {
+ public:
+  // ---- stored, in order (after the container's fields) ----
+  bool UpdateBD = false;
+  int32_t VersionCode = 0;
+  bool NewProfile = true;
+  std::string ProfileName = "DefualtProfile";
+  PlayerConfig Settings;
+  std::shared_ptr<std::vector<LevelProfile>> _LevelHistory = std::make_shared<std::vector<LevelProfile>>();
+  bool CookiesSeen = false;
+  std::string oldSSPath;
+  std::string oldSSPath_def;
+  bool _NoAds = false;
+  bool _firstTimeShare = false;
+  bool QuestLightActive = false;
+  std::shared_ptr<SerializedCurrencyDictionary> Currency;
+  GDPRAnswerEnum GDPRAnswer = GDPRAnswerEnum::NoAnswer;
+  int32_t _UnlockTileAnimation = -1;
+  bool _GameBeated = false;
+  std::shared_ptr<std::vector<std::string>> _TutorialsCompleted;
+  std::shared_ptr<SerializedAmountOfAnalyticDictionary> _AnalyticsCount;
+
+  Profile_Template() = default;
+  explicit Profile_Template(int version) : VersionCode(version) {}
+
+  std::string SAVE_FILE() const override { return "ProfileFile.dat"; }
+
+  // Saves with the history dates packed; loads with them rebuilt.
+  void Save();
+  Profile Load();
+
+  // The level history (created empty when absent).
+  std::vector<LevelProfile>& LevelHistory();
+  const std::vector<LevelProfile>& LevelHistory() const;
+  void SetLevelHistory(std::vector<LevelProfile> history);
+  int UnlockTileAnimation() const { return _UnlockTileAnimation; }
+  void SetUnlockTileAnimation(int v) { _UnlockTileAnimation = v; }
+  // Every level of the database is beaten.
+  virtual bool GameBeated() const;
+
+  virtual void MergeSessionResults(LevelSession& session, std::optional<eng::Vec3> winButtonPosition) = 0;
+
+  // ---- history queries; `threshold` is the least Beated value that counts as beaten ----
+  virtual std::vector<LevelProfile> GetHistory_LevelsAboveBeated(float threshold) const;
+  std::vector<LevelProfile> GetHistory_LevelsAboveBeated_NotEndgame(float threshold) const;
+  std::optional<int> GetHistory_GreaterLevelEverBeated(float threshold) const;
+  virtual const LevelProfile* GetHistory_MostRecentBeated(float threshold) const;
+  virtual const LevelProfile* GetHistory_MostRecentBeated_OnTile(int tile, float threshold) const;
+  int GetHistory_DistinctLevelsCompleted(float threshold) const;
+  bool GetHistory_IsLevelBeated(int levelID, const GameBehaviour& gb) const;
+  bool GetHistory_IsTileUnlocked(int tile, const GameBehaviour& gb) const;
+  // Entries of the current profile's history with some Beated value (the advertising rules' level).
+  static int TotalLevelID();
+
+  // ---- next level and the end of the game ----
+  virtual int GetNextLevel_ID(bool StraightNext);
+  int GetNextLevel_AfterLastLevel(bool StraightNext);
+  int GetNextLevel_Endgame() const;
+  void EndGame();
+  virtual void EndGameHappened() = 0;
+
+  // ---- tutorials, share, ads ----
+  bool IsTutorialCompleted(const std::string& alias) const;
+  bool CompleteTutorial(const std::string& alias);
+  void Shared(bool animate, std::optional<eng::Vec3> clickPosition);
+  virtual void FirstTimeShareReward(bool animate, std::optional<eng::Vec3> clickPosition) = 0;
+  bool NoAds();
+  void SetNoAds(bool v);
+  // Set while the consent module's no-ads action is in force.
+  static inline bool ConsentNoAds = false;
+
+  int GetIndexLastLevel() const;
+  std::vector<int> GetLevelsAvalaible() const;
+  std::vector<int> GetAllLevelsInLevelParameters() const;
+  SerializedAmountOfAnalyticDictionary& AnalyticsCount();
+
+  template <class V>
+  void Fields(V& v) {
+    Data::Fields(v);
+    v("UpdateBD", UpdateBD);
+    v("VersionCode", VersionCode);
+    v("NewProfile", NewProfile);
+    v("ProfileName", ProfileName);
+    v("Settings", Settings);
+    v("_LevelHistory", _LevelHistory);
+    v("CookiesSeen", CookiesSeen);
+    v("oldSSPath", oldSSPath);
+    v("oldSSPath_def", oldSSPath_def);
+    v("_NoAds", _NoAds);
+    v("_firstTimeShare", _firstTimeShare);
+    v("QuestLightActive", QuestLightActive);
+    v("Currency", Currency);
+    v("GDPRAnswer", GDPRAnswer);
+    v("_UnlockTileAnimation", _UnlockTileAnimation);
+    v("_GameBeated", _GameBeated);
+    v("_TutorialsCompleted", _TutorialsCompleted);
+    v("_AnalyticsCount", _AnalyticsCount);
+  }
+};
+
+class Profile : public Profile_Template {
+ public:
+  static constexpr int HiddenMaxSet = 4;
+  static constexpr int HiddenReward = 10;
+
+  // ---- stored, in order ----
+  std::shared_ptr<std::vector<std::string>> HiddenSet = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<IAP_Sale> _sale;
+  int32_t _currentLevel = 1;
+  int32_t _currentExp = 0;
+  int32_t hintSalesCounter = 0;
+  int32_t numWordsTutorial = 0;
+  int32_t levelCounter = -2;
+  SmallPopupResponseEnum Level1Choice = SmallPopupResponseEnum::None;
+  bool HiddenLightActive = false;
+  std::shared_ptr<EndGameLevelList> endgameList;
+  int32_t amountOfRewardedsSeen = 0;
+  std::string RotatoryCurrentHint;
+
+  Profile() = default;
+  explicit Profile(int version) : Profile_Template(version) {}
+  // A deep copy: nothing is shared with the source.
+  static Profile CopyOf(const Profile& p);
+
+  // The game flow's current profile.
+  static Profile* instance();
+  // The feature-unlock check run with a merged level's id (the progression module sets it).
+  static inline std::function<void(int levelID)> ProgressionCheck;
+
+  std::string SAVE_FILE() const override { return "ProfileFile.dat"; }
+
+  void MergeSessionResults(LevelSession& session, std::optional<eng::Vec3> winButtonPosition) override;
+  void FirstTimeShareReward(bool, std::optional<eng::Vec3>) override {}
+  void EndGameHappened() override {}
+
+  IAP_Sale& Sale();
+  int CurrentRank() const { return _currentLevel; }
+  int CurrentExp() const { return _currentExp; }
+  void SetCurrentExp(int value);
+  void FireUpdateExp(bool newRank);
+  void Cheat_SetRankAndExp(int exp, int rank) {
+    _currentExp = exp;
+    _currentLevel = rank;
+  }
+  int SessionsAmount();
+
+  // ---- hidden words ----
+  std::vector<std::string>& Hidden();
+  AddHiddenResult AddHiddenSet(const std::string& word);
+  bool IsHiddenCompleted() const;
+  void ClearHidden();
+  void FinishHidden();
+
+  // ---- replay draws ----
+  int Endgame_GetListedRandomLevelID();
+  int Endgame_GetListedRandomLevelID_Nearby(int levelID, int range, int minDistance);
+
+  template <class V>
+  void Fields(V& v) {
+    Profile_Template::Fields(v);
+    v("HiddenSet", HiddenSet);
+    v("_sale", _sale);
+    v("_currentLevel", _currentLevel);
+    v("_currentExp", _currentExp);
+    v("hintSalesCounter", hintSalesCounter);
+    v("numWordsTutorial", numWordsTutorial);
+    v("levelCounter", levelCounter);
+    v("Level1Choice", Level1Choice);
+    v("HiddenLightActive", HiddenLightActive);
+    v("endgameList", endgameList);
+    v("amountOfRewardedsSeen", amountOfRewardedsSeen);
+    v("RotatoryCurrentHint", RotatoryCurrentHint);
+  }
+};

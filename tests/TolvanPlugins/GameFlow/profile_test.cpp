@@ -1,0 +1,156 @@
+// The player profile: history queries, next level and the end of the game, experience and rank, the
+// hidden-word set, the merge of a finished level, and the player settings.
+#include <gtest/gtest.h>
+
+#include "TolvanPlugins/GameFlow/Models/LevelSession.h"
+#include "TolvanPlugins/GameFlow/Models/PlayerConfig.h"
+#include "TolvanPlugins/GameFlow/Models/Profile.h"
+#include "gameflow_fixture.h"
+
+namespace {
+
+class ProfileTest : public gftest::World {
+ protected:
+  ProfileTest() {
+    GameFlow_Template::gameBehaviour = std::make_shared<GameBehaviour>();
+    gb = GameFlow_Template::gameBehaviour.get();
+  }
+  // A history entry of a level finished `minutes` after a fixed moment.
+  LevelProfile Entry(int id, float beated, int minutes, bool aborted = false) {
+    LevelProfile e(beated, LevelParameters(id, "Game", 0), id, 0);
+    e.LevelAborted = aborted;
+    e.LevelFinished = eng::DateTime(2026, 1, 1).AddMinutes(minutes);
+    return e;
+  }
+  Profile profile{47};
+  GameBehaviour* gb = nullptr;
+};
+
+TEST_F(ProfileTest, HistoryQueriesCountBeatenUnabortedEntries) {
+  profile.SetLevelHistory({Entry(1, 1, 1), Entry(2, 0, 2), Entry(3, 1, 3, true), Entry(0, 1, 9), Entry(4, 1, 5),
+                           Entry(5, 1, 5)});
+  EXPECT_EQ(profile.GetHistory_DistinctLevelsCompleted(1), 4);
+  EXPECT_EQ(profile.GetHistory_LevelsAboveBeated_NotEndgame(1).size(), 3u);
+  EXPECT_EQ(profile.GetHistory_GreaterLevelEverBeated(1), 5);
+  // The replay (id 0) finished last does not count; of two equal times the earlier entry wins.
+  ASSERT_NE(profile.GetHistory_MostRecentBeated(1), nullptr);
+  EXPECT_EQ(profile.GetHistory_MostRecentBeated(1)->Parameters.ID, 4);
+  // Strictly greater than the threshold, aborted entries included.
+  EXPECT_FALSE(profile.GetHistory_IsLevelBeated(1, *gb));
+  profile.LevelHistory().push_back(Entry(3, 2, 10, true));
+  EXPECT_TRUE(profile.GetHistory_IsLevelBeated(3, *gb));
+  EXPECT_EQ(profile.GetLevelsAvalaible(), (std::vector<int>{0, 1, 4, 5, 6}));
+}
+
+TEST_F(ProfileTest, NextLevelFollowsTheRuleAndEndsTheGame) {
+  struct Case {
+    std::vector<int> beaten;
+    NextLevelBehaviourEnum rule;
+    EndGameBehaviourEnum end;
+    EndGameBehaviourSceneLoadEnum scene;
+    bool straight;
+    int next;
+    bool historyCleared;
+  };
+  const auto MR = NextLevelBehaviourEnum::MostRecentSession, GL = NextLevelBehaviourEnum::GreaterLevelEverBeated;
+  const auto L0 = EndGameBehaviourEnum::LoadLevel0, RP = EndGameBehaviourEnum::ResetProfileLevels;
+  const auto NL = EndGameBehaviourSceneLoadEnum::NextLevel, HOME = EndGameBehaviourSceneLoadEnum::GoToHome,
+             MAP = EndGameBehaviourSceneLoadEnum::GoToMap;
+  const std::vector<Case> cases = {
+      {{}, MR, L0, NL, false, 1, false},
+      {{}, GL, L0, NL, false, 1, false},
+      {{3, 1}, MR, L0, NL, false, 2, false},    // after the most recently beaten
+      {{3, 1}, GL, L0, NL, false, 4, false},    // after the highest
+      {{3, 1}, GL, L0, NL, true, 2, false},     // from a level scene: always the most recent
+      {{4, 5}, MR, RP, NL, false, 1, true},     // the last level beaten: start again
+      {{5, 4}, MR, L0, NL, false, 0, false},    // the game is beaten: replays
+      {{1, 2, 3, 4, 5}, MR, RP, HOME, true, -2, true},
+      {{1, 2, 3, 4, 5}, MR, RP, MAP, true, -3, true},
+      {{1, 2, 3, 4, 5}, MR, RP, MAP, false, 1, true},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    gb->NextLevelBehaviour = c.rule;
+    gb->EndGame_Behaviour = c.end;
+    gb->EndGame_SceneToLoad = c.scene;
+    std::vector<LevelProfile> history;
+    int minute = 0;
+    for (int id : c.beaten) history.push_back(Entry(id, 1, ++minute));
+    profile.SetLevelHistory(history);
+    EXPECT_EQ(profile.GetNextLevel_ID(c.straight), c.next) << "case " << i;
+    EXPECT_EQ(profile.LevelHistory().empty(), c.historyCleared || c.beaten.empty()) << "case " << i;
+  }
+}
+
+TEST_F(ProfileTest, ExperienceRaisesTheRankByOneAtATime) {
+  struct Case {
+    int step, rank, set, rankAfter, expAfter;
+  };
+  for (const Case& c : {Case{100, 3, 250, 4, 50}, Case{100, 3, 40, 3, 40}, Case{0, 3, 30, 4, 30},
+                        Case{-1, 3, 30, 4, 0}}) {
+    SetRemote("EXP_TO_NEXT_LEVEL", c.step);
+    profile.Cheat_SetRankAndExp(0, c.rank);
+    profile.SetCurrentExp(c.set);
+    EXPECT_EQ(profile.CurrentRank(), c.rankAfter) << c.step << " " << c.set;
+    EXPECT_EQ(profile.CurrentExp(), c.expAfter) << c.step << " " << c.set;
+  }
+}
+
+TEST_F(ProfileTest, TheHiddenSetCompletesAtFourAndTheMergePaysEveryWord) {
+  const std::vector<std::string> words = {"ate", "eta", "sea", "set", "tea"};
+  std::vector<AddHiddenResult> results;
+  for (auto& w : words) results.push_back(profile.AddHiddenSet(w));
+  EXPECT_EQ(results, (std::vector<AddHiddenResult>{AddHiddenResult::Added, AddHiddenResult::Added,
+                                                   AddHiddenResult::Added, AddHiddenResult::Added_SetCompleted,
+                                                   AddHiddenResult::Added_SetCompleted}));
+  EXPECT_EQ(profile.AddHiddenSet("ate"), AddHiddenResult::NotAdded_Repeated);
+  EXPECT_TRUE(profile.HiddenLightActive);
+
+  LevelSession session(false);
+  session.SetCoinsGained(3);
+  session.SetPowerGained(1);
+  profile.MergeSessionResults(session, std::nullopt);
+  EXPECT_EQ(session.CoinsGained(), 3 + 5 * 2);
+  EXPECT_TRUE(profile.Hidden().empty());
+  EXPECT_TRUE(profile.HiddenLightActive);
+  ASSERT_TRUE(profile.Currency);
+  EXPECT_EQ((*profile.Currency)["Money"], 13);
+  EXPECT_EQ((*profile.Currency)["Power"], 1);
+}
+
+TEST_F(ProfileTest, SavedProfileKeepsHistoryDatesSettingsAndBalances) {
+  profile.SetLevelHistory({Entry(1, 1, 1), Entry(2, 1, 2)});
+  profile.Settings.SetAdsActive(false);
+  profile.Settings.SetMasterMusicVolume(0);
+  profile.Currency = std::make_shared<SerializedCurrencyDictionary>(SerializedCurrencyDictionary{{"Money", 42}});
+  profile.CompleteTutorial("SwipeTutorial");
+  profile.Save();
+
+  Profile fresh(47);
+  Profile loaded = fresh.Load();
+  ASSERT_EQ(loaded.LevelHistory().size(), 2u);
+  EXPECT_EQ(loaded.LevelHistory()[1].LevelFinished, profile.LevelHistory()[1].LevelFinished);
+  EXPECT_FALSE(loaded.Settings.AdsActive());
+  EXPECT_EQ(loaded.Settings.MasterMusicVolume(), 0.0f);
+  EXPECT_EQ((*loaded.Currency)["Money"], 42);
+  EXPECT_TRUE(loaded.IsTutorialCompleted("SwipeTutorial"));
+  EXPECT_FALSE(loaded.CompleteTutorial("SwipeTutorial"));
+  EXPECT_EQ(loaded.ProfileName, "DefualtProfile");
+}
+
+TEST_F(ProfileTest, PlayerSettingsClampVolumesAndACopyTurnsAdsOn) {
+  PlayerConfig c;
+  c.SetMasterSoundVolume(1.5f);
+  c.SetMasterMusicVolume(-0.2f);
+  EXPECT_EQ(c.MasterSoundVolume(), 1.0f);
+  EXPECT_EQ(c.MasterMusicVolume(), 0.0f);
+  c.SetAdsActive(false);
+  c.UseNotifications = false;
+  PlayerConfig copy = PlayerConfig::CopyOf(c);
+  EXPECT_TRUE(copy.AdsActive());
+  EXPECT_FALSE(copy.UseNotifications);
+  EXPECT_EQ(eng::ToJson(PlayerConfig()),
+            R"({"ChosenLanguage":10,"_masterSoundVolume":1.0,"_masterMusicVolume":1.0,"_AdsActive":true,"UseNotifications":true})");
+}
+
+}  // namespace

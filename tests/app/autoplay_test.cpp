@@ -1,0 +1,110 @@
+// End to end, headless: the autoplay harness plays levels through the real game flow from an empty
+// data folder, a second run goes on from the next level, and a quit mid-level is resumed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct Result {
+  int code = -1;
+  std::vector<std::string> lines;
+  std::string out;
+};
+
+Result RunGame(const std::string& args, const std::string& env = "") {
+  std::string cmd = env + (env.empty() ? "" : " ") + std::string(WORDGAME_BINARY) + " " + args + " 2>/dev/null";
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) r.lines.push_back(line);
+  return r;
+}
+
+int Field(const std::string& line, const std::string& name) {
+  std::smatch m;
+  if (!std::regex_search(line, m, std::regex("(^| )" + name + "=(-?[0-9]+)"))) return -1000;
+  return std::stoi(m[2]);
+}
+
+std::vector<std::string> LevelLines(const Result& r) {
+  std::vector<std::string> out;
+  for (auto& l : r.lines)
+    if (l.rfind("level=", 0) == 0) out.push_back(l);
+  return out;
+}
+
+class AutoplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("wordgame-autoplay-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string Args(int levels) const {
+    return "--headless --seed 3 --autoplay " + std::to_string(levels) + " --data-dir " + dir.string();
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(AutoplayTest, FiveLevelsFromAnEmptyFolderThenTheSixthContinues) {
+  Result first = RunGame(Args(5));
+  ASSERT_EQ(first.code, 0) << first.out;
+  ASSERT_FALSE(first.lines.empty());
+  EXPECT_EQ(first.lines.front(), "start level=1 found=0");
+  auto levels = LevelLines(first);
+  ASSERT_EQ(levels.size(), 5u) << first.out;
+  int exp = 0;
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Field(levels[i], "level"), i + 1) << levels[i];
+    EXPECT_GT(Field(levels[i], "words"), 0) << levels[i];
+    EXPECT_EQ(Field(levels[i], "found"), Field(levels[i], "words")) << levels[i];
+    EXPECT_GE(Field(levels[i], "coins"), 0) << levels[i];
+    exp = Field(levels[i], "exp") + 100 * (Field(levels[i], "rank") - 1);
+  }
+  EXPECT_EQ(exp, 5 * 20) << "the shipped experience per level and per rank";
+  const std::string& status = first.lines.back();
+  EXPECT_EQ(Field(status, "level"), 6) << status;
+  EXPECT_NE(status.find(" session=playing"), std::string::npos) << status;
+
+  Result second = RunGame(Args(1));
+  ASSERT_EQ(second.code, 0) << second.out;
+  EXPECT_EQ(second.lines.front(), "start level=6 found=0");
+  auto next = LevelLines(second);
+  ASSERT_EQ(next.size(), 1u) << second.out;
+  EXPECT_EQ(Field(next[0], "level"), 6);
+  EXPECT_GE(Field(next[0], "coins"), Field(levels[4], "coins")) << "the balance was kept";
+  EXPECT_EQ(Field(second.lines.back(), "level"), 7);
+}
+
+TEST_F(AutoplayTest, AQuitMidLevelIsResumedWithTheWordsFoundBefore) {
+  Result first = RunGame(Args(1), "WORDGAME_AUTOPLAY_QUIT_AFTER_WORDS=1");
+  ASSERT_EQ(first.code, 0) << first.out;
+  const std::string& status = first.lines.back();
+  EXPECT_EQ(Field(status, "level"), 2) << status;
+  EXPECT_NE(status.find(" session=playing"), std::string::npos) << status;
+
+  Result again = RunGame(Args(1));
+  ASSERT_EQ(again.code, 0) << again.out;
+  EXPECT_EQ(again.lines.front(), "start level=2 found=1");
+  auto levels = LevelLines(again);
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(Field(levels[0], "level"), 2);
+  EXPECT_EQ(Field(levels[0], "found"), Field(levels[0], "words"));
+}
+
+}  // namespace
