@@ -183,9 +183,12 @@ std::shared_ptr<LocalizationPrefs> Localization::myPreferences() {
     prefsLoadStarted_ = true;
     auto request = eng::Resources::LoadAsync<LocalizationPrefs>(prefsPathFromResources);
     std::weak_ptr<Localization> self = weak_from_this();
-    request->OnCompleted([self, request] {
+    // The callback lives in the request: it holds the request weakly, so an unfinished load frees both.
+    std::weak_ptr<eng::ResourceRequest<LocalizationPrefs>> weakRequest = request;
+    request->OnCompleted([self, weakRequest] {
       auto instance = self.lock();
-      if (instance && !instance->_myPrefs && request->asset) instance->SetPreferences(request->asset);
+      auto done = weakRequest.lock();
+      if (instance && done && !instance->_myPrefs && done->asset) instance->SetPreferences(done->asset);
     });
   }
   return _myPrefs;
