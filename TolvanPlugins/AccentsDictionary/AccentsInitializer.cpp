@@ -18,20 +18,5 @@ void AccentsInitializer::Initialize(TolvanInitParameters parameters) {
     AccentsDictionary::InitAccents(settings);
     if (ready) ready();
   };
-  if (!parameters._scriptableObjectLoaderHelper) {
-    finish(eng::Resources::LoadText(AccentsDictionary::pathFromResources));
-    return;
-  }
-  auto request = std::make_shared<std::shared_ptr<eng::ResourceRequest<std::string>>>();
-  TolvanSettingsLoad load;
-  load.start = [request]() -> eng::AsyncOperationPtr {
-    *request = eng::Resources::LoadTextAsync(AccentsDictionary::pathFromResources);
-    return *request;
-  };
-  load.deliver = [request, finish] {
-    std::optional<std::string> text;
-    if (*request && (*request)->asset) text = *(*request)->asset;
-    finish(text);
-  };
-  parameters._scriptableObjectLoaderHelper(AccentsDictionary::pathFromResources, parameters._tolvanName, std::move(load));
+  parameters.TextAssetLoaderHelper(AccentsDictionary::pathFromResources, finish);
 }

@@ -17,6 +17,7 @@
 // and app::RegisterModules() calls its AttachToInitialization() before the first scene loads.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "TolvanPlugins/Packeter/TolvanLinker.h"
@@ -50,6 +51,11 @@ struct TolvanInitParameters {
   // malformed) to `callback`, on the main thread. Does nothing without a loader.
   template <eng::Record T>
   void ScriptableObjectLoaderHelper(const std::string& path, std::function<void(std::shared_ptr<T>)> callback) const;
+
+  // Loads the text asset at `path` and passes its text (empty when missing) to `callback`: through
+  // the loader in a later frame, or at once when there is no loader.
+  void TextAssetLoaderHelper(const std::string& path,
+                             std::function<void(const std::optional<std::string>&)> callback) const;
 };
 
 class TolvanInitializer {

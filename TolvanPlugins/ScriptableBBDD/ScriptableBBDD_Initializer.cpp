@@ -19,21 +19,5 @@ void ScriptableBBDD_Initializer::Initialize(TolvanInitParameters parameters) {
     BBDDManager::Initialize(bbdd);
     if (ready) ready();
   };
-  if (!parameters._scriptableObjectLoaderHelper) {
-    finish(eng::Resources::LoadText(BBDDManager::prefsPathFromResources));
-    return;
-  }
-  // The database is a text asset: it goes through the start-up loader like any settings asset.
-  auto request = std::make_shared<std::shared_ptr<eng::ResourceRequest<std::string>>>();
-  TolvanSettingsLoad load;
-  load.start = [request]() -> eng::AsyncOperationPtr {
-    *request = eng::Resources::LoadTextAsync(BBDDManager::prefsPathFromResources);
-    return *request;
-  };
-  load.deliver = [request, finish] {
-    std::optional<std::string> text;
-    if (*request && (*request)->asset) text = *(*request)->asset;
-    finish(text);
-  };
-  parameters._scriptableObjectLoaderHelper(BBDDManager::prefsPathFromResources, parameters._tolvanName, std::move(load));
+  parameters.TextAssetLoaderHelper(BBDDManager::prefsPathFromResources, finish);
 }

@@ -15,6 +15,7 @@
 #include "engine/core/paths.h"
 #include "platform/firebase/crash_reporting.h"
 #include "platform/firebase/dependency_check.h"
+#include "tests/TolvanPlugins/BasicTools/crash_log_texts.h"
 
 namespace savetest {
 
@@ -95,14 +96,8 @@ class SaveWorld {
   }
   std::vector<std::string> ReportTexts() const {
     std::vector<std::string> out;
-    for (auto& r : reporter->reports()) {
-      std::string t = r.text;
-      if (r.kind == platform::firebase::CrashReport::Kind::Log) {
-        t = t.substr(0, t.find('\n'));  // the stack trace follows
-        if (t.rfind("Warning: ", 0) == 0) t = t.substr(9);
-      }
-      out.push_back(t);
-    }
+    for (auto& r : reporter->reports())
+      out.push_back(r.kind == platform::firebase::CrashReport::Kind::Log ? crash_log::LineText(r.text) : r.text);
     return out;
   }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
+#include "tests/TolvanPlugins/BasicTools/crash_log_texts.h"
 #include "engine/core/engine.h"
 #include "platform/firebase/analytics.h"
 #include "platform/firebase/crash_reporting.h"
@@ -31,22 +32,9 @@ class SuiteFixture : public ::testing::Test {
     for (int i = 0; i < frames; ++i) engine.Step(dt);
   }
 
-  // Texts of the facade's warnings, without the "Warning: " prefix and the stack trace.
-  std::vector<std::string> Warnings() const {
-    std::vector<std::string> out;
-    for (auto& r : crash->reports()) {
-      if (r.kind != fb::CrashReport::Kind::Log) continue;
-      std::string text = r.text.rfind("Warning: ", 0) == 0 ? r.text.substr(9) : r.text;
-      out.push_back(text.substr(0, text.find('\n')));
-    }
-    return out;
-  }
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> out;
-    for (auto& r : crash->reports())
-      if (r.kind == fb::CrashReport::Kind::NonFatal) out.push_back(r.text);
-    return out;
-  }
+  // The facade's warnings (without the "Warning: " prefix and the stack trace) and errors.
+  std::vector<std::string> Warnings() const { return crash_log::Warnings(*crash); }
+  std::vector<std::string> Errors() const { return crash_log::Errors(*crash); }
   void ClearReports() { crash->Clear(); }
 
   eng::Engine engine;
