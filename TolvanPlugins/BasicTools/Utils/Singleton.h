@@ -37,18 +37,23 @@ struct Slot {
   }
 };
 
+// The static accessors every kind of singleton shares.
+template <class T>
+class Accessors : public eng::Behaviour {
+ public:
+  static T* instance() { return Slot<T>::Get(); }
+  static void SetInstance(T* value) { Slot<T>::Set(value); }
+  static T* i() { return instance(); }
+  static void SetI(T* value) { SetInstance(value); }
+};
+
 }  // namespace singleton_detail
 
 template <class T>
-class Singleton : public eng::Behaviour {
+class Singleton : public singleton_detail::Accessors<T> {
  public:
   // Authored per object: keep it across scene changes and remove later duplicates.
   bool isPersistent = false;
-
-  static T* instance() { return singleton_detail::Slot<T>::Get(); }
-  static void SetInstance(T* value) { singleton_detail::Slot<T>::Set(value); }
-  static T* i() { return instance(); }
-  static void SetI(T* value) { SetInstance(value); }
 
   // The creation hook.
   void Awake() override {
@@ -61,25 +66,13 @@ class Singleton : public eng::Behaviour {
 };
 
 template <class T>
-class SingletonPersistant : public eng::Behaviour {
- public:
-  static T* instance() { return singleton_detail::Slot<T>::Get(); }
-  static void SetInstance(T* value) { singleton_detail::Slot<T>::Set(value); }
-  static T* i() { return instance(); }
-  static void SetI(T* value) { SetInstance(value); }
-
+class SingletonPersistant : public singleton_detail::Accessors<T> {
  protected:
   void Awake() override { singleton_detail::Slot<T>::CreatePersistent(static_cast<T*>(this)); }
 };
 
 template <class T>
-class SingletonNonPersistant : public eng::Behaviour {
- public:
-  static T* instance() { return singleton_detail::Slot<T>::Get(); }
-  static void SetInstance(T* value) { singleton_detail::Slot<T>::Set(value); }
-  static T* i() { return instance(); }
-  static void SetI(T* value) { SetInstance(value); }
-
+class SingletonNonPersistant : public singleton_detail::Accessors<T> {
  protected:
   void Awake() override {
     if (!singleton_detail::Slot<T>::instance) singleton_detail::Slot<T>::Set(static_cast<T*>(this));

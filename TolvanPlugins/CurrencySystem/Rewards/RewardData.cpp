@@ -24,15 +24,19 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// Takes an optional leading sign off `s`; true when it was "-".
+bool TakeSign(std::string_view& s) {
+  if (s.empty() || (s.front() != '+' && s.front() != '-')) return false;
+  bool negative = s.front() == '-';
+  s.remove_prefix(1);
+  return negative;
+}
+
 // A whole number: blanks around, an optional sign, digits only. Nothing when it is not one or does
 // not fit in 32 bits.
 std::optional<int> ReadWhole(std::string_view text) {
   auto s = Trim(text);
-  bool negative = false;
-  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
+  bool negative = TakeSign(s);
   if (s.empty()) return std::nullopt;
   for (char c : s)
     if (c < '0' || c > '9') return std::nullopt;
@@ -51,11 +55,7 @@ std::optional<int> ReadWhole(std::string_view text) {
 // optional exponent. Nothing for anything else, and for values that are not finite.
 std::optional<double> ReadDecimal(std::string_view text) {
   auto s = Trim(text);
-  bool negative = false;
-  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
+  bool negative = TakeSign(s);
   if (s.empty()) return std::nullopt;
   std::string plain;
   plain.reserve(s.size());
