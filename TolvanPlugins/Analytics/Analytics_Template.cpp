@@ -179,6 +179,33 @@ void DropLast(std::string& name, bool& skipSeparator) {
   else name.pop_back();
 }
 
+// The event name in the config's part order: the name (with `extra`), the language and the amount
+// part, which `amountPart` writes, joined by "_".
+template <class AmountPart>
+std::string ComposeName(const SingleAnalyticConfig& c, bool withLanguage, const std::string& extra,
+                        const std::string& language, AmountPart&& amountPart) {
+  std::string name;
+  bool first = true, skipSeparator = false;
+  for (char part : PartsOf(c.FormatOrder, withLanguage)) {
+    if (!first && !skipSeparator) name += "_";
+    first = false;
+    skipSeparator = false;
+    switch (part) {
+      case 'N':
+        name += c.Text;
+        if (!extra.empty()) name += "_" + extra;
+        break;
+      case 'L':
+        name += language;
+        break;
+      case 'X':
+        amountPart(name, skipSeparator);
+        break;
+    }
+  }
+  return name;
+}
+
 }  // namespace
 
 std::string Analytics_Template::LegacyName(SingleAnalyticConfig& c, bool withLanguage, std::optional<int32_t> amount,
@@ -191,63 +218,29 @@ std::string Analytics_Template::LegacyName(SingleAnalyticConfig& c, bool withLan
   std::optional<std::string> number;
   if (amount && c.AmountOfDigits != 0) number = FormatDigits(*amount, c.AmountOfDigits);
 
-  std::string name;
-  bool first = true, skipSeparator = false;
-  for (char part : PartsOf(c.FormatOrder, withLanguage)) {
-    if (!first && !skipSeparator) name += "_";
-    first = false;
-    skipSeparator = false;
-    switch (part) {
-      case 'N':
-        name += c.Text;
-        if (!extra.empty()) name += "_" + extra;
-        break;
-      case 'L':
-        name += language;
-        break;
-      case 'X':
-        if (grouped && !swap) {
-          name += label + "_";
-          if (number) name += *number;
-          else DropLast(name, skipSeparator);
-        } else if (grouped) {
-          if (number) name += *number;
-          name += "_" + label;
-        } else {
-          if (c.IsCounted()) name += "x";
-          if (number) name += *number;
-          else DropLast(name, skipSeparator);
-        }
-        break;
+  return ComposeName(c, withLanguage, extra, language, [&](std::string& name, bool& skipSeparator) {
+    if (grouped && !swap) {
+      name += label + "_";
+      if (number) name += *number;
+      else DropLast(name, skipSeparator);
+    } else if (grouped) {
+      if (number) name += *number;
+      name += "_" + label;
+    } else {
+      if (c.IsCounted()) name += "x";
+      if (number) name += *number;
+      else DropLast(name, skipSeparator);
     }
-  }
-  return name;
+  });
 }
 
 std::string Analytics_Template::NewName(const SingleAnalyticConfig& c, bool withLanguage, bool grouped,
                                         const std::string& label, const std::string& extra,
                                         const std::string& language) {
-  std::string name;
-  bool first = true, skipSeparator = false;
-  for (char part : PartsOf(c.FormatOrder, withLanguage)) {
-    if (!first && !skipSeparator) name += "_";
-    first = false;
-    skipSeparator = false;
-    switch (part) {
-      case 'N':
-        name += c.Text;
-        if (!extra.empty()) name += "_" + extra;
-        break;
-      case 'L':
-        name += language;
-        break;
-      case 'X':
-        if (grouped) name += label;
-        else DropLast(name, skipSeparator);
-        break;
-    }
-  }
-  return name;
+  return ComposeName(c, withLanguage, extra, language, [&](std::string& name, bool& skipSeparator) {
+    if (grouped) name += label;
+    else DropLast(name, skipSeparator);
+  });
 }
 
 void Analytics_Template::LaunchEvent_Legacy(SingleAnalyticConfig& c, bool withLanguage, std::optional<int32_t> amount,
