@@ -32,13 +32,22 @@ void AddMoney(Profile& p, const std::string& type, int amount, bool particles, s
 // ---- Profile_Template ----
 
 void Profile_Template::Save() {
-  for (auto& e : LevelHistory()) e.OnBeforeSerialize();
+  auto& history = LevelHistory();
+  if (packedHistory_ != &history || packedCount_ > history.size()) {
+    packedHistory_ = &history;
+    packedCount_ = 0;
+  }
+  for (size_t i = packedCount_; i < history.size(); ++i) history[i].OnBeforeSerialize();
+  packedCount_ = history.size();
   Data::Save();
 }
 
 Profile Profile_Template::Load() {
   Profile loaded = Data::Load();
-  for (auto& e : loaded.LevelHistory()) e.OnAfterDeserialize();
+  auto& history = loaded.LevelHistory();
+  for (auto& e : history) e.OnAfterDeserialize();
+  loaded.packedHistory_ = &history;
+  loaded.packedCount_ = history.size();
   return loaded;
 }
 

@@ -52,7 +52,9 @@ class Profile_Template : public Data<Profile> {
 
   std::string SAVE_FILE() const override { return "ProfileFile.dat"; }
 
-  // Saves with the history dates packed; loads with them rebuilt.
+  // Saves with the history dates packed; loads with them rebuilt. The history only grows, so each
+  // entry's dates are packed once, at the first save that holds it (packing a local date reads the
+  // zone, which is slow); an entry whose dates are changed afterwards packs them itself.
   void Save();
   Profile Load();
 
@@ -123,6 +125,11 @@ class Profile_Template : public Data<Profile> {
     v("_TutorialsCompleted", _TutorialsCompleted);
     v("_AnalyticsCount", _AnalyticsCount);
   }
+
+ private:
+  // How many entries of which history list have their dates packed already.
+  const std::vector<LevelProfile>* packedHistory_ = nullptr;
+  size_t packedCount_ = 0;
 };
 
 class Profile : public Profile_Template {
