@@ -1,7 +1,8 @@
 // A screen of 500 interface elements (400 images over a mix of sliced, icon and plain sprites, 100
 // labels) laid out and drawn offscreen at the 1080 x 1920 reference size. Target: at most 2 ms of
 // CPU per frame for layout and draw-list building; the software fill of the picture is measured
-// apart (a window draws with its own GPU renderer).
+// apart (our software rasteriser, engine/render/soft_raster.h; a window draws with its own GPU
+// renderer).
 #include <benchmark/benchmark.h>
 
 #include <string>

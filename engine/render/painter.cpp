@@ -129,6 +129,10 @@ Painter::Painter(SDL_Renderer* renderer, int width, int height)
   if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+Painter::Painter(SoftRaster* raster, int width, int height) : soft_(raster), width_(width), height_(height) {
+  SetScreenView();
+}
+
 Painter::~Painter() {
   for (auto& [k, t] : textures_)
     if (t.texture) SDL_DestroyTexture(t.texture);
@@ -161,14 +165,28 @@ SDL_Vertex Painter::ToSdl(Vec2 p, Color c, Vec2 uv) const {
   return v;
 }
 
-void Painter::Submit(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, SDL_Texture* texture) {
-  if (!renderer_ || v.empty() || idx.empty()) return;
-  SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+void Painter::Submit(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, const Texture* texture) {
+  if (!live() || v.empty() || idx.empty()) return;
+  if (soft_) {
+    soft_->Triangles(v, idx, texture ? texture->soft.get() : nullptr);
+  } else {
+    SDL_RenderGeometry(renderer_, texture ? texture->texture : nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+  }
   ++submissions_;
+}
+
+void Painter::Submit(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, const AtlasPage& page) {
+  Texture t{page.texture, kAtlasSize, kAtlasSize, page.soft};
+  Submit(v, idx, &t);
 }
 
 void Painter::Clear(Color color) {
   submissions_ = 0;
+  if (soft_) {
+    soft_->Clear({Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)});
+    return;
+  }
   if (!renderer_) return;
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
@@ -187,7 +205,7 @@ void Painter::Quad(const Vec2 corners[4], const Color colors[4]) {
   v.clear();
   idx.assign({0, 1, 2, 0, 2, 3});
   for (int i = 0; i < 4; ++i) v.push_back(ToSdl(corners[i], colors[i], {}));
-  Submit(v, idx, nullptr);
+  Submit(v, idx, static_cast<const Texture*>(nullptr));
 }
 
 namespace {
@@ -259,7 +277,7 @@ void Painter::Sprite(const SpriteDraw& d) {
       for (Vec2 p : fan) add(p.x, p.y);
       for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
     }
-    Submit(v, idx, tex->texture);
+    Submit(v, idx, tex);
     return;
   }
 
@@ -304,7 +322,7 @@ void Painter::Sprite(const SpriteDraw& d) {
       if (xs[i + 1].first - xs[i].first <= 0 || ys[j + 1].first - ys[j].first <= 0) continue;
       idx.insert(idx.end(), {a, a + nx, a + nx + 1, a, a + nx + 1, a + 1});
     }
-  Submit(v, idx, tex->texture);
+  Submit(v, idx, tex);
   if (!shine) return;
   // The band: the sprite's shape in white, its strength per vertex by position across the quad.
   const Texture* mask = SpriteTexture(info.key, true, level);
@@ -313,7 +331,7 @@ void Painter::Sprite(const SpriteDraw& d) {
     for (int i = 0; i < nx; ++i)
       v[j * nx + i].color = {255, 255, 255,
                              Byte(d.color.a * ShineGlow(xs[i].first, ys[j].first, d.shineLocation, d.shineWidth))};
-  Submit(v, idx, mask->texture);
+  Submit(v, idx, mask);
 }
 
 void Painter::Mesh(std::span<const MeshVertex> vertices, std::span<const int> indices, std::string_view sprite,
@@ -329,7 +347,7 @@ void Painter::Mesh(std::span<const MeshVertex> vertices, std::span<const int> in
   for (int i : indices)
     if (i >= 0 && i < static_cast<int>(vertices.size())) idx.push_back(i);
   idx.resize(idx.size() / 3 * 3);
-  Submit(v, idx, tex ? tex->texture : nullptr);
+  Submit(v, idx, tex);
   if (!shine || idx.empty()) return;
   // The band's strength is carried by vertices: split every triangle finely, then weigh each new
   // vertex by its place along the diagonal of the mesh's bounding box.
@@ -370,12 +388,17 @@ void Painter::Mesh(std::span<const MeshVertex> vertices, std::span<const int> in
         if (i + j + 1 < kSplit) fineIdx.insert(fineIdx.end(), {id(i + 1, j), id(i + 1, j + 1), id(i, j + 1)});
       }
   }
-  Submit(fine, fineIdx, mask->texture);
+  Submit(fine, fineIdx, mask);
 }
 
 void Painter::FillRect(const Rect& rect, Color color) {
-  if (!renderer_) return;
+  if (!live()) return;
   Vec3 a = view_.Apply(Vec3(rect.xMin(), rect.yMin())), b = view_.Apply(Vec3(rect.xMax(), rect.yMax()));
+  if (soft_) {
+    soft_->FillRect(a.x, a.y, b.x, b.y, {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)});
+    ++submissions_;
+    return;
+  }
   SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
@@ -394,7 +417,7 @@ void Painter::GlyphBox(std::string_view font, float fontSize, char32_t cp, const
 
 void Painter::GlyphTriangles(std::string_view font, float fontSize, std::span<const MeshVertex> vertices,
                              std::span<const char32_t> codePoints, std::span<const int> indices) {
-  if (!renderer_ || fontSize <= 0 || codePoints.size() < vertices.size()) return;
+  if (!live() || fontSize <= 0 || codePoints.size() < vertices.size()) return;
   const FontMetrics& metrics = Fonts::Get(font);
   auto& out = scratch_vertices_;
   auto& outIdx = scratch_indices_;
@@ -402,7 +425,7 @@ void Painter::GlyphTriangles(std::string_view font, float fontSize, std::span<co
   outIdx.clear();
   int page = -1;
   auto flush = [&] {
-    if (page >= 0 && !out.empty()) Submit(out, outIdx, pages_[page].texture);
+    if (page >= 0 && !out.empty()) Submit(out, outIdx, pages_[page]);
     out.clear();
     outIdx.clear();
   };
@@ -509,7 +532,7 @@ void Painter::Polyline(std::span<const Vec2> points, float width, std::span<cons
     v.push_back(ToSdl(b - n, colorAt(i + 1), {}));
     idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
-  Submit(v, idx, nullptr);
+  Submit(v, idx, static_cast<const Texture*>(nullptr));
   if (roundJoins) {
     for (size_t i = 0; i < points.size(); ++i) {
       SpriteDraw dot;
@@ -551,6 +574,11 @@ void Painter::PopClip() {
 }
 
 void Painter::ApplyClip() {
+  if (soft_) {
+    if (clips_.empty()) soft_->ResetClip();
+    else soft_->SetClip(clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h);
+    return;
+  }
   if (!renderer_) return;
   if (clips_.empty()) {
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -564,7 +592,7 @@ void Painter::ApplyClip() {
 }
 
 const Painter::Texture* Painter::SpriteTexture(std::string_view key, bool whiteMask, int level) {
-  if (!renderer_) return nullptr;
+  if (!live()) return nullptr;
   std::string cacheKey(key);
   if (whiteMask) cacheKey += "#mask";
   if (level > 0) cacheKey += "@" + std::to_string(level);
@@ -576,6 +604,10 @@ const Painter::Texture* Painter::SpriteTexture(std::string_view key, bool whiteM
     // The sprite's shape alone, in white (the shine band is drawn with it).
     for (size_t i = 0; i < pixels.rgba.size(); i += 4) pixels.rgba[i] = pixels.rgba[i + 1] = pixels.rgba[i + 2] = 255;
   }
+  if (soft_) {
+    int w = pixels.width, h = pixels.height;
+    return &(textures_[cacheKey] = Texture{nullptr, w, h, std::make_shared<SoftTexture>(std::move(pixels))});
+  }
   SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
   if (!t) {
     Log::Warning(std::string("Render: cannot make a texture: ") + SDL_GetError());
@@ -584,7 +616,7 @@ const Painter::Texture* Painter::SpriteTexture(std::string_view key, bool whiteM
   SDL_UpdateTexture(t, nullptr, pixels.rgba.data(), pixels.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return &(textures_[cacheKey] = Texture{t, pixels.width, pixels.height});
+  return &(textures_[cacheKey] = Texture{t, pixels.width, pixels.height, nullptr});
 }
 
 bool Painter::PlaceInAtlas(int w, int h, Glyph& g) {
@@ -599,12 +631,16 @@ bool Painter::PlaceInAtlas(int w, int h, Glyph& g) {
         return p.shelfY + h > kAtlasSize;
       }()) {
     AtlasPage p;
-    p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
-    if (!p.texture) return false;
-    std::vector<uint8_t> clear(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
-    SDL_UpdateTexture(p.texture, nullptr, clear.data(), kAtlasSize * 4);
-    SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+    if (soft_) {
+      p.soft = std::make_shared<SoftTexture>(Texture2D(kAtlasSize, kAtlasSize));
+    } else {
+      p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
+      if (!p.texture) return false;
+      std::vector<uint8_t> clear(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+      SDL_UpdateTexture(p.texture, nullptr, clear.data(), kAtlasSize * 4);
+      SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+    }
     pages_.push_back(p);
   }
   AtlasPage& p = pages_.back();
@@ -617,7 +653,7 @@ bool Painter::PlaceInAtlas(int w, int h, Glyph& g) {
 }
 
 const Painter::Glyph* Painter::GlyphTexture(std::string_view font, int pixelSize, char32_t cp) {
-  if (!renderer_) return nullptr;
+  if (!live()) return nullptr;
   std::string fontKey = std::string(font) + "@" + std::to_string(pixelSize);
   auto fit = fonts_.find(fontKey);
   if (fit == fonts_.end()) {
@@ -660,8 +696,13 @@ const Painter::Glyph* Painter::GlyphTexture(std::string_view font, int pixelSize
           const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + (by0 + y) * rgba->pitch + bx0 * 4;
           std::copy_n(src, inkW * 4, px.data() + ((y + kGlyphMargin) * w + kGlyphMargin) * 4);
         }
-        SDL_Rect r{g.x, g.y, w, h};
-        SDL_UpdateTexture(pages_[g.page].texture, &r, px.data(), w * 4);
+        if (SoftTexture* page = pages_[g.page].soft.get()) {
+          for (int y = 0; y < h; ++y) std::copy_n(px.data() + y * w * 4, w * 4, page->pixels.Row(g.y + y) + g.x * 4);
+          page->Refresh(g.x, g.y, w, h);
+        } else {
+          SDL_Rect r{g.x, g.y, w, h};
+          SDL_UpdateTexture(pages_[g.page].texture, &r, px.data(), w * 4);
+        }
         g.width = w;
         g.height = h;
         g.left = std::min(0, minx) + bx0 - kGlyphMargin;
@@ -675,35 +716,13 @@ const Painter::Glyph* Painter::GlyphTexture(std::string_view font, int pixelSize
 
 // ---- offscreen ----
 
-OffscreenTarget::OffscreenTarget(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!surface_) {
-    Log::Error(std::string("Render: cannot make an offscreen picture: ") + SDL_GetError());
-    return;
-  }
-  renderer_ = SDL_CreateSoftwareRenderer(surface_);
-  if (!renderer_) {
-    Log::Error(std::string("Render: cannot make a software renderer: ") + SDL_GetError());
-    return;
-  }
-  painter_ = std::make_unique<Painter>(renderer_, width_, height_);
+OffscreenTarget::OffscreenTarget(int width, int height)
+    : width_(std::max(1, width)), height_(std::max(1, height)), raster_(std::make_unique<SoftRaster>(width_, height_)) {
+  painter_ = std::make_unique<Painter>(raster_.get(), width_, height_);
 }
 
-OffscreenTarget::~OffscreenTarget() {
-  painter_.reset();
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (surface_) SDL_FreeSurface(surface_);
-}
+OffscreenTarget::~OffscreenTarget() { painter_.reset(); }
 
-Texture2D OffscreenTarget::ReadImage() const {
-  Texture2D img(width_, height_);
-  if (!surface_) return img;
-  if (renderer_) SDL_RenderFlush(renderer_);
-  SDL_LockSurface(surface_);
-  for (int y = 0; y < height_; ++y)
-    std::copy_n(static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch, width_ * 4, img.Row(y));
-  SDL_UnlockSurface(surface_);
-  return img;
-}
+Texture2D OffscreenTarget::ReadImage() const { return raster_->image(); }
 
 }  // namespace eng

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/soft_raster.h"
 #include "engine/render/texture2d.h"
 
 namespace eng {
@@ -67,6 +68,8 @@ class Painter {
  public:
   // Draws through `renderer`, whose output is `width` x `height` pixels. Does not own the renderer.
   Painter(SDL_Renderer* renderer, int width, int height);
+  // Draws into our own software rasteriser instead (offscreen pictures). Does not own it.
+  Painter(SoftRaster* raster, int width, int height);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -119,6 +122,7 @@ class Painter {
   struct Texture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    std::shared_ptr<SoftTexture> soft;  // the picture itself, when drawing into a SoftRaster
   };
   // A glyph's picture in the atlas: its rectangle on a page (with a clear margin around the ink),
   // and where that rectangle sits from the pen, in raster pixels, y up.
@@ -129,6 +133,7 @@ class Painter {
   };
   struct AtlasPage {
     SDL_Texture* texture = nullptr;
+    std::shared_ptr<SoftTexture> soft;
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
   };
   struct FontAtSize;
@@ -136,11 +141,14 @@ class Painter {
   const Texture* SpriteTexture(std::string_view key, bool whiteMask, int level = 0);
   const Glyph* GlyphTexture(std::string_view font, int pixelSize, char32_t cp);
   bool PlaceInAtlas(int w, int h, Glyph& g);
-  void Submit(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, SDL_Texture* texture);
+  bool live() const { return renderer_ || soft_; }
+  void Submit(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, const Texture* texture);
+  void Submit(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx, const AtlasPage& page);
   SDL_Vertex ToSdl(Vec2 p, Color c, Vec2 uv) const;
   void ApplyClip();
 
-  SDL_Renderer* renderer_;
+  SDL_Renderer* renderer_ = nullptr;
+  SoftRaster* soft_ = nullptr;
   int width_, height_;
   Affine2D view_;
   std::vector<SDL_Rect> clips_;
@@ -152,7 +160,7 @@ class Painter {
   int submissions_ = 0;
 };
 
-// A picture in memory drawn by SDL's software renderer: tests, screenshots, "share.png".
+// A picture in memory drawn by our software rasteriser (SoftRaster): tests, screenshots, "share.png".
 class OffscreenTarget {
  public:
   OffscreenTarget(int width, int height);
@@ -168,8 +176,7 @@ class OffscreenTarget {
 
  private:
   int width_, height_;
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SoftRaster> raster_;
   std::unique_ptr<Painter> painter_;
 };
 
