@@ -16,6 +16,7 @@
 #include "TolvanPlugins/GameFlow/GameFlowInitializer.h"
 #include "TolvanPlugins/TolvanSplash/TolvanSplashInitializer.h"
 #include "TolvanPlugins/Packeter/TolvanController.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "TolvanPlugins/ValkoLocalization/LocalizationInitializer.h"
 #include "TolvanPlugins/Analytics/AnalyticsInitialize.h"
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionInitialize.h"
@@ -55,6 +56,9 @@ void RegisterModules() {
   AddStatusField("modules", [] {
     return std::to_string(TolvanController::TolvansReady().size()) + "/" +
            std::to_string(TolvanController::ModulesToStart());
+  });
+  AddStatusField("language", [] {
+    return Localization::_l ? Localization::LanguageShortCodes(Localization::SelectedLanguage()).front() : std::string("none");
   });
   AddStatusField("finished", [] { return std::string(TolvanController::AllTolvansFinished() ? "true" : "false"); });
 }
