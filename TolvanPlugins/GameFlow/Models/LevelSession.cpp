@@ -146,6 +146,11 @@ void LevelSession::StartSession(int levelID, int level, int tile, bool lastLevel
     Trace::LogError("LevelSession: Failed while lookinf for PuzzleID for level: LevelID => " + std::to_string(levelID));
   }
   if (substituted || levelID == 0) _Parameters.ID = levelID;
+  BeginWithParameters(level, tile, lastLevel);
+}
+
+// The common end of both ways to start: place the level, announce it, and build its board.
+void LevelSession::BeginWithParameters(int level, int tile, bool lastLevel) {
   SetLevel(level);
   SetTile(tile);
   LastLevelOnTile = lastLevel;
@@ -164,17 +169,7 @@ void LevelSession::StartSession(const LevelParameters& parameters, int level, in
   LevelStarted = eng::DateTime::Now();
   NewSession = false;
   SetParameters(parameters);
-  SetLevel(level);
-  SetTile(tile);
-  LastLevelOnTile = lastLevel;
-  FireOnStartSession();
-  const auto& words = _Parameters.WordsToFind();
-  MainWord = words.empty() ? std::string() : AccentsDictionary::GetWordWithoutAccents(words.front());
-  MainWord_Shuffled = Extensions::Shuffle(MainWord);
-  StartBeesLaunched = false;
-  BuildWords();
-  int initial = InitialHints ? InitialHints(_Parameters.ID, static_cast<int>(Words().size())) : 0;
-  ApplyBees(initial);
+  BeginWithParameters(level, tile, lastLevel);
 }
 
 void LevelSession::BuildWords() {

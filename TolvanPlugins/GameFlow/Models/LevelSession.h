@@ -186,6 +186,7 @@ class LevelSession : public LevelSession_Template {
   }
 
  private:
+  void BeginWithParameters(int level, int tile, bool lastLevel);
   void BuildWords();
   void HintLetter(const LetterData& letter, const std::string& hintType, int index, int maxIndex, bool analytics);
   std::vector<int> WordsAcceptingBees() const;
