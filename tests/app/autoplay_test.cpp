@@ -11,27 +11,12 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "tests/app/run_game.h"
+
 namespace {
 
-struct Result {
-  int code = -1;
-  std::vector<std::string> lines;
-  std::string out;
-};
-
-Result RunGame(const std::string& args, const std::string& env = "") {
-  std::string cmd = env + (env.empty() ? "" : " ") + std::string(WORDGAME_BINARY) + " " + args + " 2>/dev/null";
-  Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream in(r.out);
-  for (std::string line; std::getline(in, line);) r.lines.push_back(line);
-  return r;
-}
+using Result = testing_app::GameRun;
+using testing_app::RunGame;
 
 int Field(const std::string& line, const std::string& name) {
   std::smatch m;

@@ -1,30 +1,14 @@
 // Runs the real executable the way ./play does when there is no display.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
+
+#include "tests/app/run_game.h"
 
 namespace {
 
-struct Result {
-  int code;
-  std::string out;
-};
-
-Result RunGame(const std::string& args) {
-  std::string cmd = std::string(WORDGAME_BINARY) + " " + args + " 2>/dev/null";
-  Result r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using testing_app::RunGame;
 
 class HeadlessRunTest : public ::testing::Test {
  protected:
