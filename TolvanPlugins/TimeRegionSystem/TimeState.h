@@ -67,7 +67,7 @@ class TimeState {
 
   template <class V>
   void Fields(V& v) {
-    constexpr bool writing = std::is_same_v<V, eng::record_detail::Writer>;
+    constexpr bool writing = eng::record_detail::kIsWriter<V>;
     constexpr bool probing = std::is_same_v<V, eng::record_detail::ProbeVisitor>;
     if constexpr (writing) OnBeforeSerialize();
     v("_sessionFinished_binary", _sessionFinished_binary);

@@ -294,6 +294,101 @@ void Write(OrderedJson& out, const T& value) {
   }
 }
 
+// ---- writing text directly ----
+// The same output as building the JSON value and dumping it compactly, without the intermediate tree
+// (saves write whole profiles; the tree's allocations dominated their cost). Numbers and texts that
+// are not plain ASCII are formatted by the JSON library itself, so both paths agree byte for byte.
+
+inline void AppendText(std::string& out, std::string_view text) {
+  for (unsigned char c : text) {
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') {
+      out += OrderedJson(std::string(text)).dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+      return;
+    }
+  }
+  out += '"';
+  out.append(text);
+  out += '"';
+}
+
+template <class T>
+void WriteText(std::string& out, const T& value);
+
+struct TextWriter {
+  std::string* out;
+  bool first = true;
+  template <class F>
+  void operator()(std::string_view name, const F& field) {
+    if (!first) *out += ',';
+    first = false;
+    AppendText(*out, name);
+    *out += ':';
+    WriteText(*out, field);
+  }
+};
+
+template <class T>
+void WriteText(std::string& out, const T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    out += value ? "true" : "false";
+  } else if constexpr (std::is_enum_v<T>) {
+    WriteText(out, static_cast<std::underlying_type_t<T>>(value));
+  } else if constexpr (std::is_integral_v<T>) {
+    char buffer[24];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, end);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    OrderedJson number;
+    Write(number, value);
+    out += number.dump();
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    AppendText(out, value);
+  } else if constexpr (IsVector<T>::value) {
+    out += '[';
+    bool first = true;
+    for (const auto& item : value) {
+      if (!first) out += ',';
+      first = false;
+      WriteText(out, static_cast<const typename T::value_type&>(item));
+    }
+    out += ']';
+  } else if constexpr (IsPointer<T>::value) {
+    using Pointee = std::remove_cv_t<typename T::element_type>;
+    if (value) {
+      WriteText(out, static_cast<const Pointee&>(*value));
+    } else {
+      WriteText(out, Pointee{});
+    }
+  } else if constexpr (Record<T>) {
+    out += '{';
+    TextWriter writer{&out};
+    VisitFields(const_cast<T&>(value), writer);
+    out += '}';
+  } else if constexpr (MapLike<T>) {
+    out += "{\"_keys\":[";
+    bool first = true;
+    for (const auto& [k, v] : value) {
+      if (!first) out += ',';
+      first = false;
+      WriteText(out, k);
+    }
+    out += "],\"_values\":[";
+    first = true;
+    for (const auto& [k, v] : value) {
+      if (!first) out += ',';
+      first = false;
+      WriteText(out, v);
+    }
+    out += "]}";
+  } else {
+    static_assert(kAlwaysFalse<T>, "eng records: unsupported field type");
+  }
+}
+
+// Whether a Fields() visitor is writing (a class that packs values just before saving asks this).
+template <class V>
+inline constexpr bool kIsWriter = std::is_same_v<V, Writer> || std::is_same_v<V, TextWriter>;
+
 // ---- reading ----
 
 // Collects failures with the path of the member they concern.
@@ -544,7 +639,9 @@ nlohmann::ordered_json ToJsonValue(const T& value) {
 // Compact JSON text. Ill-formed UTF-8 in a text member is written as U+FFFD rather than failing.
 template <class T>
 std::string ToJson(const T& value) {
-  return ToJsonValue(value).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  std::string out;
+  record_detail::WriteText(out, value);
+  return out;
 }
 
 // Reads parsed JSON into out (see the top of this file for what is kept on failure).

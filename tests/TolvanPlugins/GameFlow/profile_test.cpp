@@ -2,6 +2,8 @@
 // hidden-word set, the merge of a finished level, and the player settings.
 #include <gtest/gtest.h>
 
+#include "engine/core/clock.h"
+
 #include "TolvanPlugins/GameFlow/Models/LevelSession.h"
 #include "TolvanPlugins/GameFlow/Models/PlayerConfig.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
@@ -151,6 +153,23 @@ TEST_F(ProfileTest, PlayerSettingsClampVolumesAndACopyTurnsAdsOn) {
   EXPECT_FALSE(copy.UseNotifications);
   EXPECT_EQ(eng::ToJson(PlayerConfig()),
             R"({"ChosenLanguage":10,"_masterSoundVolume":1.0,"_masterMusicVolume":1.0,"_AdsActive":true,"UseNotifications":true})");
+}
+
+// Saves write their text directly; it must be exactly what the JSON library makes of the same value
+// (this also catches a member name that a class would store twice).
+TEST_F(ProfileTest, SavedTextIsTheJsonLibrarysOwnDump) {
+  eng::Clock::UseFake(eng::DateTime(2026, 3, 1, 12, 0, 0, eng::DateTimeKind::Utc));  // the sale packs "now"
+  profile.SetLevelHistory({Entry(1, 1, 1), Entry(2, 0.5f, 2, true)});
+  profile.Currency = std::make_shared<SerializedCurrencyDictionary>(SerializedCurrencyDictionary{{"Money", -7}});
+  profile.CompleteTutorial("Tutorial \"é\"\n");
+  LevelSession session(false);
+  session.SetCoinsGained(3);
+  auto dump = [](const auto& v) {
+    return eng::ToJsonValue(v).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  };
+  EXPECT_EQ(eng::ToJson(profile), dump(profile));
+  EXPECT_EQ(eng::ToJson(session), dump(session));
+  EXPECT_EQ(eng::ToJson(PlayerConfig()), dump(PlayerConfig()));
 }
 
 }  // namespace
