@@ -22,6 +22,9 @@ std::string Usage() {
          "  --seed N            seed every random draw\n"
          "  --screenshot FILE   write the frame after --frames N to FILE (PNG) and exit\n"
          "  --autoplay N        play N levels through the game flow (headless)\n"
+         "  --gallery DIR       render every named screen to DIR/NAME.png (headless) and exit\n"
+         "  --screens A,B       with --gallery: only these screens\n"
+         "  --lang L            with --gallery: show the screens in language L (EN, ES, FR, DE)\n"
          "  --help              show this text\n";
 }
 
@@ -76,6 +79,24 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       auto* v = value("a file name");
       if (!v) return r;
       o.screenshot = *v;
+    } else if (a == "--gallery") {
+      auto* v = value("a folder");
+      if (!v) return r;
+      o.gallery_dir = *v;
+    } else if (a == "--screens") {
+      auto* v = value("a comma-separated list of screen names");
+      if (!v) return r;
+      size_t start = 0;
+      while (start <= v->size()) {
+        size_t comma = v->find(',', start);
+        if (comma == std::string::npos) comma = v->size();
+        if (comma > start) o.gallery_screens.push_back(v->substr(start, comma - start));
+        start = comma + 1;
+      }
+    } else if (a == "--lang") {
+      auto* v = value("a language");
+      if (!v) return r;
+      o.lang = *v;
     } else {
       r.error = "unknown option '" + a + "'";
       return r;

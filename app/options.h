@@ -15,6 +15,9 @@ struct Options {
   std::optional<uint64_t> seed;
   std::string screenshot;       // write the last frame to this PNG and exit
   int autoplay = 0;             // play this many levels through the real game flow
+  std::string gallery_dir;      // render the gallery's screens into this folder and exit
+  std::vector<std::string> gallery_screens;  // only these screens (empty: all)
+  std::string lang;             // language of the gallery's screens ("ES", "French", ...)
   bool help = false;
 };
 

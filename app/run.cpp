@@ -9,6 +9,7 @@
 
 #include "app/screenshot.h"
 #include "app/autoplay.h"
+#include "app/gallery/gallery.h"
 #include "app/modules.h"
 #include "app/status.h"
 #include "app/window_loop.h"
@@ -70,6 +71,7 @@ int RunHeadless(eng::Engine& engine, const Options& options) {
 int Run(const Options& options) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  if (!options.gallery_dir.empty()) return RunGallery(options);
   eng::Engine engine;
   SetUpGame(engine, options);
   if (options.autoplay > 0) return RunAutoplay(engine, options);

@@ -35,11 +35,17 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
 # What the tests and benchmarks need on top.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libcpp-httplib-dev openssl)
 
-# Configures and builds into build/ (RelWithDebInfo, warnings as errors).
+# Parallel jobs for building and testing: WORDGAME_JOBS, else every core.
+build_jobs() { echo "${WORDGAME_JOBS:-$(nproc 2>/dev/null || echo 4)}"; }
+
+# Configures and builds into build/ (RelWithDebInfo, warnings as errors). Uses ccache when it is
+# installed (it is optional).
 # Usage: build_project ROOT [cmake --build arguments...]
 build_project() {
   local root="$1"; shift
+  local launcher=()
+  command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DWORDGAME_WERROR=ON >/dev/null || return 1
-  cmake --build "$root/build" -j "$(nproc 2>/dev/null || echo 4)" "$@"
+    -DWORDGAME_WERROR=ON "${launcher[@]}" >/dev/null || return 1
+  cmake --build "$root/build" -j "$(build_jobs)" "$@"
 }

@@ -1,0 +1,61 @@
+#pragma once
+// The screen gallery: `wordgame --headless --gallery DIR` renders every named screen offscreen into
+// DIR/NAME.png, so anyone can look at each screen and pop-up without playing to it.
+//
+// Each screen starts from a fresh engine and a new player's empty data folder: the game is set up as
+// for a normal run, stepped until every module has reported ready (or a frame limit), the language of
+// `--lang` is chosen, and then the screen's `show` function builds or opens what it shows and steps
+// the frames it needs. The frame after `show` returns is written.
+//
+// Screens are added by one function per area (see gallery_list.cpp), never by static initialisers.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace app {
+
+class GalleryContext {
+ public:
+  GalleryContext(eng::Engine& engine, const Options& options) : engine_(engine), options_(options) {}
+  eng::Engine& engine() { return engine_; }
+  const Options& options() const { return options_; }
+  // Steps the engine `frames` frames at the fixed 1/60 s.
+  void Step(int frames = 1);
+  // Steps until `done` holds or `limit` frames passed; on the limit it logs `what` and returns false.
+  bool StepUntil(const std::function<bool()>& done, int limit, const std::string& what);
+  // Steps `seconds` of game time.
+  void StepSeconds(double seconds);
+
+ private:
+  eng::Engine& engine_;
+  const Options& options_;
+};
+
+// Builds the screen; false when it cannot be shown (the gallery reports it and writes no file).
+using GalleryShow = std::function<bool(GalleryContext&)>;
+
+struct GalleryScreen {
+  std::string name;  // the file name without ".png"
+  GalleryShow show;
+  bool startGame = true;  // false: the modules are not started (screens of the engine alone)
+};
+
+// Adds a screen (a later screen of the same name replaces the earlier).
+void AddGalleryScreen(std::string name, GalleryShow show, bool startGame = true);
+const std::vector<GalleryScreen>& GalleryScreens();
+void ClearGalleryScreens();
+
+// The explicit list of every area's screens (gallery_list.cpp).
+void RegisterGalleryScreens();
+
+// Renders the screens named in options.gallery_screens (all when empty) into options.gallery_dir.
+// Returns the process exit code: 0 when every asked screen was written.
+int RunGallery(const Options& options);
+
+}  // namespace app

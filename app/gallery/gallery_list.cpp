@@ -1,0 +1,12 @@
+// Every area's gallery screens, one line per area.
+#include "app/gallery/gallery.h"
+
+namespace app {
+
+void AddBasicGalleryScreens();
+
+void RegisterGalleryScreens() {
+  AddBasicGalleryScreens();
+}
+
+}  // namespace app
