@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "TolvanPlugins/BackgroundCanvas/BackgroundCanvas.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/BasicTools/UI/UIGradient.h"
 #include "TolvanPlugins/GameFlow/Canvas_Template.h"
@@ -195,19 +196,25 @@ class MenuStandIn : public eng::Behaviour {
 void BuildMenu(eng::Scene&) {
   auto* root = eng::ui::CreateUIObject("Menu");
   root->AddComponent<eng::Canvas>();
+  ScaleWithScreen(root);
+  BackgroundCanvas::Create(root->transform());
   root->AddComponent<MenuStandIn>();
 }
 
 void BuildLevelsMenu(eng::Scene&) {
   auto* root = eng::ui::CreateUIObject("LevelsMenu");
   root->AddComponent<eng::Canvas>();
+  ScaleWithScreen(root);
+  BackgroundCanvas::Create(root->transform());
   root->AddComponent<MenuStandIn>()->levelsMap = true;
 }
 
 void BuildGame(eng::Scene&) {
   auto* root = eng::ui::CreateUIObject("GameCanvas");
   root->AddComponent<eng::Canvas>();
-  FullRect("Background", root->transform())->AddComponent<eng::Image>()->SetColor(eng::Color{0.15f, 0.35f, 0.55f, 1});
+  ScaleWithScreen(root);
+  // The background follows the player's rank.
+  BackgroundCanvas::Create(root->transform());
 }
 
 }  // namespace
