@@ -82,18 +82,7 @@ eng::Routine GameController::_waitFrame(std::function<void()> act) {
   if (act) act();
 }
 
-template <class E>
-void GameController::OpenAndAwait(GEventOnce<E>& once, const std::string& name, std::function<void(bool)> closed) {
-  auto shared = std::make_shared<std::function<void(bool)>>(std::move(closed));
-  once.Listen([shared](E&) {
-    if (*shared) (*shared)(true);
-  });
-  if (LevelNeighbours::Popup(name)) return;
-  // It could not open: nothing will close; answer "not shown" (unless it closed inside the open).
-  if (!once.active()) return;
-  once.Stop();
-  if (*shared) (*shared)(false);
-}
+bool GameController::openPopUp(const std::string& name) { return LevelNeighbours::Popup(name); }
 
 // ---- lifecycle ----
 

@@ -152,6 +152,7 @@ class GameController : public GameController_Template {
   void StopTimerListening();
   // Opens a named pop-up after listening for its closed event E; when it cannot open, the listener
   // is removed and `closed` runs at once with false. A pop-up that closes inside the open is heard.
+  static bool openPopUp(const std::string& name);
   template <class E>
   void OpenAndAwait(GEventOnce<E>& once, const std::string& name, std::function<void(bool shown)> closed);
 
@@ -171,3 +172,16 @@ class GameController : public GameController_Template {
   eng::RoutineHandle fade_;
   eng::RoutineHandle timerStart_;
 };
+
+template <class E>
+inline void GameController::OpenAndAwait(GEventOnce<E>& once, const std::string& name, std::function<void(bool)> closed) {
+  auto shared = std::make_shared<std::function<void(bool)>>(std::move(closed));
+  once.Listen([shared](E&) {
+    if (*shared) (*shared)(true);
+  });
+  if (openPopUp(name)) return;
+  // It could not open: nothing will close; answer "not shown" (unless it closed inside the open).
+  if (!once.active()) return;
+  once.Stop();
+  if (*shared) (*shared)(false);
+}
