@@ -11,6 +11,8 @@
 #include "TolvanPlugins/Crashlytics/CrashlyticsInitializer.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyInitializer.h"
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
+#include "TolvanPlugins/PopUps/PopUpInitializer.h"
+#include "TolvanPlugins/SoundFrameWork/SoundSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
 #include "TolvanPlugins/GameFlow/GameFlowInitializer.h"
@@ -51,6 +53,8 @@ void RegisterModules() {
   GameFlowInitializer_CheckAdaptation::AttachToInitialization();
   GameFlowInitializer_StartGame::AttachToInitialization();
   TolvanSplashInitializer::AttachToInitialization();
+  SoundSystemInitializer::AttachToInitialization();
+  PopUpInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {
