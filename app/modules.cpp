@@ -12,6 +12,8 @@
 #include "TolvanPlugins/Crashlytics/CrashlyticsInitializer.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyInitializer.h"
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
+#include "TolvanPlugins/PopUps/PopUpInitializer.h"
+#include "TolvanPlugins/SoundFrameWork/SoundSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
 #include "TolvanPlugins/GameFlow/GameFlowInitializer.h"
@@ -55,6 +57,8 @@ void RegisterModules() {
   TolvanSplashInitializer::AttachToInitialization();
   BackgroundCanvasInitializer::AttachToInitialization();
   ImageDictionaryInitialize::AttachToInitialization();
+  SoundSystemInitializer::AttachToInitialization();
+  PopUpInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {
