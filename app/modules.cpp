@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TolvanPlugins/AccentsDictionary/AccentsInitializer.h"
+#include "TolvanPlugins/BackgroundCanvas/BackgroundCanvasInitializer.h"
 #include "TolvanPlugins/BasicScenes/BasicSceneesInitializer.h"
 #include "TolvanPlugins/LevelReorderDic/LevelReorderDicInitializer.h"
 #include "TolvanPlugins/ScriptableBBDD/ScriptableBBDD_Initializer.h"
@@ -14,6 +15,7 @@
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
 #include "TolvanPlugins/GameFlow/GameFlowInitializer.h"
+#include "TolvanPlugins/ImageDictionary/ImageDictionary.h"
 #include "TolvanPlugins/TolvanSplash/TolvanSplashInitializer.h"
 #include "TolvanPlugins/Packeter/TolvanController.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
@@ -51,6 +53,8 @@ void RegisterModules() {
   GameFlowInitializer_CheckAdaptation::AttachToInitialization();
   GameFlowInitializer_StartGame::AttachToInitialization();
   TolvanSplashInitializer::AttachToInitialization();
+  BackgroundCanvasInitializer::AttachToInitialization();
+  ImageDictionaryInitialize::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {
