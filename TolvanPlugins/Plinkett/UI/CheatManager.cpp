@@ -1,5 +1,7 @@
 #include "TolvanPlugins/Plinkett/UI/CheatManager.h"
 
+#include "TolvanPlugins/BackgroundCanvas/BackgroundCanvas.h"
+#include "TolvanPlugins/BackgroundCanvas/BackgroundCanvasManager.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/GameFlow/GameController.h"
 #include "TolvanPlugins/GameFlow/Models/LevelSession.h"
@@ -36,7 +38,8 @@ void CheatManager::ActiveCheat(bool on) {
 }
 
 void CheatManager::SetNextBG() {
-  if (LevelNeighbours::SetNextBackground) LevelNeighbours::SetNextBackground();
+  if (auto* m = BackgroundCanvasManager::i()) m->SetNextCanvas();
+  if (bgCanvas) bgCanvas->ChangeBG();
 }
 
 void CheatManager::FakeCheats() {

@@ -9,6 +9,7 @@
 #include "TolvanPlugins/BasicTools/Utils/GEvents.h"
 #include "engine/core/game_object.h"
 
+class BackgroundCanvas;
 namespace eng {
 class Text;
 }
@@ -19,6 +20,7 @@ class CheatManager : public eng::Behaviour {
   eng::GameObject* level = nullptr;  // a level input (not read)
   eng::GameObject* bg = nullptr;     // the panel's content
   eng::Text* interstitialTimer = nullptr;
+  BackgroundCanvas* bgCanvas = nullptr;
   eng::GameObject* cheatCanvasGO = nullptr;
 
   // The developer option (command line `--dev`); debug builds always have it.

@@ -1,5 +1,6 @@
 #include "TolvanPlugins/Plinkett/VideoPlayer/GameController_VideoPlayer.h"
 
+#include "TolvanPlugins/BackgroundCanvas/BackgroundCanvas.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyUI.h"
@@ -15,7 +16,7 @@ namespace {
 bool g_capture = false;
 const bool kReset = eng::OnReset([] {
   g_capture = false;
-  GameController_VideoPlayer::ApplyTheme = nullptr;
+  GameController_VideoPlayer::UpdateLineColor = nullptr;
 });
 }  // namespace
 
@@ -26,7 +27,8 @@ void GameController_VideoPlayer::Awake() {
   GameController::Awake();
   // The recorded theme follows the rank, so the capture sets the rank to the theme wanted.
   if (auto* p = profile()) p->Cheat_SetRankAndExp(p->CurrentExp(), Fondo);
-  if (ApplyTheme) ApplyTheme();
+  if (backgroundManager) backgroundManager->Check();
+  if (UpdateLineColor) UpdateLineColor();
 }
 
 void GameController_VideoPlayer::StartMe() {

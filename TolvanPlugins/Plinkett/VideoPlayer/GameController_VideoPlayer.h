@@ -10,6 +10,7 @@
 #include "TolvanPlugins/GameFlow/GameController.h"
 #include "engine/core/math.h"
 
+class BackgroundCanvas;
 namespace eng {
 class Camera;
 class RectTransform;
@@ -18,10 +19,10 @@ class RectTransform;
 class GameController_VideoPlayer : public GameController {
  public:
   bool Hidden = false;
+  BackgroundCanvas* backgroundManager = nullptr;
   int Fondo = 1;  // the background theme to record
-  // Applies the theme of the profile's rank to the background and the selection line (the theme
-  // manager and the line set it).
-  static inline std::function<void()> ApplyTheme;
+  // Recolours the selection line from the theme (the line sets it).
+  static inline std::function<void()> UpdateLineColor;
 
   // The developer option that makes the level scene this variant.
   static bool CaptureMode();
