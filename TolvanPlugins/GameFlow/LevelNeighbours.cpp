@@ -14,6 +14,6 @@ void LevelNeighbours::Reset() {
   SetStreakBoost = nullptr; StreakMarkerPanel_Initialize = nullptr; GetAmountOfFreeBeesActive = nullptr;
   RateCheck = nullptr; NotificationController_Initialized = nullptr; IsStartNotificationClickedDisposed = nullptr;
   FireNotificationStart = nullptr; SetNotificationsPopUpType = nullptr; NotificatinActionFinished = nullptr;
-  OutForReview = nullptr; SetNextBackground = nullptr;
+  OutForReview = nullptr;
 }
 

@@ -117,9 +117,6 @@ struct LevelNeighbours {
   static inline std::function<void()> NotificatinActionFinished;
   static inline std::function<bool()> OutForReview;
 
-  // ---- themes (the debug panel) ----
-  static inline std::function<void()> SetNextBackground;
-
   // Every hook back to unset (engine reset).
   static void Reset();
 
