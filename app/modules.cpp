@@ -22,6 +22,7 @@
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionInitialize.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
+#include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
 #include "app/online_status.h"
 #include "app/status.h"
 
@@ -51,6 +52,7 @@ void RegisterModules() {
   GameFlowInitializer_CheckAdaptation::AttachToInitialization();
   GameFlowInitializer_StartGame::AttachToInitialization();
   TolvanSplashInitializer::AttachToInitialization();
+  CMPInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {
