@@ -26,6 +26,7 @@
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionInitialize.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
+#include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
 #include "app/online_status.h"
 #include "app/status.h"
 
@@ -59,6 +60,7 @@ void RegisterModules() {
   ImageDictionaryInitialize::AttachToInitialization();
   SoundSystemInitializer::AttachToInitialization();
   PopUpInitializer::AttachToInitialization();
+  CMPInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {
