@@ -4,9 +4,11 @@
 namespace app {
 
 void AddBasicGalleryScreens();
+void AddBoardGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
+  AddBoardGalleryScreens();
 }
 
 }  // namespace app
