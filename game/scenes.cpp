@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/level_scene.h"
 
 namespace game {
 namespace {
@@ -167,12 +168,6 @@ void BuildLevelsMenu(eng::Scene&) {
   root->AddComponent<MenuStandIn>()->levelsMap = true;
 }
 
-void BuildGame(eng::Scene&) {
-  auto* root = eng::ui::CreateUIObject("GameCanvas");
-  root->AddComponent<eng::Canvas>();
-  FullRect("Background", root->transform())->AddComponent<eng::Image>()->SetColor(eng::Color{0.15f, 0.35f, 0.55f, 1});
-}
-
 }  // namespace
 
 void RegisterScenes(eng::Engine& engine) {
@@ -180,7 +175,7 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene("LoadingScene", BuildLoadingScene);
   engine.RegisterScene("Menu", BuildMenu);
   engine.RegisterScene("LevelsMenu", BuildLevelsMenu);
-  engine.RegisterScene("Game", BuildGame);
+  RegisterLevelScene(engine);
 }
 
 }  // namespace game
