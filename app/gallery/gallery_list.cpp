@@ -4,9 +4,11 @@
 namespace app {
 
 void AddBasicGalleryScreens();
+void AddLookGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
+  AddLookGalleryScreens();
 }
 
 }  // namespace app
