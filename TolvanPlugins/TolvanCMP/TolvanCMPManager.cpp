@@ -51,12 +51,24 @@ std::shared_ptr<CMP_RCData> g_emptyRecord;
   g_host = {};
   g_localStore = {};
   g_emptyRecord.reset();
+  TolvanCMPManager::ResetStatics();
 });
 
 // Enough repetitions for every rule to hand over once; more means stored answers point at each other.
 size_t RepetitionLimit() { return TolvanCMPManager::RCData().Rules().size() + 2; }
 
 }  // namespace
+
+void TolvanCMPManager::ResetStatics() {
+  InitCallback = nullptr;
+  isNonResident = false;
+  nonResidentResponse = {};
+  actions.clear();
+  rulesApplied.clear();
+  _consentData.reset();
+  adapted = false;
+  adaptedGDPRResponse = 0;
+}
 
 // ---- small queries ----
 

@@ -130,6 +130,11 @@ class TolvanCMPManager {
   static void AfterPopUpRoutine(const std::vector<CMP_Response>& answers);
   static void Ready();
   static eng::Behaviour* Host();
+ public:
+  // Back to the state of a new run (the reset registry calls it).
+  static void ResetStatics();
+
+ private:
 
   static std::function<void()> InitCallback;
   static bool isNonResident;
