@@ -12,6 +12,8 @@
 #include "TolvanPlugins/Crashlytics/CrashlyticsInitializer.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyInitializer.h"
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
+#include "TolvanPlugins/PopUps/PopUpInitializer.h"
+#include "TolvanPlugins/SoundFrameWork/SoundSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
 #include "TolvanPlugins/GameFlow/GameFlowInitializer.h"
@@ -24,6 +26,7 @@
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionInitialize.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
+#include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
 #include "app/online_status.h"
 #include "app/status.h"
 
@@ -55,6 +58,9 @@ void RegisterModules() {
   TolvanSplashInitializer::AttachToInitialization();
   BackgroundCanvasInitializer::AttachToInitialization();
   ImageDictionaryInitialize::AttachToInitialization();
+  SoundSystemInitializer::AttachToInitialization();
+  PopUpInitializer::AttachToInitialization();
+  CMPInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {

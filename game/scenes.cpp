@@ -18,6 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/level_scene.h"
 
 namespace game {
 namespace {
@@ -209,14 +210,6 @@ void BuildLevelsMenu(eng::Scene&) {
   root->AddComponent<MenuStandIn>()->levelsMap = true;
 }
 
-void BuildGame(eng::Scene&) {
-  auto* root = eng::ui::CreateUIObject("GameCanvas");
-  root->AddComponent<eng::Canvas>();
-  ScaleWithScreen(root);
-  // The background follows the player's rank.
-  BackgroundCanvas::Create(root->transform());
-}
-
 }  // namespace
 
 void RegisterScenes(eng::Engine& engine) {
@@ -224,7 +217,7 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene("LoadingScene", BuildLoadingScene);
   engine.RegisterScene("Menu", BuildMenu);
   engine.RegisterScene("LevelsMenu", BuildLevelsMenu);
-  engine.RegisterScene("Game", BuildGame);
+  RegisterLevelScene(engine);
 }
 
 }  // namespace game

@@ -5,10 +5,12 @@ namespace app {
 
 void AddBasicGalleryScreens();
 void AddLookGalleryScreens();
+void AddBoardGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
   AddLookGalleryScreens();
+  AddBoardGalleryScreens();
 }
 
 }  // namespace app
