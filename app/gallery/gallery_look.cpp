@@ -101,10 +101,10 @@ bool ShowThemes(GalleryContext& g) {
     Tile(view->transform(), {-0.5f * (s + 8), 150}, s, "O", t.TileColor, t.MarkedText);
     Tile(view->transform(), {0.5f * (s + 8), 150}, s, "R", t.EmptyCellColor, t.UnMarkedText);
     Picture(view->transform(), "Empty", "letter_tile", {1.5f * (s + 8), 150}, {s, s}, t.EmptyCellColor, true);
-    // The wheel: letters on white tiles, one selected on the tile colour.
-    Tile(view->transform(), {-110, -70}, 110, "D", GameLook::Palette::Paper, t.UnMarkedText);
+    // The wheel: letters on their tiles, the middle one selected.
+    Tile(view->transform(), {-110, -70}, 110, "D", t.TileColor, t.UnMarkedText);
     Tile(view->transform(), {0, -70}, 110, "S", t.TileColor, t.MarkedText);
-    Tile(view->transform(), {110, -70}, 110, "A", GameLook::Palette::Paper, t.UnMarkedText);
+    Tile(view->transform(), {110, -70}, 110, "A", t.TileColor, t.UnMarkedText);
     auto* name = GameLook::MakeLabel(view->transform(), "Name", ThemeName(t.Background), {0, -195}, {400, 70}, 40,
                                      GameLook::Palette::Paper);
     auto* shadow = name->gameObject()->AddComponent<eng::Shadow>();

@@ -83,11 +83,13 @@ TEST_F(ThemeTest, ShippedThemesKeepLettersReadable) {
   auto settings = eng::Resources::Load<BackgroundCanvasSettings>("BackgroundCanvasSettings");
   ASSERT_TRUE(settings);
   ASSERT_GE(settings->backgrounds.size(), 6u);
-  for (const auto& t : settings->backgrounds) {
+  auto themes = settings->backgrounds;
+  themes.push_back(BackgroundCanvasManager::BuiltInTheme());
+  for (const auto& t : themes) {
     EXPECT_TRUE(eng::SpriteTable::Has(t.Background)) << t.Background;
     EXPECT_GE(Contrast(t.MarkedText, t.TileColor), 4.5) << t.Background << ": found letters";
     EXPECT_GE(Contrast(t.UnMarkedText, t.EmptyCellColor), 4.5) << t.Background << ": hinted letters";
-    EXPECT_GE(Contrast(t.UnMarkedText, eng::Color::white()), 4.5) << t.Background << ": wheel letters";
+    EXPECT_GE(Contrast(t.UnMarkedText, t.TileColor), 4.5) << t.Background << ": wheel letters";
   }
 }
 
