@@ -12,6 +12,7 @@
 #include "TolvanPlugins/CurrencySystem/CurrencyInitializer.h"
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
 #include "TolvanPlugins/PopUps/PopUpInitializer.h"
+#include "TolvanPlugins/ResolutionChecker/ResolutionCheckerInitializer.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
@@ -55,6 +56,7 @@ void RegisterModules() {
   TolvanSplashInitializer::AttachToInitialization();
   SoundSystemInitializer::AttachToInitialization();
   PopUpInitializer::AttachToInitialization();
+  ResolutionCheckerInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {
