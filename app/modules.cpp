@@ -13,6 +13,7 @@
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
 #include "TolvanPlugins/PopUps/PopUpInitializer.h"
 #include "TolvanPlugins/ResolutionChecker/ResolutionCheckerInitializer.h"
+#include "TolvanPlugins/Toasts/ToastInitializer.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
@@ -57,6 +58,7 @@ void RegisterModules() {
   SoundSystemInitializer::AttachToInitialization();
   PopUpInitializer::AttachToInitialization();
   ResolutionCheckerInitializer::AttachToInitialization();
+  ToastInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {
