@@ -13,6 +13,8 @@
 #include "TolvanPlugins/CurrencySystem/CurrencyInitializer.h"
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
 #include "TolvanPlugins/PopUps/PopUpInitializer.h"
+#include "TolvanPlugins/ResolutionChecker/ResolutionCheckerInitializer.h"
+#include "TolvanPlugins/Toasts/ToastInitializer.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
@@ -61,6 +63,8 @@ void RegisterModules() {
   SoundSystemInitializer::AttachToInitialization();
   PopUpInitializer::AttachToInitialization();
   CMPInitializer::AttachToInitialization();
+  ResolutionCheckerInitializer::AttachToInitialization();
+  ToastInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {
