@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "TolvanPlugins/Plinkett/UI/CheatManager.h"
+#include "TolvanPlugins/Plinkett/VideoPlayer/GameController_VideoPlayer.h"
 #include "app/screenshot.h"
 #include "app/autoplay.h"
 #include "app/gallery/gallery.h"
@@ -43,6 +45,8 @@ void SetUpGame(eng::Engine& engine, const Options& options) {
   });
   AddStatusField("frames", [&engine] { return std::to_string(engine.frameCount()); });
 
+  CheatManager::SetDeveloperMode(options.developer);
+  GameController_VideoPlayer::SetCaptureMode(options.video_capture);
   RegisterModules();
   AddGameFlowStatus();
   game::RegisterScenes(engine);
