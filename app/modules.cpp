@@ -3,6 +3,8 @@
 #include <string>
 
 #include "TolvanPlugins/AccentsDictionary/AccentsInitializer.h"
+#include "TolvanPlugins/Ads/Core/AdInitializer.h"
+#include "TolvanPlugins/Ads/Core/AdManager.h"
 #include "TolvanPlugins/BasicScenes/BasicSceneesInitializer.h"
 #include "TolvanPlugins/LevelReorderDic/LevelReorderDicInitializer.h"
 #include "TolvanPlugins/ScriptableBBDD/ScriptableBBDD_Initializer.h"
@@ -51,6 +53,8 @@ void RegisterModules() {
   GameFlowInitializer_CheckAdaptation::AttachToInitialization();
   GameFlowInitializer_StartGame::AttachToInitialization();
   TolvanSplashInitializer::AttachToInitialization();
+  AdInitializer::AttachToInitialization();
+  AdMaxInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {
@@ -60,6 +64,7 @@ void RegisterModules() {
   AddStatusField("language", [] {
     return Localization::_l ? Localization::LanguageShortCodes(Localization::SelectedLanguage()).front() : std::string("none");
   });
+  AddStatusField("ads", [] { return std::string(AdManager::Initialized ? "ready" : "pending"); });
   AddStatusField("finished", [] { return std::string(TolvanController::AllTolvansFinished() ? "true" : "false"); });
 }
 
