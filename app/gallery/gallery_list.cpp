@@ -4,9 +4,11 @@
 namespace app {
 
 void AddBasicGalleryScreens();
+void AddAdsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
+  AddAdsGalleryScreens();
 }
 
 }  // namespace app

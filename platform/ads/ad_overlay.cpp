@@ -45,6 +45,11 @@ eng::Image* Fill(eng::GameObject* g, const std::string& sprite, eng::Color color
   if (!sprite.empty()) {
     image->SetSprite(sprite);
     image->SetType(eng::Image::Type::Sliced);
+    // A pill's round ends are half its height.
+    if (sprite == "pill") {
+      float h = static_cast<eng::RectTransform*>(g->transform())->sizeDelta().y;
+      if (h > 0) image->SetPixelsPerUnitMultiplier(254.0f / h);
+    }
   }
   image->SetColor(color);
   return image;
@@ -77,17 +82,17 @@ eng::GameObject* Canvas(const std::string& name, int order) {
 
 struct Creative {
   std::string title, line, action, icon;
-  eng::Color accent;
+  eng::Color accent, iconTint;
 };
 
 Creative CreativeFor(AdFormat format) {
   switch (format) {
     case AdFormat::Rewarded:
-      return {"Gem Garden", "Match three, grow your garden.", "PLAY FREE", "gift", {0.55f, 0.36f, 0.85f, 1}};
+      return {"Gem Garden", "Match three, grow your garden.", "PLAY FREE", "gift", {0.55f, 0.36f, 0.85f, 1}, kWhite};
     case AdFormat::AppOpen:
-      return {"Welcome back!", "Your puzzles are waiting.", "CONTINUE", "heart", {0.95f, 0.45f, 0.35f, 1}};
+      return {"Welcome back!", "Your puzzles are waiting.", "CONTINUE", "heart", {0.95f, 0.45f, 0.35f, 1}, {0.95f, 0.45f, 0.35f, 1}};
     default:
-      return {"Crossword Castle", "A new puzzle every day.", "INSTALL", "star", {0.20f, 0.55f, 0.90f, 1}};
+      return {"Crossword Castle", "A new puzzle every day.", "INSTALL", "star", {0.20f, 0.55f, 0.90f, 1}, {0.20f, 0.55f, 0.90f, 1}};
   }
 }
 
@@ -130,14 +135,15 @@ AdOverlay::AdOverlay(const Look& look, std::function<void()> onClose) : look_(lo
   closeLabel_.Reset(Label(Box("Seconds", close->transform(), {0.5f, 0.5f}, {0, 0}, {110, 110}), "", 40, kWhite, true));
 
   // The creative: a card with the advertised game.
-  auto* card = Box("Card", t, {0.5f, 0.5f}, {0, 20}, {860, 1180});
+  auto* card = Box("Card", t, {0.5f, 0.5f}, {0, -30}, {860, 1180});
   Fill(card, "rounded", kCard);
   auto* ct = card->transform();
   auto* header = Box("Header", ct, {0.5f, 1}, {0, -250}, {860, 500});
   Fill(header, "rounded", c.accent);
+  Fill(Box("HeaderBase", ct, {0.5f, 1}, {0, -450}, {860, 100}), "", c.accent);  // square lower corners
   auto* iconBack = Box("IconBack", ct, {0.5f, 1}, {0, -260}, {300, 300});
   Fill(iconBack, "rounded", kWhite);
-  Fill(Box("Icon", iconBack->transform(), {0.5f, 0.5f}, {0, 0}, {200, 200}), c.icon, c.accent);
+  Fill(Box("Icon", iconBack->transform(), {0.5f, 0.5f}, {0, 0}, {200, 200}), c.icon, c.iconTint);
   Label(Box("Title", ct, {0.5f, 1}, {0, -620}, {800, 100}), c.title, 64, kInk, true);
   Label(Box("Line", ct, {0.5f, 1}, {0, -720}, {800, 70}), c.line, 38, kMuted);
   auto* stars = Box("Stars", ct, {0.5f, 1}, {0, -810}, {400, 60});
@@ -150,17 +156,15 @@ AdOverlay::AdOverlay(const Look& look, std::function<void()> onClose) : look_(lo
 
   // Rewarded ads: what watching pays, and how far the video is.
   if (look.format == AdFormat::Rewarded) {
-    hint_.Reset(Label(Box("Hint", t, {0.5f, 0}, {0, 190}, {960, 60}),
-                      look.pays ? "Watch to the end to earn " + look.rewardText : "This video has no reward", 36,
+    hint_.Reset(Label(Box("Hint", t, {0.5f, 0}, {0, 170}, {960, 60}),
+                      look.pays ? "Watch to the end to earn your reward" : "This video has no reward", 36,
                       {0.85f, 0.87f, 0.92f, 1}));
-    auto* track = Box("Track", t, {0.5f, 0}, {0, 110}, {900, 24});
+    auto* track = Box("Track", t, {0.5f, 0}, {0, 100}, {900, 28});
     Fill(track, "pill", {1, 1, 1, 0.18f});
-    auto* bar = Box("Bar", track->transform(), {0.5f, 0.5f}, {0, 0}, {900, 24});
-    auto* image = Fill(bar, "", look.pays ? kBadge : kWhite);
-    image->SetType(eng::Image::Type::Filled);
-    image->SetFillMethod(eng::Image::FillMethod::Horizontal);
-    image->SetFillAmount(0);
-    progress_.Reset(image);
+    auto* bar = Box("Bar", track->transform(), {0, 0.5f}, {0, 0}, {28, 28});
+    Rt(bar)->SetPivot({0, 0.5f});
+    Rt(bar)->SetAnchoredPosition({0, 0});
+    progress_.Reset(Fill(bar, "pill", look.pays ? kBadge : kWhite));
   }
 }
 
@@ -189,8 +193,11 @@ void AdOverlay::Update(double seconds) {
       status_->SetText(closable ? "" : "You can close this ad in " + std::to_string(std::max(1, static_cast<int>(std::ceil(look_.closableAfter - seconds)))) + " s");
     }
   }
-  if (progress_ && look_.length > 0) progress_->SetFillAmount(static_cast<float>(std::min(1.0, seconds / look_.length)));
-  if (hint_ && look_.pays && remaining <= 0) hint_->SetText("Close the video to collect " + look_.rewardText);
+  if (progress_ && look_.length > 0) {
+    float f = static_cast<float>(std::min(1.0, seconds / look_.length));
+    static_cast<eng::RectTransform*>(progress_->gameObject()->transform())->SetSizeDelta({std::max(28.0f, 900 * f), 28});
+  }
+  if (hint_ && look_.pays && remaining <= 0) hint_->SetText("Close the video to collect your reward");
 }
 
 BannerStrip::BannerStrip(const Look& look, std::function<void()> onClick) {
@@ -222,18 +229,22 @@ BannerStrip::BannerStrip(const Look& look, std::function<void()> onClick) {
   Fill(card, "rounded_small", {0.97f, 0.96f, 0.92f, 1});
   auto* ctr = card->transform();
   float h = height - 20;
-  auto* badge = Box("Badge", ctr, {0, 0.5f}, {50, 0}, {64, 40});
+  auto* badge = Box("Badge", ctr, {0, 1}, {38, -24}, {52, 30});
   Fill(badge, "pill", kBadge);
-  Label(Box("Text", badge->transform(), {0.5f, 0.5f}, {0, 0}, {64, 40}), "Ad", 24, kInk, true);
-  Fill(Box("Icon", ctr, {0, 0.5f}, {130, 0}, {h - 24, h - 24}), "star", {0.20f, 0.55f, 0.90f, 1});
-  Label(Box("Title", ctr, {0, 0.5f}, {180 + (width - 560) / 2, 12}, {width - 560, 44}), "Crossword Castle", 34, kInk, true,
+  Label(Box("Text", badge->transform(), {0.5f, 0.5f}, {0, 0}, {52, 30}), "Ad", 20, kInk, true);
+  auto* iconBack = Box("IconBack", ctr, {0, 0.5f}, {110, 0}, {h - 30, h - 30});
+  Fill(iconBack, "rounded_small", {0.20f, 0.55f, 0.90f, 1});
+  Fill(Box("Icon", iconBack->transform(), {0.5f, 0.5f}, {0, 0}, {h - 54, h - 54}), "star", kWhite);
+  float textLeft = 110 + (h - 30) / 2 + 26;
+  float textWidth = width - textLeft - (full ? 260 : 20);
+  Label(Box("Title", ctr, {0, 0.5f}, {textLeft + textWidth / 2, 16}, {textWidth, 44}), "Crossword Castle", 34, kInk, true,
         eng::TextAnchor::MiddleLeft);
-  Label(Box("Line", ctr, {0, 0.5f}, {180 + (width - 560) / 2, -24}, {width - 560, 34}), "A new puzzle every day", 26, kMuted,
+  Label(Box("Line", ctr, {0, 0.5f}, {textLeft + textWidth / 2, -22}, {textWidth, 34}), "A new puzzle every day", 26, kMuted,
         false, eng::TextAnchor::MiddleLeft);
   if (full) {
-    auto* action = Box("Action", ctr, {1, 0.5f}, {-120, 0}, {200, h - 36});
+    auto* action = Box("Action", ctr, {1, 0.5f}, {-130, 0}, {200, 72});
     Fill(action, "pill", kAction);
-    Label(Box("Text", action->transform(), {0.5f, 0.5f}, {0, 0}, {200, h - 36}), "OPEN", 30, kWhite, true);
+    Label(Box("Text", action->transform(), {0.5f, 0.5f}, {0, 0}, {200, 72}), "OPEN", 30, kWhite, true);
   }
   pixelHeight_ = height * static_cast<float>(eng::Screen::width()) / 1080.0f;
 }
