@@ -4,6 +4,8 @@
 
 #include "TolvanPlugins/AccentsDictionary/AccentsInitializer.h"
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvasInitializer.h"
+#include "TolvanPlugins/Ads/Core/AdInitializer.h"
+#include "TolvanPlugins/Ads/Core/AdManager.h"
 #include "TolvanPlugins/BasicScenes/BasicSceneesInitializer.h"
 #include "TolvanPlugins/LevelReorderDic/LevelReorderDicInitializer.h"
 #include "TolvanPlugins/ScriptableBBDD/ScriptableBBDD_Initializer.h"
@@ -65,6 +67,8 @@ void RegisterModules() {
   CMPInitializer::AttachToInitialization();
   ResolutionCheckerInitializer::AttachToInitialization();
   ToastInitializer::AttachToInitialization();
+  AdInitializer::AttachToInitialization();
+  AdMaxInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {
@@ -74,6 +78,7 @@ void RegisterModules() {
   AddStatusField("language", [] {
     return Localization::_l ? Localization::LanguageShortCodes(Localization::SelectedLanguage()).front() : std::string("none");
   });
+  AddStatusField("ads", [] { return std::string(AdManager::Initialized ? "ready" : "pending"); });
   AddStatusField("finished", [] { return std::string(TolvanController::AllTolvansFinished() ? "true" : "false"); });
 }
 

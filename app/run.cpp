@@ -11,6 +11,7 @@
 #include "TolvanPlugins/Plinkett/VideoPlayer/GameController_VideoPlayer.h"
 #include "app/screenshot.h"
 #include "app/autoplay.h"
+#include "platform/ads/simulated_network.h"
 #include "app/gallery/gallery.h"
 #include "app/modules.h"
 #include "app/status.h"
@@ -76,6 +77,8 @@ int Run(const Options& options) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   if (!options.gallery_dir.empty()) return RunGallery(options);
+  // Nobody closes a simulated full-window ad in a run without a window: it closes at its end.
+  platform::ads::SimulatedAdNetwork::SetUnattended(options.headless || options.autoplay > 0);
   eng::Engine engine;
   SetUpGame(engine, options);
   if (options.autoplay > 0) return RunAutoplay(engine, options);

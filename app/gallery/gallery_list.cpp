@@ -11,6 +11,11 @@ void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
+void AddAdsGalleryScreens();
+
+void RegisterGalleryScreens() {
+  AddBasicGalleryScreens();
+  AddAdsGalleryScreens();
 }
 
 }  // namespace app
