@@ -71,6 +71,9 @@ int RunHeadless(eng::Engine& engine, const Options& options) {
 int Run(const Options& options) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  // Without a window no one can answer a consent question: headless runs, the level harness and the
+  // gallery take the player as outside the EU unless WORDGAME_EU_USER says otherwise.
+  if (options.headless || options.autoplay > 0 || !options.gallery_dir.empty()) setenv("WORDGAME_EU_USER", "0", 0);
   if (!options.gallery_dir.empty()) return RunGallery(options);
   eng::Engine engine;
   SetUpGame(engine, options);

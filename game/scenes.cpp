@@ -7,6 +7,7 @@
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/Packeter/TolvanController.h"
 #include "TolvanPlugins/TolvanSplash/TolvanSplash.h"
+#include "TolvanPlugins/TolvanCMP/Cookies/Cookies.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/render/video_player.h"
@@ -159,6 +160,7 @@ void BuildMenu(eng::Scene&) {
   auto* root = eng::ui::CreateUIObject("Menu");
   root->AddComponent<eng::Canvas>();
   root->AddComponent<MenuStandIn>();
+  Cookies::Build(root->transform());  // the cookie notice, shown to EU players until seen
 }
 
 void BuildLevelsMenu(eng::Scene&) {

@@ -6,6 +6,7 @@
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/GameFlow/GameFlow.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
+#include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "TolvanPlugins/TolvanCMP/Actions/ConsentFlags.h"
@@ -610,7 +611,7 @@ eng::Routine TolvanCMPManager::ShowPopUpRoutine(std::vector<FilteredRule> rules,
     });
     auto data = f.Rule->PopUpData();
     TolvanCMP_PopUp::SetParameters(data);
-    const bool opened = hooks.openPopUp && hooks.openPopUp(CMP_POPUP_NAME);
+    const bool opened = hooks.openPopUp ? hooks.openPopUp(CMP_POPUP_NAME) : PopUp_Template::ShowAdvancedPopUp(CMP_POPUP_NAME);
     if (!opened && !closed) {
       // No pop-up to ask with: the question answers at once as not answered (asked again next start).
       Trace::LogWarning("CMP: the consent pop-up " + CMP_POPUP_NAME + " cannot be shown; rule " + f.Rule->alias +
@@ -619,7 +620,11 @@ eng::Routine TolvanCMPManager::ShowPopUpRoutine(std::vector<FilteredRule> rules,
       closedAlias = f.Rule->alias;
       closedResponse = 0;
     }
-    auto gone = [&] { return !closed && hooks.isPopUpActive && !hooks.isPopUpActive(CMP_POPUP_NAME); };
+    auto showing = [&] {
+      if (hooks.isPopUpActive) return hooks.isPopUpActive(CMP_POPUP_NAME);
+      return hooks.openPopUp ? true : PopUp_Template::IsAdvancedPopUpActive(CMP_POPUP_NAME);
+    };
+    auto gone = [&] { return !closed && !showing(); };
     while (!closed) {
       co_await eng::NextFrame{};
       if (gone()) {
@@ -762,6 +767,7 @@ void CMPInitializer::InstallHooks() {
 
 void CMPInitializer::AttachToInitialization() {
   InstallHooks();
+  TolvanCMP::UI::TolvanCMP_PopUp::RegisterTemplate();
   AttachIfPlaying<CMPInitializer>();
 }
 

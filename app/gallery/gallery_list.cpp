@@ -5,10 +5,12 @@ namespace app {
 
 void AddBasicGalleryScreens();
 void AddLookGalleryScreens();
+void AddConsentGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
   AddLookGalleryScreens();
+  AddConsentGalleryScreens();
 }
 
 }  // namespace app
