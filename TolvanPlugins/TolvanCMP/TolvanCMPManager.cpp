@@ -42,6 +42,7 @@ namespace {
 class CMPRoutineHost : public eng::Behaviour {};
 eng::Ref<CMPRoutineHost> g_host;
 CMP_ProfileData g_localStore;
+int g_asking = 0;  // pop-up sequences under way
 std::shared_ptr<CMP_RCData> g_emptyRecord;
 
 [[maybe_unused]] const bool g_reset = eng::OnReset([] {
@@ -52,6 +53,7 @@ std::shared_ptr<CMP_RCData> g_emptyRecord;
   g_host = {};
   g_localStore = {};
   g_emptyRecord.reset();
+  g_asking = 0;
   TolvanCMPManager::ResetStatics();
 });
 
@@ -72,6 +74,13 @@ void TolvanCMPManager::ResetStatics() {
 }
 
 // ---- small queries ----
+
+std::string TolvanCMPManager::StatusText() {
+  if (g_asking > 0) return "asking";
+  if (!IsCurrentResponseSet()) return "none";
+  const CMP_Response r = CurrentResponse();
+  return r.alias + ":" + std::to_string(r.response);
+}
 
 CMP_RCData& TolvanCMPManager::RCData() {
   if (auto r = RemoteConfigManager::CMPRCSettings<CMP_RCData>()) return *r;
@@ -600,6 +609,7 @@ eng::Routine TolvanCMPManager::ShowPopUpRoutine(std::vector<FilteredRule> rules,
   co_await eng::NextFrame{};
   std::vector<CMP_Response> answers;
   const std::string code = RegionIsoCode();
+  ++g_asking;
   for (const auto& f : rules) {
     bool closed = false;
     std::string closedAlias;
@@ -643,6 +653,7 @@ eng::Routine TolvanCMPManager::ShowPopUpRoutine(std::vector<FilteredRule> rules,
         break;
       }
   }
+  --g_asking;
   done(std::move(answers));
 }
 

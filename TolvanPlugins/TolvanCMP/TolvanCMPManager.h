@@ -94,6 +94,8 @@ class TolvanCMPManager {
   static TolvanCMP::Data::CMP_ProfileData& p();
   static TolvanCMP::Data::CMP_ProfileData& profileData() { return p(); }
   static const std::vector<std::string>& RulesApplied() { return rulesApplied; }
+  // For the status line: "asking" while a question is open, else the current answer ("GDPR:1") or "none".
+  static std::string StatusText();
   static const std::vector<TolvanCMP::Actions::ActionPtr>& Actions() { return actions; }
 
   // ---- the steps (public for tests) ----
