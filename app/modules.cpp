@@ -79,6 +79,7 @@ void RegisterModules() {
     return Localization::_l ? Localization::LanguageShortCodes(Localization::SelectedLanguage()).front() : std::string("none");
   });
   AddStatusField("ads", [] { return std::string(AdManager::Initialized ? "ready" : "pending"); });
+  AddStatusField("consent", [] { return TolvanCMPManager::StatusText(); });
   AddStatusField("finished", [] { return std::string(TolvanController::AllTolvansFinished() ? "true" : "false"); });
 }
 

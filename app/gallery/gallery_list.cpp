@@ -6,6 +6,7 @@ namespace app {
 void AddBasicGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
+void AddConsentGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -16,6 +17,7 @@ void AddAdsGalleryScreens();
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
   AddAdsGalleryScreens();
+  AddConsentGalleryScreens();
 }
 
 }  // namespace app
