@@ -1,5 +1,8 @@
 #include "game/level_scene.h"
 
+#include "game/level_board.h"
+#include "TolvanPlugins/Plinkett/UI/LevelSceneHooks.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -276,8 +279,7 @@ void BuildLevelScene(eng::Scene&) {
   auto* title = GameLook::MakeLabel(header->transform(), "LevelTitle", "", {-300, 2}, {380, 96}, 60, eng::Color::white());
   header->AddComponent<LevelTitle>()->text = title;
   CreateCurrencyCounter(header->transform(), CurrencyManager_Template::MONEY, {1, 0.5f}, {-40, 0});
-  auto* board = Stretch("Board", content->transform());
-  (void)board;
+  BuildLevelBoard(content->transform(), nullptr, 170, 40);
 
   // The blocker over everything until play starts.
   auto* blocker = Stretch("PlayerBlocker", root->transform());
@@ -361,6 +363,11 @@ eng::GameObject* BuildPopUpWin() {
 
 void RegisterLevelScene(eng::Engine& engine) {
   LevelNeighbours::ConnectInstalledServices();
+  if (!LevelSceneHooks::IsAnyPopUpActive) LevelSceneHooks::IsAnyPopUpActive = LevelNeighbours::IsAnyPopUpActive;
+  if (!LevelSceneHooks::PlayClipAlias)
+    LevelSceneHooks::PlayClipAlias = [](const std::string& alias) {
+      if (auto* sound = SoundSystem::i()) sound->PlayClipAlias(alias);
+    };
   if (!PopUpWin::PlaySound)
     PopUpWin::PlaySound = [](const std::string& alias) {
       if (auto* sound = SoundSystem::i()) sound->PlayClipAlias(alias);

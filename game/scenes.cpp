@@ -10,6 +10,7 @@
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/Packeter/TolvanController.h"
 #include "TolvanPlugins/TolvanSplash/TolvanSplash.h"
+#include "TolvanPlugins/TolvanCMP/Cookies/Cookies.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/render/video_player.h"
@@ -200,6 +201,7 @@ void BuildMenu(eng::Scene&) {
   ScaleWithScreen(root);
   BackgroundCanvas::Create(root->transform());
   root->AddComponent<MenuStandIn>();
+  Cookies::Build(root->transform());  // the cookie notice, shown to EU players until seen
 }
 
 void BuildLevelsMenu(eng::Scene&) {

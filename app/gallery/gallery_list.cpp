@@ -6,11 +6,15 @@ namespace app {
 void AddBasicGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
+void AddConsentGalleryScreens();
+void AddAdsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
+  AddConsentGalleryScreens();
+  AddAdsGalleryScreens();
 }
 
 }  // namespace app

@@ -40,6 +40,24 @@ std::string DicStem(const std::string& line) {
   return line.substr(0, end);
 }
 
+std::string Reversed(const std::string& w) {
+  auto letters = wordletters::Letters(w);
+  std::string out;
+  for (auto it = letters.rbegin(); it != letters.rend(); ++it) out += *it;
+  return out;
+}
+
+// Sorted words that start with a prefix, of at least minLen bytes, other than except.
+std::size_t CountWithPrefix(const std::vector<std::string>& sorted, const std::string& prefix, std::size_t minLen,
+                            const std::string& except) {
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), prefix);
+  std::size_t n = 0;
+  for (; it != sorted.end() && it->compare(0, prefix.size(), prefix) == 0; ++it) {
+    if (*it != except && it->size() >= minLen) ++n;
+  }
+  return n;
+}
+
 const std::vector<std::string>& InflectionEndings(const std::string& lang) {
   static const std::map<std::string, std::vector<std::string>> endings = {
       {"EN", {"s", "es", "ed", "ing", "er", "ers", "y", "ies", "ier", "iest"}},
@@ -78,7 +96,10 @@ std::unordered_set<std::string> ReadBlocked(const Inputs& inputs, const Language
     }
   }
   // A few slurs and loaded words the lists miss, found when the content was reviewed.
-  for (const char* w : {"nazi", "tunte", "neger", "nigga", "schwuchtel", "zigeuner", "kanake", "puto"}) out.insert(w);
+  for (const char* w : {"nazi", "tunte", "neger", "nigga", "schwuchtel", "zigeuner", "kanake", "puto", "puta",
+                        "joder", "jodido", "jodida", "joda", "jode", "carajo", "teta", "tetas", "coño", "cabron",
+                        "mierda", "chingar", "pendejo", "scheiß", "scheiße", "scheisse"})
+    out.insert(w);
   return out;
 }
 
@@ -231,45 +252,88 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
     if (IsBlocked(word, out.blocked, lang)) return;
     forms[word].insert(lower);
   };
+  std::unordered_set<std::string> expanded;  // lower-case forms of the Hunspell expansion
+  std::unordered_map<std::string, std::string> capitalised;  // German: lower-case form -> listed noun or name
+  std::vector<std::string> reversedListed;                    // German: listed words, lower case, reversed
   for (const auto& file : src.wordLists) {
     std::vector<std::string> lines;
     if (!ReadLines(dict + file, lines, error)) return false;
     for (const auto& raw : lines) {
       add(raw, true);
+      if (lang.code == "DE" && !raw.empty()) {
+        if (HasUpper(raw)) capitalised.emplace(Lower(raw), raw);
+        reversedListed.push_back(Reversed(Lower(raw)));
+      }
       if (file == "american-english-small" && !HasUpper(raw)) smallEnglish.insert(raw);
     }
   }
   if (!src.unmunched.empty()) {
     std::vector<std::string> lines;
     if (!ReadLines(inputs.root + "/unmunched/" + src.unmunched + ".txt", lines, error)) return false;
-    for (const auto& line : lines) add(eng::utf8::ToNFC(DicStem(line)), false);
+    for (const auto& line : lines) {
+      std::string form = eng::utf8::ToNFC(DicStem(line));
+      if (!form.empty()) expanded.insert(Lower(form));
+      add(form, false);
+    }
   }
+
+  // German names are capitalised like nouns. The Hunspell dictionary gives a name no plural and no
+  // compound flags (only the genitive "S" and "m"), and names seldom end other words; so a capitalised
+  // stem with no other flags that fewer than three longer listed words end with is taken for a name.
+  std::unordered_map<std::string, std::string> stemFlags;
+  if (lang.code == "DE") {
+    std::vector<std::string> dicLines;
+    if (!ReadLines(inputs.root + "/usr/share/hunspell/de_DE.dic", dicLines, error)) return false;
+    for (std::size_t i = 1; i < dicLines.size(); ++i) {
+      const std::string& line = dicLines[i];
+      std::string stem = DicStem(line);
+      if (stem.empty()) continue;
+      std::string flags;
+      if (stem.size() < line.size() && line[stem.size()] == '/') {
+        flags = line.substr(stem.size() + 1);
+        flags = flags.substr(0, flags.find_first_of(" \t"));
+      }
+      stemFlags[stem] += flags;
+    }
+    std::sort(reversedListed.begin(), reversedListed.end());
+  }
+  auto germanName = [&](const std::string& written) {
+    auto c = capitalised.find(written);
+    if (c == capitalised.end()) return false;
+    auto f = stemFlags.find(c->second);
+    if (f == stemFlags.end() || f->second.find_first_not_of("Sm") != std::string::npos) return false;
+    std::string rev = Reversed(written);
+    return CountWithPrefix(reversedListed, rev, rev.size() + 3, "") < 3;
+  };
 
   // Board words: written forms among the most frequent words of the language, not on the curated list; in
   // English also in the small word list (the core vocabulary).
-  // The subtitles lists of other languages are full of English names and lines said in English; the
-  // encyclopedic model, which keeps case, tells them apart: a name that English knows only capitalised
-  // and the model writes capitalised far more often than not, or a core English word the model never
-  // writes in lower case, is not a board word.
+  // The subtitles lists of other languages are full of names and lines said in English; the encyclopedic
+  // model, which keeps case, tells them apart: a name that English knows only capitalised and the model
+  // writes capitalised far more often than not, a word the model (where case tells) writes almost only
+  // capitalised, or a core English word the model never writes in lower case (unless the language's
+  // Hunspell dictionary makes it, as Spanish "dime" or German "wart"), is not a board word.
   auto modelCount = [&](const std::string& form) {
     auto it = modelCounts.find(form);
     return it == modelCounts.end() ? 0.0 : it->second;
   };
-  auto foreign = [&](const std::string& written) {
+  auto foreign = [&](const std::string& written, const std::string& word) {
     if (src.model.empty()) return false;
     auto letters = wordletters::Letters(written);
     std::string capital = eng::utf8::ToNFC(eng::utf8::ToUpper(std::string(letters[0])));
     for (std::size_t i = 1; i < letters.size(); ++i) capital += letters[i];
     double lower = modelCount(written), upper = modelCount(capital);
-    if (englishCapitalOnly.count(written) && upper >= 4 * lower) return true;
-    if (englishCore.count(written) && lower == 0 && (src.lowerOnly || upper == 0)) return true;
+    if ((englishCapitalOnly.count(written) || englishCapitalOnly.count(word)) && upper >= 4 * lower) return true;
+    if (src.lowerOnly && upper >= 1000 && upper >= 50 * lower) return true;  // a name first of all ("Roma")
+    if (englishCore.count(written) && lower == 0 && (src.lowerOnly || upper == 0) && !expanded.count(written))
+      return true;
     return false;
   };
   auto boardRank = [&](const std::string& written, const std::string& word) {
     int r = rankOf(written);
     if (r > kMaxBoardRank || notBoard.count(written) || notBoard.count(word)) return INT_MAX;
     if (lang.code == "EN" && !smallEnglish.count(written)) return INT_MAX;
-    if (foreign(written)) return INT_MAX;
+    if (foreign(written, word) || germanName(written)) return INT_MAX;
     return r;
   };
 

@@ -64,7 +64,7 @@ TEST_F(Levelgen, ShippedBoardsRefuseUnfitWordsAndAcceptInflectedBonusWords) {
       {"FR", "abbreviation", "etc"},       {"FR", "archaic", "saie"},         {"FR", "regional", "hui"},
       {"FR", "technical", "alun"},         {"FR", "proper noun", "james"},     {"DE", "letter name", "chi"},
       {"DE", "interjection", "tja"},       {"DE", "abbreviation", "esc"},     {"DE", "archaic", "gen"},
-      {"DE", "regional", "aue"},           {"DE", "technical", "ren"},        {"DE", "proper noun", "bea"},
+      {"DE", "regional", "aue"},           {"DE", "technical", "ren"},        {"DE", "proper noun", "berlin"},
       {"EN", "letter name", "zee"},        {"EN", "interjection", "hmm"},     {"EN", "proper noun", "james"},
   };
   std::map<std::string, std::set<std::string>> boards;  // language -> every word on a board
