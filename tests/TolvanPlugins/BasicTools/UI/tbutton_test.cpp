@@ -6,6 +6,8 @@
 #include "TolvanPlugins/BasicTools/UI/InterfaceSound.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
 #include "engine/audio/audio.h"
+#include "engine/input/input.h"
+#include "TolvanPlugins/BasicTools/UI/UIGradient.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 #include "tests/TolvanPlugins/RemoteConfig/suite_fixture.h"
@@ -154,6 +156,26 @@ TEST_F(TButtonTest, PressSoundPlaysThroughTheSoundSystem) {
   ASSERT_EQ(headless->started().size(), 1u);
   EXPECT_EQ(headless->started()[0].clip, "click");
   eng::Audio::SetBackend(nullptr);
+}
+
+TEST_F(TButtonTest, RealTapsReachTheButtonUnlessACatcherCoversIt) {
+  int clicks = 0;
+  button->OnClick.AddListener([&] { ++clicks; });
+  auto tap = [this] {
+    eng::Input::FeedMouseButton(0, true, {540, 960});
+    Step(2);
+    eng::Input::FeedMouseButton(0, false, {540, 960});
+    Step(12);
+  };
+  tap();
+  EXPECT_EQ(clicks, 1);
+  // An invisible catcher over the button takes the touches and draws nothing.
+  auto* cover = eng::ui::CreateUIObject("Cover", button->transform()->parent());
+  static_cast<eng::RectTransform*>(cover->transform())->SetSizeDelta({400, 200});
+  auto* catcher = cover->AddComponent<UIRayCastReciever>();
+  tap();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(catcher->mesh().currentVertCount(), 0);
 }
 
 }  // namespace
