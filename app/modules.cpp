@@ -14,6 +14,7 @@
 #include "TolvanPlugins/PopUps/PopUpInitializer.h"
 #include "TolvanPlugins/ResolutionChecker/ResolutionCheckerInitializer.h"
 #include "TolvanPlugins/Toasts/ToastInitializer.h"
+#include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
@@ -69,6 +70,10 @@ void RegisterModules() {
     return Localization::_l ? Localization::LanguageShortCodes(Localization::SelectedLanguage()).front() : std::string("none");
   });
   AddStatusField("finished", [] { return std::string(TolvanController::AllTolvansFinished() ? "true" : "false"); });
+  AddStatusField("music", [] {
+    SoundSystem* s = SoundSystem::_instance.get();
+    return std::string(s && s->IsPlayingMusic("music") ? "playing" : "off");
+  });
 }
 
 void StartModules(eng::GameObject* sharedObject) { TolvanController::CreateOn(sharedObject); }
