@@ -5,10 +5,18 @@ namespace app {
 
 void AddBasicGalleryScreens();
 void AddInterfaceGalleryScreens();
+void AddLookGalleryScreens();
+void AddBoardGalleryScreens();
+void AddAdsGalleryScreens();
+void AddConsentGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
   AddInterfaceGalleryScreens();
+  AddLookGalleryScreens();
+  AddBoardGalleryScreens();
+  AddAdsGalleryScreens();
+  AddConsentGalleryScreens();
 }
 
 }  // namespace app

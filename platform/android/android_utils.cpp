@@ -29,8 +29,19 @@ const char* Env(const char* name) {
 
 }  // namespace
 
+bool IsEUTerritory(const std::string& t) {
+  // The European Economic Area, and the two neighbours with the same consent rules.
+  static const char* kCodes[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE", "GR", "HU", "IE",
+                                 "IT", "LV", "LT", "LU", "MT", "NL", "PL", "PT", "RO", "SK", "SI", "ES", "SE", "IS",
+                                 "LI", "NO", "GB", "CH"};
+  for (const char* c : kCodes)
+    if (t == c) return true;
+  return false;
+}
+
 DesktopHelperSettings DesktopHelperSettings::FromEnvironment() {
   DesktopHelperSettings s;
+  s.euUser = IsEUTerritory(SystemTerritory());
   if (const char* eu = Env("WORDGAME_EU_USER")) s.euUser = std::string(eu) != "0" && std::string(eu) != "false";
   if (const char* country = Env("WORDGAME_COUNTRY_ANSWER")) s.countryAnswer = country;
   if (const char* rotate = Env("WORDGAME_AUTOROTATE")) s.accelerometerRotation = std::string(rotate) == "1" ? 1 : 0;

@@ -3,7 +3,7 @@
 // game sees it, with the desktop stand-in and a scriptable fake.
 //
 // The desktop stand-in answers from its settings and never throws:
-//   EU user      true (the stricter consent path)           WORDGAME_EU_USER=0|1
+//   EU user      the locale's territory is in the EEA, GB or CH  WORDGAME_EU_USER=0|1
 //   country      "unknown," + the system locale's territory   WORDGAME_COUNTRY_ANSWER="sim,ES"
 //   SDK level    -1 (not known: callers fall back)           WORDGAME_SDK_LEVEL=33
 //   auto-rotate  0 (the game keeps its default orientation)  WORDGAME_AUTOROTATE=1
@@ -52,6 +52,8 @@ struct DesktopHelperSettings {
   static DesktopHelperSettings FromEnvironment();
 };
 
+// Whether a territory code counts as an EU user's (the EEA, GB, CH).
+bool IsEUTerritory(const std::string& territory);
 // The territory of a locale name such as "es_ES.UTF-8" or "fr-CA" ("XX" when there is none).
 std::string TerritoryOfLocale(const std::string& locale);
 // The territory of the process's locale (LC_ALL, LC_MESSAGES, LANG).
