@@ -2,6 +2,8 @@
 // caller exactly once, and game time stopped while a dialog asks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "popup_fixture.h"
 
 namespace popuptest {
@@ -172,6 +174,33 @@ TEST_F(PopUps, RefusedAndUnservablePresets) {
   // An unknown preset name shows the "Default" preset.
   EXPECT_TRUE(PopUp::ShowPopUp("NoSuchPreset", [](PopUpResponse) {}));
   EXPECT_EQ(OpenDialogs().at(0)->myConfig.Alias, "Default");
+}
+
+}  // namespace
+}  // namespace popuptest
+
+namespace popuptest {
+namespace {
+
+// Without its settings assets and without a registered pool template the module still reports
+// ready, on the dialogs and presets of its own code.
+TEST(PopUpsWithoutAssets, ReportReadyAndShowTheCodeDefaults) {
+  eng::Log::SetConsole(false);
+  const auto empty = std::filesystem::path(::testing::TempDir()) / "popups-no-assets";
+  std::filesystem::create_directories(empty);
+  eng::Resources::SetRoot(empty);
+  {
+    eng::Engine engine;
+    int ready = 0;
+    PopUp_Template::Initialize([&] { ++ready; });
+    for (int k = 0; k < 5; ++k) engine.Step(1.0 / 60);
+    EXPECT_EQ(ready, 1);
+    std::vector<PopUpResponse> answers;
+    EXPECT_TRUE(PopUp::ShowPopUp("Level1Choice", [&](PopUpResponse r) { answers.push_back(r); }));
+    EXPECT_TRUE(PopUp::IsStandartPopUpActive());
+    EXPECT_FALSE(PopUp::ShowAdvancedPopUp("PopUpWin"));
+  }
+  eng::Resources::SetRoot("");
 }
 
 }  // namespace
