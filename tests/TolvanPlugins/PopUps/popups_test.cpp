@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "TolvanPlugins/PopUps/PopUpForegroundCanvas.h"
 #include "popup_fixture.h"
 
 namespace popuptest {
@@ -17,6 +18,11 @@ TEST_F(PopUps, ModuleReportsReadyOnceAndRegistersTheBuildablePanels) {
   EXPECT_FALSE(Panel("Closable")->gameObject()->activeSelf());
   EXPECT_FALSE(PopUp::IsAnyPopUpActive());
   EXPECT_TRUE(PopUp::PoolGameObject);
+  // The foreground canvas's cover, for panels that darken the screen above the others.
+  ASSERT_NE(PopUpForegroundCanvas::i(), nullptr);
+  ASSERT_TRUE(PopUpForegroundCanvas::i()->PopUpFakeCanvas);
+  PopUpForegroundCanvas::i()->PopUpFakeCanvas->SetAlpha(0.5f);
+  EXPECT_FLOAT_EQ(PopUpForegroundCanvas::i()->PopUpFakeCanvas->alpha(), 0.5f);
 }
 
 TEST_F(PopUps, OpeningByNameActivatesAndInitializesEveryTime) {
