@@ -235,6 +235,33 @@ TEST_F(Sounds, StoppingWithAFadeOnAnIdleChannelFinishesAtOnce) {
   EXPECT_TRUE(finished);
 }
 
+TEST(SoundChannels, AuthoredChildrenBecomeChannelsFirstAndSurplusOnesGo) {
+  eng::Log::SetConsole(false);
+  eng::Engine engine;
+  auto* object = eng::GameObject::Create("Capture");
+  for (int k = 0; k < 4; ++k) eng::GameObject::Create("Authored" + std::to_string(k), object->transform());
+  auto* store = object->AddComponent<SoundStore>();
+  auto* manager = object->AddComponent<SoundSystem>();
+  auto settings = std::make_shared<SoundSettings>();
+  settings->NumberOfSoundChannels = 2;
+  manager->Initialize(settings, store);
+  engine.Step(0.02);  // destroys are deferred to the end of the frame
+  std::vector<std::string> names;
+  for (int k = 0; k < object->transform()->childCount(); ++k) names.push_back(object->transform()->GetChild(k)->gameObject()->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"SoundChannel-1", "SoundChannel-2", "MusicChannel"}));
+
+  // No channels at all: every request is dropped.
+  settings->NumberOfSoundChannels = 0;
+  settings->MusicChannel = false;
+  manager->Initialize(settings, store);
+  engine.Step(0.02);
+  store->Initialize(std::make_shared<SoundStoreSettings>());
+  Sounds::Add(*store->settings, "one", 1.0f);
+  EXPECT_EQ(manager->PlayClipAlias("one"), nullptr);
+  EXPECT_EQ(manager->PlayClipCustom(eng::AudioClip::Silent("x", 1)), nullptr);
+  EXPECT_EQ(manager->PlayMusicCustom(eng::AudioClip::Silent("y", 1)), nullptr);
+}
+
 TEST(SoundModule, ReportsReadyOnceAfterBothAssetsInEitherOrderOrWhenTheyAreMissing) {
   struct Case {
     const char* name;
