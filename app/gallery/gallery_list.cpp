@@ -7,16 +7,16 @@ void AddBasicGalleryScreens();
 void AddInterfaceGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
-void AddAdsGalleryScreens();
 void AddConsentGalleryScreens();
+void AddAdsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
   AddInterfaceGalleryScreens();
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
-  AddAdsGalleryScreens();
   AddConsentGalleryScreens();
+  AddAdsGalleryScreens();
 }
 
 }  // namespace app
