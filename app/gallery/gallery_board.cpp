@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "TolvanPlugins/BackgroundCanvas/BackgroundCanvasManager.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/GameFlow/Models/LevelSession.h"
 #include "TolvanPlugins/Plinkett/UI/LetterControlManager.h"
+#include "TolvanPlugins/Plinkett/UI/LevelSceneHooks.h"
 #include "TolvanPlugins/Plinkett/UI/SingleLetter.h"
 #include "TolvanPlugins/Plinkett/UI/UIWordsPanelController.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
@@ -34,7 +36,7 @@ struct BoardScreen {
 game::LevelBoardParts BuildScreen() {
   auto* root = eng::ui::CreateUIObject("GalleryLevel");
   auto* canvas = root->AddComponent<eng::Canvas>();
-  canvas->SetSortingOrder(200);
+  canvas->SetSortingOrder(30000);  // over the level scene and its pop-ups
   auto* scaler = root->AddComponent<eng::CanvasScaler>();
   scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
   scaler->SetReferenceResolution({1080, 1920});
@@ -44,8 +46,9 @@ game::LevelBoardParts BuildScreen() {
   rt->SetAnchors({0, 0}, {1, 1});
   rt->SetSizeDelta({0, 0});
   auto* image = background->AddComponent<eng::Image>();
-  image->SetSprite("gradient_v");
-  image->SetColor(eng::Color{0.16f, 0.3f, 0.52f, 1});
+  image->SetSprite(BackgroundCanvasManager::isInstanceNull() ? std::string()
+                                                             : BackgroundCanvasManager::i()->GetCurrentBackgroundSprite());
+  image->SetColor(eng::Color::white());
   return game::BuildLevelBoard(root->transform());
 }
 
@@ -70,6 +73,8 @@ void WaitForLevel(GalleryContext& g) {
 
 BoardScreen Open(GalleryContext& g, std::shared_ptr<LevelSession> session) {
   WaitForLevel(g);
+  // This screen stands over the level scene and whatever it has opened; the wheel answers here.
+  LevelSceneHooks::IsAnyPopUpActive = [] { return false; };
   BoardScreen screen{std::move(session), BuildScreen()};
   g.Step();
   GEvent_UIWordsPanelController_Initialize board;

@@ -7,15 +7,12 @@ void AddBasicGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
 void AddConsentGalleryScreens();
+void AddAdsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
-void AddAdsGalleryScreens();
-
-void RegisterGalleryScreens() {
-  AddBasicGalleryScreens();
   AddAdsGalleryScreens();
   AddConsentGalleryScreens();
 }

@@ -23,12 +23,17 @@ TEST_F(LevelBoardRender, TilesAndSlotsAreDrawnInTheThemeColours) {
   Build({"blasting", "sting", "bling"});
   session->CheckWord("sting", nullptr);
   Seconds(1.5);
+  Press(At(parts.wheel->usedLetters[0]));  // a taken tile shows its circle
+  Step(10);
   eng::Texture2D frame = eng::DrawListRenderer::RenderFrame();
   ASSERT_EQ(frame.width, 540);
 
-  // A tile's edge (away from its letter), a found slot's corner, an empty slot's corner.
+  // A taken tile's edge (away from its letter), a resting tile's, a found slot's corner, an empty
+  // slot's corner.
   SingleLetter* tile = parts.wheel->usedLetters[0];
   eng::Vec3 tileEdge = tile->transform()->position() + eng::Vec3{tile->HitRadiusPixels() * 0.8f, 0, 0};
+  SingleLetter* resting = parts.wheel->usedLetters[4];
+  eng::Vec3 restingEdge = resting->transform()->position() + eng::Vec3{resting->HitRadiusPixels() * 0.8f, 0, 0};
   eng::Vec3 found[4], empty[4];
   int sting = -1, bling = -1;
   for (const auto& w : session->Words()) {
@@ -40,6 +45,7 @@ TEST_F(LevelBoardRender, TilesAndSlotsAreDrawnInTheThemeColours) {
   const eng::Vec3 inset{4, 4, 0};
 
   EXPECT_TRUE(Near(PixelAt(frame, tileEdge), LevelSceneHooks::Tile()));
+  EXPECT_GT(PixelAt(frame, restingEdge).g, 0.85f) << "a resting letter stands on the light disc";
   EXPECT_TRUE(Near(PixelAt(frame, found[0] + inset), LevelSceneHooks::Tile()));
   eng::Color cell = PixelAt(frame, empty[0] + inset);
   EXPECT_GT(cell.r, 0.85f);

@@ -90,7 +90,6 @@ TEST_F(LevelBoard, AScreenChangeRescalesWithoutRebuilding) {
   const float before = UIWordsPanelController::CurrentScale;
   eng::Screen::SetSize(1440, 1920);  // wider: the canvas gets wider, the board has more room
   Step(2);
-  parts.board->resChanged();
   EXPECT_EQ(parts.board->UIWordsInUse.back(), row);
   EXPECT_NE(UIWordsPanelController::CurrentScale, before);
 }
