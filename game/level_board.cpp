@@ -321,7 +321,10 @@ LetterControlManager* BuildLetterWheel(eng::Transform* parent, GameLineControlle
   auto* radial = letters->AddComponent<UIRadialLayout>();
   radial->RadiusRelative = UIRadialLayout_RelativeRadiosToParent::RelativeToWidth;
   radial->relativeRadiusFactor = s.wheelRadiusFactor;
-  radial->startAngle = 90;
+  // The ring opens from angle 0; the ring is turned a quarter so the first letter stands at the top,
+  // and its letters are turned back upright.
+  Rt(letters)->SetLocalEulerAngles({0, 0, 90});
+  radial->startElementAngle = -90;
   radial->clockwise = true;
   radial->childWidthRelativeToParent = true;
   radial->childWidthRelativeFactor = s.tileSizeFactor;

@@ -73,7 +73,10 @@ void WaitForLevel(GalleryContext& g) {
 
 BoardScreen Open(GalleryContext& g, std::shared_ptr<LevelSession> session) {
   WaitForLevel(g);
-  // This screen stands over the level scene and whatever it has opened; the wheel answers here.
+  // This screen stands in for the level scene: the scene's own parts and whatever it opened stop,
+  // so only this screen's wheel and board hear the letter and word events.
+  if (eng::Scene* scene = eng::Engine::Get().GetSceneByName("Game"))
+    for (auto& object : scene->rootObjects()) object->SetActive(false);
   LevelSceneHooks::IsAnyPopUpActive = [] { return false; };
   BoardScreen screen{std::move(session), BuildScreen()};
   g.Step();
@@ -105,8 +108,9 @@ eng::Vec2 ScreenPointOf(SingleLetter* tile) {
   return {p.x, p.y};
 }
 
-// Presses the first tile of the wheel spelling `word` and slides over the others, without releasing.
-void Spell(GalleryContext& g, BoardScreen& screen, const std::string& word, eng::Vec2 endOffset) {
+// Presses the first tile of the wheel spelling `word` and slides over the others in `steps` moves
+// each (one move jumps, so no tile between is crossed), without releasing.
+void Spell(GalleryContext& g, BoardScreen& screen, const std::string& word, eng::Vec2 endOffset, int steps = 6) {
   std::vector<SingleLetter*> tiles = screen.parts.wheel->usedLetters;
   std::vector<SingleLetter*> path;
   for (const std::string& ch : eng::utf8::Letters(word))
@@ -120,8 +124,8 @@ void Spell(GalleryContext& g, BoardScreen& screen, const std::string& word, eng:
   g.Step(2);
   for (size_t i = 1; i < path.size(); ++i) {
     eng::Vec2 a = ScreenPointOf(path[i - 1]), b = ScreenPointOf(path[i]);
-    for (int k = 1; k <= 6; ++k) {
-      float t = k / 6.0f;
+    for (int k = 1; k <= steps; ++k) {
+      float t = static_cast<float>(k) / steps;
       eng::Input::FeedMouseMove({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
       g.Step();
     }
@@ -179,7 +183,7 @@ void AddBoardGalleryScreens() {
     static BoardScreen screen;
     screen = Open(g, SessionOf(10, kEight));
     Found(*screen.session, {3});
-    Spell(g, screen, "adjust", {0, 0});
+    Spell(g, screen, "adjust", {0, 0}, 1);
     eng::Vec3 p = eng::Input::mousePosition();
     eng::Input::FeedMouseButton(0, false, {p.x, p.y});
     g.Step();
