@@ -47,12 +47,7 @@ struct LevelScreen {
     scaler->SetReferenceResolution({1080, 1920});
     parts = game::BuildLevelBoard(root->transform());
     Step();
-    GEvent_UIWordsPanelController_Initialize board;
-    board.session = session.get();
-    board.FireEvent();
-    GEvent_LetterControlManager_Initialize wheel;
-    wheel.session = session.get();
-    wheel.FireEvent();
+    game::InitializeLevelBoard(session.get());
     for (int i = 0; i < 60; ++i) Step();
   }
   void Step() { engine.Step(1.0 / 60); }

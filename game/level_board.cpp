@@ -420,4 +420,13 @@ LevelBoardParts BuildLevelBoard(eng::Transform* parent, eng::RectTransform* hidd
   return parts;
 }
 
+void InitializeLevelBoard(LevelSession* session) {
+  GEvent_UIWordsPanelController_Initialize board;
+  board.session = session;
+  board.FireEvent();
+  GEvent_LetterControlManager_Initialize wheel;
+  wheel.session = session;
+  wheel.FireEvent();
+}
+
 }  // namespace game

@@ -80,12 +80,7 @@ BoardScreen Open(GalleryContext& g, std::shared_ptr<LevelSession> session) {
   LevelSceneHooks::IsAnyPopUpActive = [] { return false; };
   BoardScreen screen{std::move(session), BuildScreen()};
   g.Step();
-  GEvent_UIWordsPanelController_Initialize board;
-  board.session = screen.session.get();
-  board.FireEvent();
-  GEvent_LetterControlManager_Initialize wheel;
-  wheel.session = screen.session.get();
-  wheel.FireEvent();
+  game::InitializeLevelBoard(screen.session.get());
   g.StepSeconds(0.8);
   return screen;
 }

@@ -140,6 +140,39 @@ TEST_F(WheelSelection, APopUpOpeningMidDragCancelsItWithoutAWord) {
   EXPECT_TRUE(Events().empty());
 }
 
+TEST_F(WheelSelection, AReleaseAfterTheWheelWasLockedEndsTheDragWithoutAWord) {
+  auto& ring = parts.wheel->usedLetters;
+  Press(At(ring[0]));
+  SlideTo(At(ring[1]));
+  SingleLetter::CanDrag = false;  // the level ended during the drag
+  Release();
+  EXPECT_EQ(Events(), (Strings{"set:" + ring[0]->myChar, "down", "set:" + ring[1]->myChar, "enter", "clear", "cancel"}));
+  EXPECT_FALSE(SingleLetter::draggin);
+  Step(3);
+  EXPECT_EQ(Updates(), 0) << "no drag left running";
+}
+
+TEST_F(WheelSelection, AShuffleAfterTheLevelIsWonKeepsTheWheelLocked) {
+  for (auto& word : session->WordsMutable()) word.SetAllWordFound();
+  ASSERT_TRUE(session->IsGameEnded());
+  parts.wheel->ShuffleLetters();
+  Seconds(1.5);
+  EXPECT_FALSE(SingleLetter::CanDrag);
+}
+
+TEST_F(WheelSelection, ANewLevelOnTheSameWheelShowsOnlyItsLetters) {
+  auto next = MakeSession({"now", "own", "won"});
+  GEvent_LetterControlManager_Initialize e;
+  e.session = next.get();
+  e.FireEvent();
+  Seconds(1.0);
+  int active = 0;
+  for (auto* tile : parts.wheel->LetterPool) active += tile->gameObject()->activeSelf();
+  EXPECT_EQ(active, 3);
+  EXPECT_EQ(parts.wheel->usedLetters.size(), 3u);
+  EXPECT_TRUE(SingleLetter::CanDrag);
+}
+
 // A tile whose rectangle the pointer crosses outside its hit circle is not taken. The radius is
 // measured in screen pixels, so the rule holds in a window of any size.
 class SmallWindowWheel : public LevelBoard {
