@@ -6,11 +6,13 @@ namespace app {
 void AddBasicGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
+void AddLevelGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
+  AddLevelGalleryScreens();
 }
 
 }  // namespace app
