@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TolvanPlugins/AccentsDictionary/AccentsDictionary.h"
+#include "TolvanPlugins/BasicTools/SaveLoadFramework/DataFiles.h"
 #include "TolvanPlugins/BasicTools/Utils/GEvents.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/BasicTools/UI/TButton.h"
@@ -104,6 +105,8 @@ void AddGameFlowStatus() {
     if (!f || !f->CurrentSession || f->CurrentSession->NewSession) return std::string("new");
     return std::string(f->CurrentSession->FinishedSession ? "finished" : "playing");
   });
+  // "failed" while the last save of the profile or the session failed or was refused.
+  AddStatusField("save", [] { return std::string(data_detail::LastSavesSucceeded() ? "ok" : "failed"); });
 }
 
 bool LevelInPlay() {

@@ -13,6 +13,7 @@
 #include "TolvanPlugins/Plinkett/UI/UIRadialLayout.h"
 #include "TolvanPlugins/Plinkett/UI/UIWordsPanelController.h"
 #include "engine/anim/animator.h"
+#include "engine/core/engine.h"
 #include "engine/core/resources.h"
 #include "engine/fx/particle_system.h"
 #include "engine/render/sprites.h"
@@ -32,6 +33,8 @@ const LevelBoardSettings& LevelBoardSettings::Get() {
   return loaded ? *loaded : defaults;
 }
 
+// Every builder works inside a construction, so the values below are set before the components
+// wake (as authored values would be), also when a pool makes a new item during play.
 namespace {
 
 eng::RectTransform* Rt(eng::GameObject* g) { return static_cast<eng::RectTransform*>(g->transform()); }
@@ -82,6 +85,7 @@ eng::Image* Picture(eng::GameObject* g, const std::string& sprite, eng::Color co
 // ---- board ----
 
 UILetter* MakeSlot(eng::Transform* parent) {
+  eng::ConstructionScope construction;
   const auto& s = LevelBoardSettings::Get();
   auto* g = Sized("Slot", parent, {s.slotSize, s.slotSize});
   auto* slot = g->AddComponent<UILetter>();
@@ -116,6 +120,7 @@ UILetter* MakeSlot(eng::Transform* parent) {
 }
 
 UIWord* MakeRow(eng::Transform* parent, eng::TextAnchor alignment) {
+  eng::ConstructionScope construction;
   const auto& s = LevelBoardSettings::Get();
   auto* g = eng::ui::CreateUIObject("Word", parent);
   auto* row = g->AddComponent<UIWord>();
@@ -154,6 +159,7 @@ eng::ContentSizeFitter* FitToContent(eng::GameObject* g) {
 // ---- wheel ----
 
 SingleLetter* MakeTile(eng::Transform* parent) {
+  eng::ConstructionScope construction;
   const auto& s = LevelBoardSettings::Get();
   auto* g = Sized("Letter", parent, {150, 150});
   auto* tile = g->AddComponent<SingleLetter>();
@@ -187,6 +193,7 @@ SingleLetter* MakeTile(eng::Transform* parent) {
 }
 
 KeyParticle* MakeFlightTile(eng::Transform* parent) {
+  eng::ConstructionScope construction;
   const auto& s = LevelBoardSettings::Get();
   auto* g = Sized("Key", parent, {s.flightTileSize, s.flightTileSize});
   auto* key = g->AddComponent<KeyParticle>();
@@ -229,6 +236,7 @@ eng::ParticleSystem* Sparkles(const std::string& name, eng::Transform* parent, e
 }  // namespace
 
 UIWordsPanelController* BuildWordBoard(eng::Transform* parent) {
+  eng::ConstructionScope construction;
   const auto& s = LevelBoardSettings::Get();
   auto* g = Stretched("WordsPanel", parent);
   auto* board = g->AddComponent<UIWordsPanelController>();
@@ -238,7 +246,7 @@ UIWordsPanelController* BuildWordBoard(eng::Transform* parent) {
   auto* stack = Stretched("Stack", g->transform());
   auto* stackGroup = stack->AddComponent<eng::VerticalLayoutGroup>();
   stackGroup->SetChildAlignment(eng::TextAnchor::MiddleCenter);
-  stackGroup->SetSpacing(s.rowSpacing);
+  stackGroup->SetSpacing(5);
   stackGroup->SetChildControlWidth(false);
   stackGroup->SetChildControlHeight(false);
   stackGroup->SetChildForceExpandWidth(false);
@@ -246,7 +254,11 @@ UIWordsPanelController* BuildWordBoard(eng::Transform* parent) {
   stackGroup->SetChildScaleWidth(true);
   stackGroup->SetChildScaleHeight(true);
 
+  // The main word stands a little apart; the board's scale leaves room for one row spacing more
+  // than the rows use, which this gap takes.
   auto* mainColumn = MakeColumn("MainColumn", stack->transform());
+  mainColumn->GetComponent<eng::VerticalLayoutGroup>()->SetPadding(
+      eng::RectOffset(0, 0, 0, static_cast<int>(s.rowSpacing * 0.8f)));
   FitToContent(mainColumn);
   board->mainColumn = Rt(mainColumn);
   board->MainWord = MakeRow(mainColumn->transform(), eng::TextAnchor::MiddleCenter);
@@ -280,6 +292,7 @@ UIWordsPanelController* BuildWordBoard(eng::Transform* parent) {
 }
 
 LetterControlManager* BuildLetterWheel(eng::Transform* parent, GameLineController** lineOut) {
+  eng::ConstructionScope construction;
   const auto& s = LevelBoardSettings::Get();
   auto* area = Stretched("WheelArea", parent);
   auto* g = Stretched("Wheel", area->transform());
@@ -321,6 +334,7 @@ LetterControlManager* BuildLetterWheel(eng::Transform* parent, GameLineControlle
 }
 
 PreviewController* BuildWordPreview(eng::Transform* parent, eng::RectTransform* hiddenTarget) {
+  eng::ConstructionScope construction;
   const auto& s = LevelBoardSettings::Get();
   auto* g = Stretched("Preview", parent);
   auto* preview = g->AddComponent<PreviewController>();
@@ -343,6 +357,7 @@ PreviewController* BuildWordPreview(eng::Transform* parent, eng::RectTransform* 
 }
 
 GameParticles* BuildLetterFlights(eng::Transform* parent) {
+  eng::ConstructionScope construction;
   const auto& s = LevelBoardSettings::Get();
   auto* g = Stretched("LetterFlights", parent);
   auto* flights = g->AddComponent<GameParticles>();
@@ -356,6 +371,7 @@ GameParticles* BuildLetterFlights(eng::Transform* parent) {
 }
 
 MotivationalWords* BuildPraiseBanner(eng::Transform* parent) {
+  eng::ConstructionScope construction;
   const auto& s = LevelBoardSettings::Get();
   auto* g = Stretched("Praise", parent);
   auto* praise = g->AddComponent<MotivationalWords>();
@@ -377,6 +393,7 @@ MotivationalWords* BuildPraiseBanner(eng::Transform* parent) {
 
 LevelBoardParts BuildLevelBoard(eng::Transform* parent, eng::RectTransform* hiddenTarget, float topInset,
                                 float bottomInset) {
+  eng::ConstructionScope construction;
   LevelBoardParts parts;
   // Areas by fractions of the screen, so a window of any shape keeps them inside.
   auto* boardArea = Stretched("BoardArea", parent, {0, 0.5f}, {1, 1});

@@ -6,6 +6,7 @@
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/GameFlow/GameFlow.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
+#include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "TolvanPlugins/TolvanCMP/Actions/ConsentFlags.h"
@@ -41,6 +42,7 @@ namespace {
 class CMPRoutineHost : public eng::Behaviour {};
 eng::Ref<CMPRoutineHost> g_host;
 CMP_ProfileData g_localStore;
+int g_asking = 0;  // pop-up sequences under way
 std::shared_ptr<CMP_RCData> g_emptyRecord;
 
 [[maybe_unused]] const bool g_reset = eng::OnReset([] {
@@ -51,6 +53,8 @@ std::shared_ptr<CMP_RCData> g_emptyRecord;
   g_host = {};
   g_localStore = {};
   g_emptyRecord.reset();
+  g_asking = 0;
+  TolvanCMPManager::ResetStatics();
 });
 
 // Enough repetitions for every rule to hand over once; more means stored answers point at each other.
@@ -58,7 +62,25 @@ size_t RepetitionLimit() { return TolvanCMPManager::RCData().Rules().size() + 2;
 
 }  // namespace
 
+void TolvanCMPManager::ResetStatics() {
+  InitCallback = nullptr;
+  isNonResident = false;
+  nonResidentResponse = {};
+  actions.clear();
+  rulesApplied.clear();
+  _consentData.reset();
+  adapted = false;
+  adaptedGDPRResponse = 0;
+}
+
 // ---- small queries ----
+
+std::string TolvanCMPManager::StatusText() {
+  if (g_asking > 0) return "asking";
+  if (!IsCurrentResponseSet()) return "none";
+  const CMP_Response r = CurrentResponse();
+  return r.alias + ":" + std::to_string(r.response);
+}
 
 CMP_RCData& TolvanCMPManager::RCData() {
   if (auto r = RemoteConfigManager::CMPRCSettings<CMP_RCData>()) return *r;
@@ -587,6 +609,7 @@ eng::Routine TolvanCMPManager::ShowPopUpRoutine(std::vector<FilteredRule> rules,
   co_await eng::NextFrame{};
   std::vector<CMP_Response> answers;
   const std::string code = RegionIsoCode();
+  ++g_asking;
   for (const auto& f : rules) {
     bool closed = false;
     std::string closedAlias;
@@ -598,7 +621,7 @@ eng::Routine TolvanCMPManager::ShowPopUpRoutine(std::vector<FilteredRule> rules,
     });
     auto data = f.Rule->PopUpData();
     TolvanCMP_PopUp::SetParameters(data);
-    const bool opened = hooks.openPopUp && hooks.openPopUp(CMP_POPUP_NAME);
+    const bool opened = hooks.openPopUp ? hooks.openPopUp(CMP_POPUP_NAME) : PopUp_Template::ShowAdvancedPopUp(CMP_POPUP_NAME);
     if (!opened && !closed) {
       // No pop-up to ask with: the question answers at once as not answered (asked again next start).
       Trace::LogWarning("CMP: the consent pop-up " + CMP_POPUP_NAME + " cannot be shown; rule " + f.Rule->alias +
@@ -607,7 +630,11 @@ eng::Routine TolvanCMPManager::ShowPopUpRoutine(std::vector<FilteredRule> rules,
       closedAlias = f.Rule->alias;
       closedResponse = 0;
     }
-    auto gone = [&] { return !closed && hooks.isPopUpActive && !hooks.isPopUpActive(CMP_POPUP_NAME); };
+    auto showing = [&] {
+      if (hooks.isPopUpActive) return hooks.isPopUpActive(CMP_POPUP_NAME);
+      return hooks.openPopUp ? true : PopUp_Template::IsAdvancedPopUpActive(CMP_POPUP_NAME);
+    };
+    auto gone = [&] { return !closed && !showing(); };
     while (!closed) {
       co_await eng::NextFrame{};
       if (gone()) {
@@ -626,6 +653,7 @@ eng::Routine TolvanCMPManager::ShowPopUpRoutine(std::vector<FilteredRule> rules,
         break;
       }
   }
+  --g_asking;
   done(std::move(answers));
 }
 
@@ -750,6 +778,7 @@ void CMPInitializer::InstallHooks() {
 
 void CMPInitializer::AttachToInitialization() {
   InstallHooks();
+  TolvanCMP::UI::TolvanCMP_PopUp::RegisterTemplate();
   AttachIfPlaying<CMPInitializer>();
 }
 

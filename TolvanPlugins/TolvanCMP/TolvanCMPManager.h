@@ -52,7 +52,7 @@ class TolvanCMPManager {
   };
   enum class IABTCConcept { Purpose = 0, Vendor = 1, PurposeLI = 2, VendorLI = 3 };
 
-  // What the module reaches outside itself; tests replace these.
+  // What the module reaches outside itself; unset, the pop-up registry's named panels. Tests replace them.
   struct Hooks {
     // Opens the named pop-up; false when it cannot be shown (the question then answers at once).
     std::function<bool(const std::string& name)> openPopUp;
@@ -94,6 +94,8 @@ class TolvanCMPManager {
   static TolvanCMP::Data::CMP_ProfileData& p();
   static TolvanCMP::Data::CMP_ProfileData& profileData() { return p(); }
   static const std::vector<std::string>& RulesApplied() { return rulesApplied; }
+  // For the status line: "asking" while a question is open, else the current answer ("GDPR:1") or "none".
+  static std::string StatusText();
   static const std::vector<TolvanCMP::Actions::ActionPtr>& Actions() { return actions; }
 
   // ---- the steps (public for tests) ----
@@ -130,6 +132,11 @@ class TolvanCMPManager {
   static void AfterPopUpRoutine(const std::vector<CMP_Response>& answers);
   static void Ready();
   static eng::Behaviour* Host();
+ public:
+  // Back to the state of a new run (the reset registry calls it).
+  static void ResetStatics();
+
+ private:
 
   static std::function<void()> InitCallback;
   static bool isNonResident;

@@ -6,12 +6,16 @@ namespace app {
 void AddBasicGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
+void AddAdsGalleryScreens();
+void AddConsentGalleryScreens();
 void AddLevelGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
+  AddAdsGalleryScreens();
+  AddConsentGalleryScreens();
   AddLevelGalleryScreens();
 }
 

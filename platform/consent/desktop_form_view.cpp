@@ -42,8 +42,8 @@ eng::Text* Label(eng::GameObject* parent, const std::string& name, eng::Vec2 pos
 }
 
 eng::Button* FormButton(eng::GameObject* parent, const std::string& name, float y, const std::string& text, bool primary) {
-  auto* g = PlacedRect(name, parent->transform(), {0, y}, {760, 116});
-  return AddButton(g, "pill", primary ? kBlue : eng::Color{0.91f, 0.95f, 1, 1}, text, 40, primary ? kWhite : kBlue);
+  auto* g = PlacedRect(name, parent->transform(), {0, y}, {760, 112});
+  return AddButton(g, "rounded", primary ? kBlue : eng::Color{0.91f, 0.95f, 1, 1}, text, 40, primary ? kWhite : kBlue);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void ShowDesktopFormView(DesktopConsentForm& form) {
   AddImage(page, "rounded", kWhite);
   AddImage(PlacedRect("Logo", page->transform(), {0, 620}, {120, 120}), "circle", eng::Color{0.91f, 0.95f, 1, 1}, false);
   AddImage(PlacedRect("Lock", page->transform(), {0, 620}, {60, 60}), "lock", kBlue, false);
-  Label(page, "Title", {0, 470}, {840, 140}, "Word Wheel asks for your consent to use your personal data to:", 44, kInk,
+  Label(page, "Title", {0, 465}, {840, 180}, "Word Wheel asks for your consent to use your personal data to:", 42, kInk,
         eng::TextAnchor::MiddleCenter, true);
   float y = 330;
   for (const auto& g : kGroups) {
@@ -88,13 +88,13 @@ void ShowDesktopFormView(DesktopConsentForm& form) {
         "other device data) may be stored by, accessed by and shared with our partners. You can change your "
         "choice at any time in the game's settings.",
         28, kSoft, eng::TextAnchor::UpperLeft);
-  FormButton(page, "Consent", -360, "Consent", true)->onClick.Add([weak] {
+  FormButton(page, "Consent", -350, "Consent", true)->onClick.Add([weak] {
     if (auto f = weak.lock()) f->Answer({"consent", std::string(DesktopConsentForm::kPurposes, '1')});
   });
   FormButton(page, "Decline", -490, "Do not consent", false)->onClick.Add([weak] {
     if (auto f = weak.lock()) f->Answer({"decline", std::string(DesktopConsentForm::kPurposes, '0')});
   });
-  auto* manage = FormButton(page, "Manage", -610, "Manage options", false);
+  auto* manage = FormButton(page, "Manage", -630, "Manage options", false);
 
   // ---- the purposes page ----
   auto* options = PlacedRect("Options", root->transform(), {0, 0}, {960, 1480});

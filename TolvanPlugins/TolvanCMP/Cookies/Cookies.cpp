@@ -9,6 +9,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/reset.h"
 #include "engine/ui/widgets.h"
+#include "TolvanPlugins/BasicTools/UI/GameLook.h"
+#include <tuple>
 
 namespace {
 eng::Ref<Cookies> g_instance;
@@ -94,46 +96,34 @@ void Cookies::OpenCookiesURL() {
 
 Cookies* Cookies::Build(eng::Transform* parent) {
   using namespace eng::ui;
-  const eng::Color ink{0.16f, 0.18f, 0.27f, 1};
+  namespace Palette = GameLook::Palette;
   auto* holder = CreateUIObject("Cookies", parent);
-  RectOf(holder)->SetAnchors({0, 0}, {1, 0});
+  RectOf(holder)->SetAnchors({0.5f, 0}, {0.5f, 0});
   RectOf(holder)->SetPivot({0.5f, 0});
-  RectOf(holder)->SetSizeDelta({-60, 300});
-  RectOf(holder)->SetAnchoredPosition({0, 40});
+  RectOf(holder)->SetSizeDelta({1000, 330});
+  RectOf(holder)->SetAnchoredPosition({0, 60});
   auto* cookies = holder->AddComponent<Cookies>();
 
   auto* notice = StretchedRect("Notice", holder->transform());
-  AddImage(notice, "rounded", eng::Color{1, 1, 1, 0.97f});
   cookies->CookiesGO = eng::Ref<eng::GameObject>(notice);
+  auto* card = GameLook::MakePanel(notice->transform(), "Card", {0, 0}, {1000, 330});
 
-  auto* icon = PlacedRect("Icon", notice->transform(), {0, 0}, {96, 96});
-  RectOf(icon)->SetAnchors({0, 0.5f}, {0, 0.5f});
-  RectOf(icon)->SetAnchoredPosition({84, 40});
-  AddImage(icon, "circle", eng::Color{0.96f, 0.80f, 0.52f, 1}, false);
-  for (auto [x, y] : {std::pair{-16.f, 14.f}, {18.f, 6.f}, {-4.f, -20.f}})
-    AddImage(PlacedRect("Chip", icon->transform(), {x, y}, {18, 18}), "circle", eng::Color{0.55f, 0.33f, 0.18f, 1}, false);
+  // A cookie: a golden disc with chocolate chips.
+  auto* icon = PlacedRect("Icon", card->transform(), {-404, 70}, {112, 112});
+  AddImage(icon, "circle", eng::Color{0.93f, 0.72f, 0.40f, 1}, false);
+  for (auto [x, y, d] : {std::tuple{-22.f, 18.f, 22.f}, {20.f, 10.f, 18.f}, {-4.f, -24.f, 20.f}, {26.f, -22.f, 14.f}})
+    AddImage(PlacedRect("Chip", icon->transform(), {x, y}, {d, d}), "circle", eng::Color{0.45f, 0.26f, 0.13f, 1}, false);
 
-  auto* textGo = CreateUIObject("Text", notice->transform());
-  RectOf(textGo)->SetAnchors({0, 0.4f}, {1, 1});
-  RectOf(textGo)->SetSizeDelta({-210, -40});
-  RectOf(textGo)->SetAnchoredPosition({60, -10});
-  cookies->noticeText = eng::Ref<eng::Text>(AddLabel(textGo, "", 32, ink, eng::TextAnchor::MiddleLeft));
+  auto* text = GameLook::MakeLabel(card->transform(), "Text", "", {70, 70}, {780, 150}, 32, Palette::Ink, false);
+  text->SetAlignment(eng::TextAnchor::MiddleLeft);
+  cookies->noticeText = eng::Ref<eng::Text>(text);
 
-  auto* more = PlacedRect("Policy", notice->transform(), {0, 0}, {420, 96});
-  RectOf(more)->SetAnchors({0.5f, 0}, {0.5f, 0});
-  RectOf(more)->SetAnchoredPosition({-230, 76});
-  eng::Text* moreLabel = nullptr;
-  AddButton(more, "pill", eng::Color{0.90f, 0.92f, 0.96f, 1}, "", 34, ink, &moreLabel)
-      ->onClick.Add([cookies] { cookies->OpenCookiesURL(); });
-  cookies->policyText = eng::Ref<eng::Text>(moreLabel);
-
-  auto* ok = PlacedRect("Ok", notice->transform(), {0, 0}, {420, 96});
-  RectOf(ok)->SetAnchors({0.5f, 0}, {0.5f, 0});
-  RectOf(ok)->SetAnchoredPosition({230, 76});
-  eng::Text* okLabel = nullptr;
-  AddButton(ok, "pill", eng::Color{0.18f, 0.62f, 0.42f, 1}, "", 34, eng::Color{1, 1, 1, 1}, &okLabel)
-      ->onClick.Add([cookies] { cookies->CloseCookies(); });
-  cookies->okText = eng::Ref<eng::Text>(okLabel);
+  auto* policy = GameLook::MakeButton(card->transform(), "Policy", "", {-235, -85}, {430, 110}, GameLook::ButtonStyle::Blue);
+  policy->OnClick.AddListener([cookies] { cookies->OpenCookiesURL(); });
+  cookies->policyText = eng::Ref<eng::Text>(policy->gameObject()->transform()->Find("Caption")->gameObject()->GetComponent<eng::Text>());
+  auto* ok = GameLook::MakeButton(card->transform(), "Ok", "", {235, -85}, {430, 110}, GameLook::ButtonStyle::Green);
+  ok->OnClick.AddListener([cookies] { cookies->CloseCookies(); });
+  cookies->okText = eng::Ref<eng::Text>(ok->gameObject()->transform()->Find("Caption")->gameObject()->GetComponent<eng::Text>());
   notice->SetActive(false);
   return cookies;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "engine/anim/tween.h"
 #include "engine/core/engine.h"
 #include "engine/core/reset.h"
@@ -22,13 +23,8 @@ eng::Signal<const std::string&, int> g_closed;
   g_closed.Clear();
 });
 
-// The look of the panel.
-const eng::Color kCard{1, 1, 1, 1};
-const eng::Color kInk{0.16f, 0.18f, 0.27f, 1};
-const eng::Color kSoftInk{0.33f, 0.36f, 0.46f, 1};
-const eng::Color kAccent{0.18f, 0.62f, 0.42f, 1};
-const eng::Color kSecondary{0.90f, 0.92f, 0.96f, 1};
-const eng::Color kDim{0.03f, 0.05f, 0.12f, 0.72f};
+namespace Palette = GameLook::Palette;
+const eng::Color kDim{0.05f, 0.04f, 0.12f, 0.72f};
 constexpr float kCardWidth = 940;
 constexpr float kButtonHeight = 132;
 }  // namespace
@@ -225,10 +221,10 @@ TolvanCMP_PopUp* TolvanCMP_PopUp::Build(eng::Transform* parent) {
 
   auto* card = PlacedRect("Panel", root->transform(), {0, 0}, {kCardWidth, 600});
   card->AddComponent<eng::CanvasGroup>();
-  AddImage(card, "rounded", kCard);
+  AddImage(card, "panel", Palette::Paper);
   auto* vlg = card->AddComponent<eng::VerticalLayoutGroup>();
-  vlg->SetPadding({64, 64, 84, 56});
-  vlg->SetSpacing(34);
+  vlg->SetPadding({64, 64, 64, 60});
+  vlg->SetSpacing(30);
   vlg->SetChildAlignment(eng::TextAnchor::UpperCenter);
   vlg->SetChildControlWidth(true);
   vlg->SetChildControlHeight(true);
@@ -240,22 +236,24 @@ TolvanCMP_PopUp* TolvanCMP_PopUp::Build(eng::Transform* parent) {
 
   // A shield badge over the title.
   auto* badgeRow = CreateUIObject("Badge", card->transform());
-  badgeRow->AddComponent<eng::LayoutElement>()->SetMinHeight(120);
-  auto* badge = PlacedRect("Circle", badgeRow->transform(), {0, 0}, {120, 120});
-  AddImage(badge, "circle", eng::Color{0.86f, 0.95f, 0.90f, 1}, false);
-  AddImage(PlacedRect("Icon", badge->transform(), {0, 0}, {64, 64}), "check", kAccent, false);
+  badgeRow->AddComponent<eng::LayoutElement>()->SetMinHeight(132);
+  auto* badge = PlacedRect("Circle", badgeRow->transform(), {0, 0}, {132, 132});
+  AddImage(badge, "circle", Palette::PaperShade, false);
+  AddImage(PlacedRect("Icon", badge->transform(), {0, 0}, {70, 70}), "lock", Palette::Green, false);
 
-  auto* title = AddLabel(CreateUIObject("Title", card->transform()), "", 58, kInk, eng::TextAnchor::MiddleCenter, true);
+  auto* title = AddLabel(CreateUIObject("Title", card->transform()), "", 56, Palette::Ink, eng::TextAnchor::MiddleCenter, true);
+  title->SetFont(GameLook::kFont);
   popup->titleText = eng::Ref<eng::Text>(title);
-  auto* description = AddLabel(CreateUIObject("Description", card->transform()), "", 30, kSoftInk,
+  auto* description = AddLabel(CreateUIObject("Description", card->transform()), "", 30, Palette::InkSoft,
                                eng::TextAnchor::UpperCenter);
+  description->SetFont(GameLook::kFont);
   description->SetLineSpacing(1.1f);
   popup->descriptionText = eng::Ref<eng::Text>(description);
 
   auto* buttons = CreateUIObject("Buttons", card->transform());
   auto* bvlg = buttons->AddComponent<eng::VerticalLayoutGroup>();
-  bvlg->SetPadding({0, 0, 12, 4});
-  bvlg->SetSpacing(22);
+  bvlg->SetPadding({0, 0, 14, 6});
+  bvlg->SetSpacing(26);
   bvlg->SetChildControlWidth(true);
   bvlg->SetChildControlHeight(true);
   bvlg->SetChildForceExpandWidth(true);
@@ -263,6 +261,8 @@ TolvanCMP_PopUp* TolvanCMP_PopUp::Build(eng::Transform* parent) {
   popup->ButtonPanelVLG = eng::Ref<eng::VerticalLayoutGroup>(bvlg);
   popup->ButtonPanelLE = eng::Ref<eng::LayoutElement>(buttons->AddComponent<eng::LayoutElement>());
 
+  // Style 1 is the green main action, style 2 a blue one of the same weight.
+  const GameLook::ButtonStyle styles[] = {GameLook::ButtonStyle::Green, GameLook::ButtonStyle::Blue};
   for (int n = 1; n <= 3; ++n) {
     auto* go = CreateUIObject("Button" + std::to_string(n), buttons->transform());
     auto* le = go->AddComponent<eng::LayoutElement>();
@@ -270,21 +270,15 @@ TolvanCMP_PopUp* TolvanCMP_PopUp::Build(eng::Transform* parent) {
     le->SetPreferredHeight(kButtonHeight);
     auto* button = go->AddComponent<PopUpInternals::CMP_PopUp_Button>();
     button->myLE = eng::Ref<eng::LayoutElement>(le);
-    go->AddComponent<eng::RaycastGraphic>();
-    go->AddComponent<eng::Button>()->onClick.Add([button] { button->ButtonClick(); });
-    struct Style {
-      eng::Color fill, ink;
-    };
-    for (const Style& s : {Style{kAccent, eng::Color{1, 1, 1, 1}}, Style{kSecondary, kInk}}) {
-      auto* styleGo = StretchedRect("Style", go->transform());
-      AddImage(styleGo, "pill", s.fill)->SetRaycastTarget(false);
-      auto* label = AddLabel(StretchedRect("Label", styleGo->transform(), 16), "", 42, s.ink,
-                             eng::TextAnchor::MiddleCenter, true);
-      label->SetResizeTextForBestFit(true);
-      label->SetResizeTextMinSize(24);
-      label->SetResizeTextMaxSize(42);
-      button->button1StyleGo.emplace_back(styleGo);
-      button->button1Text.emplace_back(label);
+    for (GameLook::ButtonStyle style : styles) {
+      TButton* variant = GameLook::MakeButton(go->transform(), "Style", "", {0, 0}, {kCardWidth - 128, kButtonHeight}, style);
+      auto* rect = RectOf(variant->gameObject());
+      rect->SetAnchors({0, 0}, {1, 1});
+      rect->SetSizeDelta({0, 0});
+      variant->OnClick.AddListener([button] { button->ButtonClick(); });
+      button->button1StyleGo.emplace_back(variant->gameObject());
+      if (auto* caption = variant->gameObject()->transform()->Find("Caption"))
+        button->button1Text.emplace_back(caption->gameObject()->GetComponent<eng::Text>());
     }
     popup->Buttons.emplace_back(button);
   }
@@ -292,10 +286,10 @@ TolvanCMP_PopUp* TolvanCMP_PopUp::Build(eng::Transform* parent) {
   auto* close = CreateUIObject("Close", card->transform());
   close->AddComponent<eng::LayoutElement>()->SetIgnoreLayout(true);
   RectOf(close)->SetAnchors({1, 1}, {1, 1});
-  RectOf(close)->SetSizeDelta({96, 96});
-  RectOf(close)->SetAnchoredPosition({-62, -62});
-  AddImage(close, "circle", kSecondary, false);
-  AddImage(PlacedRect("Cross", close->transform(), {0, 0}, {40, 40}), "cross", kSoftInk, false)->SetRaycastTarget(false);
+  RectOf(close)->SetSizeDelta({92, 92});
+  RectOf(close)->SetAnchoredPosition({-58, -58});
+  AddImage(close, "circle", Palette::PaperShade, false);
+  AddImage(PlacedRect("Cross", close->transform(), {0, 0}, {38, 38}), "cross", Palette::InkSoft, false)->SetRaycastTarget(false);
   close->AddComponent<eng::Button>()->onClick.Add([popup] { popup->CloseButtonClick(); });
   popup->closeButton = eng::Ref<eng::GameObject>(close);
   return popup;
