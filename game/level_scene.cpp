@@ -17,6 +17,7 @@
 #include "TolvanPlugins/Plinkett/UI/CheatManager.h"
 #include "TolvanPlugins/Plinkett/UI/PausePanel.h"
 #include "TolvanPlugins/Plinkett/UI/PopUpWin.h"
+#include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
 #include "TolvanPlugins/Plinkett/VideoPlayer/GameController_VideoPlayer.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
@@ -270,7 +271,8 @@ void BuildLevelScene(eng::Scene&) {
 
   // The level content, under the fade.
   auto* content = Stretch("Content", root->transform());
-  auto* fade = content->AddComponent<eng::CanvasGroup>();
+  auto* fade = content->AddComponent<FadeCanvas>();
+  fade->myCG = content->AddComponent<eng::CanvasGroup>();
   auto* header = Box("Header", content->transform(), {0, -95}, {1080, 150}, {0.5f, 1});
   Rt(header)->SetAnchors({0, 1}, {1, 1});
   Rt(header)->SetSizeDelta({0, 150});

@@ -119,11 +119,13 @@ int RunGallery(const Options& options) {
     std::fprintf(stderr, "gallery: cannot create %s: %s\n", options.gallery_dir.c_str(), ec.message().c_str());
     return 1;
   }
-  std::set<std::string> wanted(options.gallery_screens.begin(), options.gallery_screens.end());
+  const std::set<std::string> asked(options.gallery_screens.begin(), options.gallery_screens.end());
+  std::set<std::string> wanted = asked;  // the asked names not found yet
   int failed = 0;
   int written = 0;
   for (const auto& screen : GalleryScreens()) {
-    if (!wanted.empty() && !wanted.erase(screen.name)) continue;
+    // Once the last asked screen is found the others are still not asked for.
+    if (!asked.empty() && !wanted.erase(screen.name)) continue;
     const auto file = std::filesystem::path(options.gallery_dir) / (screen.name + ".png");
     if (RenderOne(screen, options, file)) {
       ++written;

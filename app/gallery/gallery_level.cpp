@@ -38,7 +38,7 @@ void AddLevelGalleryScreens() {
     return g.StepUntil(
         [] {
           auto* c = GameController::i();
-          return c && c->fCanvas && c->fCanvas->alpha() >= 0.5f;
+          return c && c->fCanvas && c->ContentAlpha() >= 0.5f;
         },
         kLimit, "the enter fade half-way");
   });
