@@ -18,6 +18,7 @@
 #include "TolvanPlugins/Plinkett/UI/PausePanel.h"
 #include "TolvanPlugins/Plinkett/UI/PopUpWin.h"
 #include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
+#include "TolvanPlugins/Plinkett/Utils/FadePopUp.h"
 #include "TolvanPlugins/Plinkett/VideoPlayer/GameController_VideoPlayer.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
@@ -310,10 +311,11 @@ void BuildLevelScene(eng::Scene&) {
 
 eng::GameObject* BuildPopUpWin() {
   auto* root = ScreenCanvas("PopUpWin", kWinSortingOrder);
-  auto* group = root->AddComponent<eng::CanvasGroup>();
+  auto* fade = root->AddComponent<FadePopUp>();
+  fade->myCG = root->AddComponent<eng::CanvasGroup>();
   auto* win = root->AddComponent<PopUpWin>();
   win->AndroidBackClosable = true;
-  win->_fadePopUp = group;
+  win->_fadePopUp = fade;
   Shade(root->transform());
 
   // Celebration: a glow, and confetti while the pop-up is up.
