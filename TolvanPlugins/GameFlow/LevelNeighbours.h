@@ -91,7 +91,6 @@ struct LevelNeighbours {
   // The roulette's close hook and its opened-from-a-notification flag.
   static inline std::function<void()> RoulettePopUp_DoOnClose;
   static inline bool RoulettePopUp_ComeFromNotification = false;
-  static inline std::function<void()> StartSale50;  // the debug panel's short sale
 
   // ---- gifts and the streak ----
   static inline std::function<bool()> IsAnyCalendarReady;
