@@ -7,6 +7,7 @@ void AddBasicGalleryScreens();
 void AddInterfaceGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
+void AddLevelGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
 
@@ -15,6 +16,7 @@ void RegisterGalleryScreens() {
   AddInterfaceGalleryScreens();
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
+  AddLevelGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
 }
