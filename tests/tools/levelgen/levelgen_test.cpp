@@ -97,6 +97,43 @@ TEST_F(Levelgen, ShippedBoardsRefuseUnfitWordsAndAcceptInflectedBonusWords) {
   }
 }
 
+// A board word of the first levels past the first-levels rank fails verification, naming the word; the
+// shares of the report count it out.
+TEST_F(Levelgen, VerifyFailsAFirstLevelsWordPastTheFrequencyRank) {
+  std::vector<levelgen::LanguageReport> reports;
+  std::string error;
+  ASSERT_TRUE(levelgen::Verify({content_assets::ResourcesDir(), LEVELGEN_DATA_DIR}, reports, &error)) << error;
+  NO_DBREADER::SetLanguageSource([] { return std::string("ES"); });
+  auto first = NO_DBREADER::GetLevelParameters(1);
+  ASSERT_TRUE(first && !first->WordsToFind().empty());
+  const std::string word = AccentsDictionary::GetWordWithoutAccents(first->WordsToFind()[0]);
+
+  const auto dir = std::filesystem::temp_directory_path() / "levelgen_verify_rank_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(LEVELGEN_DATA_DIR, dir);
+  auto common = content_assets::ReadFile((dir / "ES.common.txt").string());
+  ASSERT_TRUE(common);
+  std::size_t at = common->find("\n" + word + "\t");
+  ASSERT_NE(at, std::string::npos) << word;
+  std::size_t end = common->find('\n', at + 1);
+  common->replace(at, end - at, "\n" + word + "\t20000");
+  std::ofstream((dir / "ES.common.txt").string(), std::ios::binary) << *common;
+
+  ASSERT_TRUE(levelgen::Verify({content_assets::ResourcesDir(), dir.string()}, reports, &error)) << error;
+  std::filesystem::remove_all(dir);
+  for (const auto& r : reports) {
+    if (r.language != "ES") {
+      EXPECT_EQ(r.failures, 0) << r.Line();
+      continue;
+    }
+    EXPECT_GE(r.failures, 1) << r.Line();
+    EXPECT_LT(r.firstWithinFirstRank, 100.0) << r.Line();
+    bool named = false;
+    for (const auto& p : r.problems) named = named || p.find(word + " has frequency rank 20000") != std::string::npos;
+    EXPECT_TRUE(named) << r.Line();
+  }
+}
+
 // Frequency ranks: a name never lends its rank to a lower-case word where case counts, each form keeps its
 // best place over the lists, and ties go to the next best place.
 TEST_F(Levelgen, FrequencyRanksMergeListsByBestPlace) {
