@@ -98,7 +98,7 @@ std::unordered_set<std::string> ReadBlocked(const Inputs& inputs, const Language
   // A few slurs and loaded words the lists miss, found when the content was reviewed.
   for (const char* w : {"nazi", "tunte", "neger", "nigga", "schwuchtel", "zigeuner", "kanake", "puto", "puta",
                         "joder", "jodido", "jodida", "joda", "jode", "carajo", "teta", "tetas", "coño", "cabron",
-                        "mierda", "chingar", "pendejo", "scheiß", "scheiße", "scheisse"})
+                        "mierda", "chingar", "pendejo", "scheiß", "scheiße", "scheisse", "mohr", "mohren"})
     out.insert(w);
   return out;
 }
@@ -306,8 +306,8 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
     return CountWithPrefix(reversedListed, rev, rev.size() + 3, "") < 3;
   };
 
-  // Board words: written forms among the most frequent words of the language, not on the curated list; in
-  // English also in the small word list (the core vocabulary).
+  // Board words: written forms among the most frequent words of the language (the shorter, the more
+  // frequent), not on the curated list; in English also in the small word list (the core vocabulary).
   // The subtitles lists of other languages are full of names and lines said in English; the encyclopedic
   // model, which keeps case, tells them apart: a name that English knows only capitalised and the model
   // writes capitalised far more often than not, a word the model (where case tells) writes almost only
@@ -331,7 +331,8 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
   };
   auto boardRank = [&](const std::string& written, const std::string& word) {
     int r = rankOf(written);
-    if (r > kMaxBoardRank || notBoard.count(written) || notBoard.count(word)) return INT_MAX;
+    if (r > MaxBoardRank(static_cast<int>(wordletters::LetterCount(word)))) return INT_MAX;
+    if (notBoard.count(written) || notBoard.count(word)) return INT_MAX;
     if (lang.code == "EN" && !smallEnglish.count(written)) return INT_MAX;
     if (foreign(written, word) || germanName(written)) return INT_MAX;
     return r;
