@@ -66,6 +66,10 @@ TEST_F(Levelgen, ShippedBoardsRefuseUnfitWordsAndAcceptInflectedBonusWords) {
       {"DE", "interjection", "tja"},       {"DE", "abbreviation", "esc"},     {"DE", "archaic", "gen"},
       {"DE", "regional", "aue"},           {"DE", "technical", "ren"},        {"DE", "proper noun", "berlin"},
       {"EN", "letter name", "zee"},        {"EN", "interjection", "hmm"},     {"EN", "proper noun", "james"},
+      // Words players reported on the first boards.
+      {"ES", "reported", "nema"}, {"ES", "reported", "ere"},  {"ES", "reported", "sil"},  {"ES", "reported", "mea"},
+      {"ES", "reported", "rene"}, {"FR", "reported", "ure"},  {"FR", "reported", "peri"}, {"FR", "reported", "ire"},
+      {"FR", "reported", "asse"}, {"FR", "reported", "gue"},  {"DE", "reported", "lech"}, {"DE", "reported", "bea"},
   };
   std::map<std::string, std::set<std::string>> boards;  // language -> every word on a board
   for (const char* lang : {"EN", "ES", "FR", "DE"}) {
@@ -79,7 +83,8 @@ TEST_F(Levelgen, ShippedBoardsRefuseUnfitWordsAndAcceptInflectedBonusWords) {
   for (const Refused& r : refused) {
     auto text = content_assets::ReadFile(std::string(LEVELGEN_DATA_DIR) + "/" + r.lang + ".common.txt");
     ASSERT_TRUE(text) << r.lang;
-    EXPECT_EQ(text->find("\n" + std::string(r.word) + "\t"), std::string::npos) << r.lang << " " << r.kind << " " << r.word;
+    EXPECT_EQ(text->find("\n" + std::string(r.word) + "\t"), std::string::npos)
+        << r.lang << " " << r.kind << " " << r.word;
     EXPECT_FALSE(boards[r.lang].count(r.word)) << r.lang << " " << r.kind << " " << r.word << " is on a board";
   }
 
