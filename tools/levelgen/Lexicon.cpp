@@ -207,7 +207,7 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
   };
 
   // English proper nouns (names, places) help to tell German nouns from names: a capitalised word that
-  // English only knows capitalised is a name.
+  // English only knows capitalised is a name. The core English vocabulary is the small word list.
   std::unordered_set<std::string> englishLower, englishCapitalOnly, englishCore;
   {
     std::vector<std::string> en;
@@ -239,7 +239,6 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
   };
 
   std::map<std::string, std::set<std::string>> forms;  // WORD -> written forms
-  std::unordered_set<std::string> smallEnglish;
   auto add = [&](const std::string& raw, bool listed) {
     std::string lower;
     if (!acceptable(raw, lower)) return;
@@ -264,7 +263,6 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
         if (HasUpper(raw)) capitalised.emplace(Lower(raw), raw);
         reversedListed.push_back(Reversed(Lower(raw)));
       }
-      if (file == "american-english-small" && !HasUpper(raw)) smallEnglish.insert(raw);
     }
   }
   if (!src.unmunched.empty()) {
@@ -333,7 +331,7 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
     int r = rankOf(written);
     if (r > MaxBoardRank(static_cast<int>(wordletters::LetterCount(word)))) return INT_MAX;
     if (notBoard.count(written) || notBoard.count(word)) return INT_MAX;
-    if (lang.code == "EN" && !smallEnglish.count(written)) return INT_MAX;
+    if (lang.code == "EN" && !englishCore.count(written)) return INT_MAX;
     if (foreign(written, word) || germanName(written)) return INT_MAX;
     return r;
   };
