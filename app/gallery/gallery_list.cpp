@@ -4,9 +4,17 @@
 namespace app {
 
 void AddBasicGalleryScreens();
+void AddLookGalleryScreens();
+void AddBoardGalleryScreens();
+void AddConsentGalleryScreens();
+void AddAdsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
+  AddLookGalleryScreens();
+  AddBoardGalleryScreens();
+  AddConsentGalleryScreens();
+  AddAdsGalleryScreens();
 }
 
 }  // namespace app
