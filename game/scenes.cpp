@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "TolvanPlugins/Ads/Core/BannerWhileEnabled.h"
 #include "TolvanPlugins/GameFlow/Canvas_Template.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
@@ -171,6 +172,7 @@ void BuildGame(eng::Scene&) {
   auto* root = eng::ui::CreateUIObject("GameCanvas");
   root->AddComponent<eng::Canvas>();
   FullRect("Background", root->transform())->AddComponent<eng::Image>()->SetColor(eng::Color{0.15f, 0.35f, 0.55f, 1});
+  root->AddComponent<TolvanAds::BannerWhileEnabled>();  // the banner, from the level set for it
 }
 
 }  // namespace

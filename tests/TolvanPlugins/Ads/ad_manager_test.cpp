@@ -5,6 +5,7 @@
 
 #include "TolvanPlugins/GameFlow/GameFlow.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
+#include "TolvanPlugins/Ads/Core/BannerWhileEnabled.h"
 #include "tests/TolvanPlugins/Ads/ads_fixture.h"
 
 namespace ads_test {
@@ -255,6 +256,19 @@ TEST_F(BannerPolicy, TheMenuShowsTheBannerOnlyWhenForced) {
   EXPECT_FALSE(Manager::Banner_Shown());
   Manager::Banner_Show(true);
   EXPECT_TRUE(Manager::Banner_Shown());
+}
+
+TEST_F(BannerPolicy, AScreenAsksForTheBannerWhileEnabledAlsoWhenItLoadsLater) {
+  SetRemote("THRLVL_BANNER", 0);
+  WithBeatenLevels(0);
+  Start();
+  auto* screen = eng::GameObject::Create("Level");
+  screen->AddComponent<TolvanAds::BannerWhileEnabled>();
+  ASSERT_TRUE(StepUntil([] { return Manager::Banner_Shown(); }, 120)) << "shown once it has loaded";
+  screen->SetActive(false);
+  Step();
+  EXPECT_FALSE(Manager::Banner_Shown());
+  EXPECT_FALSE(network->BannerVisible("B1"));
 }
 
 }  // namespace
