@@ -199,6 +199,17 @@ void SimulatedAdNetwork::WorkerLoop() {
   }
 }
 
+void SimulatedAdNetwork::FlushToWorker() {
+  {
+    std::lock_guard lock(worker_mutex_);
+    if (outbox_.empty()) return;
+    for (auto& fn : outbox_) worker_queue_.push_back(std::move(fn));
+    outbox_.clear();
+  }
+  worker_cv_.notify_one();
+  WaitIdle();
+}
+
 void SimulatedAdNetwork::WaitIdle() {
   std::unique_lock lock(worker_mutex_);
   idle_cv_.wait(lock, [this] { return worker_queue_.empty() && !worker_busy_; });
@@ -236,11 +247,9 @@ void SimulatedAdNetwork::DeliverOne(std::function<void()> fn) {
       break;
     }
     case Delivery::Worker: {
-      {
-        std::lock_guard lock(worker_mutex_);
-        worker_queue_.push_back(std::move(fn));
-      }
-      worker_cv_.notify_one();
+      // Handed to the network's thread in the next frame step (FlushToWorker).
+      std::lock_guard lock(worker_mutex_);
+      outbox_.push_back(std::move(fn));
       break;
     }
   }
@@ -310,6 +319,12 @@ void SimulatedAdNetwork::After(double seconds, std::function<void()> run) {
 }
 
 void SimulatedAdNetwork::Tick() {
+  FlushToWorker();
+  TickTimers();
+  FlushToWorker();
+}
+
+void SimulatedAdNetwork::TickTimers() {
   double now = Now();
   for (;;) {
     std::function<void()> run;
