@@ -169,7 +169,7 @@ AdOverlay::AdOverlay(const Look& look, std::function<void()> onClose) : look_(lo
 }
 
 AdOverlay::~AdOverlay() {
-  if (auto* root = root_.get(); root && eng::Engine::Current()) eng::DestroyImmediate(root);
+  if (auto* root = root_.get(); root && eng::Engine::Current()) eng::Destroy(root);  // at the end of the frame: a click on it may still be in flight
 }
 
 void AdOverlay::Update(double seconds) {
@@ -250,7 +250,7 @@ BannerStrip::BannerStrip(const Look& look, std::function<void()> onClick) {
 }
 
 BannerStrip::~BannerStrip() {
-  if (auto* root = root_.get(); root && eng::Engine::Current()) eng::DestroyImmediate(root);
+  if (auto* root = root_.get(); root && eng::Engine::Current()) eng::Destroy(root);  // at the end of the frame: a click on it may still be in flight
 }
 
 }  // namespace platform::ads
