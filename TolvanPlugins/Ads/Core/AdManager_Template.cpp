@@ -1,5 +1,6 @@
 #include "TolvanPlugins/Ads/Core/AdManager_Template.h"
 
+#include "TolvanPlugins/Ads/Core/AdLevelHooks.h"
 #include "TolvanPlugins/Ads/Core/AdManager.h"
 #include "TolvanPlugins/Analytics/Analytics.h"
 #include "TolvanPlugins/BasicTools/Utils/DeviceContext/DeviceContext.h"
@@ -153,6 +154,7 @@ void AdManager_Template::Awake() {
     if (self) {
       g_instance.Reset(self);
       SubscribeAnalytics();
+      TolvanAds::ConnectLevelHooks();
     }
   } else if (current != self) {
     eng::Destroy(gameObject());
