@@ -551,11 +551,15 @@ void SimulatedAdNetwork::Open(Showing s) {
   look.closableAfter = script.closableAfter;
   look.pays = s.format == AdFormat::Rewarded && script.reward;
   look.rewardText = look.pays ? std::to_string(script.rewardAmount) + " " + script.rewardLabel : "";
-  overlay_ = std::make_unique<AdOverlay>(look, [this] { Close(true); });
-  overlay_->Update(0);
   auto& callbacks = s.format == AdFormat::Interstitial ? Interstitial : s.format == AdFormat::Rewarded ? Rewarded : AppOpen;
   std::string id = s.id;
   AdInfo info = s.info;
+  AdFormat format = s.format;
+  overlay_ = std::make_unique<AdOverlay>(look, [this] { Close(true); }, [this, &callbacks, id, info, format] {
+    LogCall("AdClicked", format, id);
+    Deliver(format, id, "OnAdClickedEvent", [&callbacks, id, info] { callbacks.OnAdClickedEvent.Invoke(id, info); });
+  });
+  overlay_->Update(0);
   Deliver(s.format, id, "OnAdDisplayedEvent", [&callbacks, id, info] { callbacks.OnAdDisplayedEvent.Invoke(id, info); },
           script.duplicateCallbacks);
   Deliver(s.format, id, "OnAdRevenuePaidEvent",

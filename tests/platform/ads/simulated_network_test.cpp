@@ -207,6 +207,10 @@ TEST_F(Network, ThePlayersCloseButtonWorksOnlyOnceTheAdMayBeClosed) {
   EXPECT_EQ(net->ShowingUnit(), "A") << "not yet closable";
   tap({540, 960});
   EXPECT_EQ(net->ShowingUnit(), "A") << "a touch elsewhere is taken by the ad";
+  int clicks = 0;
+  net->Interstitial.OnAdClickedEvent.Add([&](const std::string&, const pa::AdInfo&) { ++clicks; });
+  tap({540, 490});  // the ad's action button
+  EXPECT_EQ(clicks, 1);
   StepSeconds(2);
   tap(close);
   EXPECT_TRUE(net->ShowingUnit().empty());
