@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TolvanPlugins/AccentsDictionary/AccentsInitializer.h"
+#include "TolvanPlugins/BackgroundCanvas/BackgroundCanvasInitializer.h"
 #include "TolvanPlugins/Ads/Core/AdInitializer.h"
 #include "TolvanPlugins/Ads/Core/AdManager.h"
 #include "TolvanPlugins/BasicScenes/BasicSceneesInitializer.h"
@@ -13,9 +14,14 @@
 #include "TolvanPlugins/Crashlytics/CrashlyticsInitializer.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyInitializer.h"
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
+#include "TolvanPlugins/PopUps/PopUpInitializer.h"
+#include "TolvanPlugins/ResolutionChecker/ResolutionCheckerInitializer.h"
+#include "TolvanPlugins/Toasts/ToastInitializer.h"
+#include "TolvanPlugins/SoundFrameWork/SoundSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
 #include "TolvanPlugins/GameFlow/GameFlowInitializer.h"
+#include "TolvanPlugins/ImageDictionary/ImageDictionary.h"
 #include "TolvanPlugins/TolvanSplash/TolvanSplashInitializer.h"
 #include "TolvanPlugins/Packeter/TolvanController.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
@@ -24,6 +30,7 @@
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionInitialize.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
+#include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
 #include "app/online_status.h"
 #include "app/status.h"
 
@@ -53,6 +60,13 @@ void RegisterModules() {
   GameFlowInitializer_CheckAdaptation::AttachToInitialization();
   GameFlowInitializer_StartGame::AttachToInitialization();
   TolvanSplashInitializer::AttachToInitialization();
+  BackgroundCanvasInitializer::AttachToInitialization();
+  ImageDictionaryInitialize::AttachToInitialization();
+  SoundSystemInitializer::AttachToInitialization();
+  PopUpInitializer::AttachToInitialization();
+  CMPInitializer::AttachToInitialization();
+  ResolutionCheckerInitializer::AttachToInitialization();
+  ToastInitializer::AttachToInitialization();
   AdInitializer::AttachToInitialization();
   AdMaxInitializer::AttachToInitialization();
 
@@ -65,6 +79,7 @@ void RegisterModules() {
     return Localization::_l ? Localization::LanguageShortCodes(Localization::SelectedLanguage()).front() : std::string("none");
   });
   AddStatusField("ads", [] { return std::string(AdManager::Initialized ? "ready" : "pending"); });
+  AddStatusField("consent", [] { return TolvanCMPManager::StatusText(); });
   AddStatusField("finished", [] { return std::string(TolvanController::AllTolvansFinished() ? "true" : "false"); });
 }
 

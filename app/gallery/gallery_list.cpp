@@ -4,10 +4,16 @@
 namespace app {
 
 void AddBasicGalleryScreens();
+void AddLookGalleryScreens();
+void AddBoardGalleryScreens();
+void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
+  AddLookGalleryScreens();
+  AddBoardGalleryScreens();
+  AddConsentGalleryScreens();
   AddAdsGalleryScreens();
 }
 

@@ -456,6 +456,14 @@ void SimulatedAdNetwork::SetIsAgeRestrictedUser(bool restricted) {
   LogCall("SetIsAgeRestrictedUser", std::nullopt, "", {{"value", restricted}});
 }
 void SimulatedAdNetwork::SetDoNotSell(bool doNotSell) { LogCall("SetDoNotSell", std::nullopt, "", {{"value", doNotSell}}); }
+void SimulatedAdNetwork::SetMetaDataProcessingOptions(const std::vector<std::string>& options, std::optional<int> country,
+                                                      std::optional<int> state) {
+  nlohmann::ordered_json extra;
+  extra["options"] = options;
+  if (country) extra["country"] = *country;
+  if (state) extra["state"] = *state;
+  LogCall("SetMetaDataProcessingOptions", std::nullopt, "", std::move(extra));
+}
 
 void SimulatedAdNetwork::Load(AdFormat format, const std::string& id) {
   std::lock_guard lock(state_mutex_);

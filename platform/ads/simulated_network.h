@@ -122,6 +122,8 @@ class SimulatedAdNetwork : public MediationService {
   void SetHasUserConsent(bool consent) override;
   void SetIsAgeRestrictedUser(bool restricted) override;
   void SetDoNotSell(bool doNotSell) override;
+  void SetMetaDataProcessingOptions(const std::vector<std::string>& options, std::optional<int> country,
+                                    std::optional<int> state) override;
 
   void LoadInterstitial(const std::string& id) override { Load(AdFormat::Interstitial, id); }
   bool IsInterstitialReady(const std::string& id) override { return IsReady(AdFormat::Interstitial, id); }

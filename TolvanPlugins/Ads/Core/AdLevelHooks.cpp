@@ -1,6 +1,5 @@
 #include "TolvanPlugins/Ads/Core/AdLevelHooks.h"
 
-#if __has_include("TolvanPlugins/GameFlow/LevelNeighbours.h")
 #include "TolvanPlugins/Ads/Core/AdManager_Template.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 
@@ -28,10 +27,3 @@ void ConnectLevelHooks() {
 
 }  // namespace TolvanAds
 
-#else
-
-namespace TolvanAds {
-void ConnectLevelHooks() {}
-}  // namespace TolvanAds
-
-#endif

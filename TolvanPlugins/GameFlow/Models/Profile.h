@@ -17,6 +17,7 @@
 #include "TolvanPlugins/GameFlow/Models/EndGameLevelList.h"
 #include "TolvanPlugins/GameFlow/Models/LevelParameters.h"
 #include "TolvanPlugins/GameFlow/Models/PlayerConfig.h"
+#include "TolvanPlugins/TolvanCMP/Data/CMP_Data.h"
 #include "engine/core/math.h"
 
 class GameBehaviour;
@@ -83,6 +84,9 @@ class Profile_Template : public Data<Profile> {
 
   // ---- next level and the end of the game ----
   virtual int GetNextLevel_ID(bool StraightNext);
+  // The level GetNextLevel_ID would give, without running the end of the game (which may clear the
+  // history): for checks that only compare.
+  int PeekNextLevel_ID(bool StraightNext) const;
   int GetNextLevel_AfterLastLevel(bool StraightNext);
   int GetNextLevel_Endgame() const;
   void EndGame();
@@ -99,6 +103,14 @@ class Profile_Template : public Data<Profile> {
   static inline bool ConsentNoAds = false;
 
   int GetIndexLastLevel() const;
+
+ private:
+  // The next level within the level database, or nothing when none is left.
+  std::optional<int> NextLevelWithinDatabase(bool StraightNext) const;
+  // What the end of the game answers after `afterLast` (GetNextLevel_Endgame's value).
+  static int EndGameAnswer(bool StraightNext, int afterLast);
+
+ public:
   std::vector<int> GetLevelsAvalaible() const;
   std::vector<int> GetAllLevelsInLevelParameters() const;
   SerializedAmountOfAnalyticDictionary& AnalyticsCount();
@@ -149,6 +161,7 @@ class Profile : public Profile_Template {
   bool HiddenLightActive = false;
   std::shared_ptr<EndGameLevelList> endgameList;
   int32_t amountOfRewardedsSeen = 0;
+  std::shared_ptr<TolvanCMP::Data::CMP_ProfileData> cMPProfileData;  // the consent answers
   std::string RotatoryCurrentHint;
 
   Profile() = default;
@@ -177,6 +190,11 @@ class Profile : public Profile_Template {
     _currentLevel = rank;
   }
   int SessionsAmount();
+  // The consent answer store (created empty for a profile saved before it existed).
+  TolvanCMP::Data::CMP_ProfileData& CMPProfileData() {
+    if (!cMPProfileData) cMPProfileData = std::make_shared<TolvanCMP::Data::CMP_ProfileData>();
+    return *cMPProfileData;
+  }
 
   // ---- hidden words ----
   std::vector<std::string>& Hidden();
@@ -203,6 +221,7 @@ class Profile : public Profile_Template {
     v("HiddenLightActive", HiddenLightActive);
     v("endgameList", endgameList);
     v("amountOfRewardedsSeen", amountOfRewardedsSeen);
+    v("cMPProfileData", cMPProfileData);
     v("RotatoryCurrentHint", RotatoryCurrentHint);
   }
 };

@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/app/run_game.h"
+
+namespace {
+
+// The gallery writes the screens it was asked for and reports a name it does not know.
+TEST(GalleryTest, WritesAskedScreensAndRefusesUnknownNames) {
+  const auto dir = std::filesystem::temp_directory_path() / "wordgame-gallery-test";
+  std::filesystem::remove_all(dir);
+  auto ok = testing_app::RunGame("--headless --gallery " + dir.string() + " --screens splash");
+  EXPECT_EQ(ok.code, 0) << ok.out;
+  EXPECT_TRUE(std::filesystem::exists(dir / "splash.png"));
+
+  auto bad = testing_app::RunGame("--headless --gallery " + dir.string() + " --screens no-such-screen");
+  EXPECT_EQ(bad.code, 1) << bad.out;
+  EXPECT_NE(bad.out.find("0 written, 1 failed"), std::string::npos) << bad.out;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
