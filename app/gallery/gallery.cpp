@@ -120,10 +120,11 @@ int RunGallery(const Options& options) {
     return 1;
   }
   std::set<std::string> wanted(options.gallery_screens.begin(), options.gallery_screens.end());
+  const bool all = wanted.empty();
   int failed = 0;
   int written = 0;
   for (const auto& screen : GalleryScreens()) {
-    if (!wanted.empty() && !wanted.erase(screen.name)) continue;
+    if (!all && !wanted.erase(screen.name)) continue;
     const auto file = std::filesystem::path(options.gallery_dir) / (screen.name + ".png");
     if (RenderOne(screen, options, file)) {
       ++written;

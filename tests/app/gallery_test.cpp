@@ -13,10 +13,20 @@ TEST(GalleryTest, WritesAskedScreensAndRefusesUnknownNames) {
   auto ok = testing_app::RunGame("--headless --gallery " + dir.string() + " --screens splash");
   EXPECT_EQ(ok.code, 0) << ok.out;
   EXPECT_TRUE(std::filesystem::exists(dir / "splash.png"));
+  EXPECT_NE(ok.out.find("1 written, 0 failed"), std::string::npos) << ok.out;  // only the screen asked for
 
   auto bad = testing_app::RunGame("--headless --gallery " + dir.string() + " --screens no-such-screen");
   EXPECT_EQ(bad.code, 1) << bad.out;
   EXPECT_NE(bad.out.find("0 written, 1 failed"), std::string::npos) << bad.out;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(GalleryTest, ConsentScreensRender) {
+  const auto dir = std::filesystem::temp_directory_path() / "wordgame-gallery-consent-test";
+  std::filesystem::remove_all(dir);
+  auto run = testing_app::RunGame("--headless --gallery " + dir.string() + " --screens consent,consent-form,cookies");
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("3 written, 0 failed"), std::string::npos) << run.out;
   std::filesystem::remove_all(dir);
 }
 
