@@ -4,6 +4,8 @@
 
 #include "TolvanPlugins/AccentsDictionary/AccentsInitializer.h"
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvasInitializer.h"
+#include "TolvanPlugins/Ads/Core/AdInitializer.h"
+#include "TolvanPlugins/Ads/Core/AdManager.h"
 #include "TolvanPlugins/BasicScenes/BasicSceneesInitializer.h"
 #include "TolvanPlugins/LevelReorderDic/LevelReorderDicInitializer.h"
 #include "TolvanPlugins/ScriptableBBDD/ScriptableBBDD_Initializer.h"
@@ -13,6 +15,8 @@
 #include "TolvanPlugins/CurrencySystem/CurrencyInitializer.h"
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
 #include "TolvanPlugins/PopUps/PopUpInitializer.h"
+#include "TolvanPlugins/ResolutionChecker/ResolutionCheckerInitializer.h"
+#include "TolvanPlugins/Toasts/ToastInitializer.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
@@ -61,6 +65,10 @@ void RegisterModules() {
   SoundSystemInitializer::AttachToInitialization();
   PopUpInitializer::AttachToInitialization();
   CMPInitializer::AttachToInitialization();
+  ResolutionCheckerInitializer::AttachToInitialization();
+  ToastInitializer::AttachToInitialization();
+  AdInitializer::AttachToInitialization();
+  AdMaxInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {
@@ -70,6 +78,7 @@ void RegisterModules() {
   AddStatusField("language", [] {
     return Localization::_l ? Localization::LanguageShortCodes(Localization::SelectedLanguage()).front() : std::string("none");
   });
+  AddStatusField("ads", [] { return std::string(AdManager::Initialized ? "ready" : "pending"); });
   AddStatusField("consent", [] { return TolvanCMPManager::StatusText(); });
   AddStatusField("finished", [] { return std::string(TolvanController::AllTolvansFinished() ? "true" : "false"); });
 }

@@ -43,9 +43,20 @@ build_jobs() { echo "${WORDGAME_JOBS:-$(nproc 2>/dev/null || echo 4)}"; }
 # Usage: build_project ROOT [cmake --build arguments...]
 build_project() {
   local root="$1"; shift
-  local launcher=()
-  command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DWORDGAME_WERROR=ON "${launcher[@]}" >/dev/null || return 1
-  cmake --build "$root/build" -j "$(build_jobs)" "$@"
+  build_variant "$root" "$root/build" "" "$@"
 }
+
+# The same into another folder, with extra cmake options (one word each, space-separated).
+# Usage: build_variant ROOT DIR "CMAKE_OPTIONS" [cmake --build arguments...]
+build_variant() {
+  local root="$1" dir="$2" options="$3"; shift 3
+  local launcher=() extra=()
+  command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  [ -n "$options" ] && read -r -a extra <<<"$options"
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DWORDGAME_WERROR=ON "${launcher[@]}" "${extra[@]}" >/dev/null || return 1
+  cmake --build "$dir" -j "$(build_jobs)" "$@"
+}
+
+# What the fuzz targets need on top (clang and its libFuzzer runtime); only tools/fuzz.sh asks.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

@@ -5,6 +5,8 @@
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "engine/core/engine.h"
 #include "engine/core/reset.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 bool BackgroundCanvas::IsFirstTransitionDone = false;
 std::string BackgroundCanvas::LastPickedSprite;
@@ -28,6 +30,37 @@ bool ProfileIsNew() {
 BG_Controller* BG_Controller::i() {
   if (!_instance && eng::Engine::Current()) _instance.Reset(eng::FindObjectOfType<BG_Controller>());
   return _instance.get();
+}
+
+BackgroundCanvas* BackgroundCanvas::Create(eng::Transform* parent) {
+  auto stretch = [](eng::GameObject* g) {
+    auto* rt = static_cast<eng::RectTransform*>(g->transform());
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+  };
+  auto* root = eng::ui::CreateUIObject("Background", parent);
+  stretch(root);
+  auto* image = root->AddComponent<eng::Image>();
+  image->SetRaycastTarget(false);
+  std::string first = LastPickedSprite;
+  if (first.empty()) {
+    auto* manager = BackgroundCanvasManager::i();
+    first = manager ? manager->GetCurrentBackgroundSprite() : BackgroundCanvasManager::BuiltInTheme().Background;
+  }
+  image->SetSprite(first);
+  auto* fade = eng::ui::CreateUIObject("BackgroundTransition", root->transform());
+  stretch(fade);
+  auto* incoming = fade->AddComponent<eng::Image>();
+  incoming->SetRaycastTarget(false);
+  auto* group = fade->AddComponent<eng::CanvasGroup>();
+  group->SetAlpha(0);
+  group->SetBlocksRaycasts(false);
+  fade->SetActive(false);
+  auto* view = root->AddComponent<BackgroundCanvas>();
+  view->background = image;
+  view->backgroundTransition = incoming;
+  view->canvasGroupTransition = group;
+  return view;
 }
 
 void BackgroundCanvas::Awake() {

@@ -32,6 +32,11 @@ class BackgroundCanvas : public eng::Behaviour {
   std::string transitionTo;
   std::vector<std::string> Queue;  // pictures of pending cross-fade starts
 
+  // A full-size view under `parent` (a background image and the cross-fade image over it), showing at
+  // first the picture shown last (or the current theme's), so a scene opens on the theme the player
+  // saw and fades to a new one after a rank-up.
+  static BackgroundCanvas* Create(eng::Transform* parent);
+
   void Check();
   void ChangeBG() { Change_BG(); }
   void Change_BG();

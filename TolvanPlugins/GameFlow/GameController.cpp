@@ -7,6 +7,7 @@
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
+#include "TolvanPlugins/Plinkett/UI/SingleLetter.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "engine/anim/tween.h"
@@ -27,8 +28,6 @@ const bool kReset = eng::OnReset([] {
   GameController::isNewRank = false;
   GameController::LastIDLevel = -2;
   GameController::Bees_Chest_Open = false;
-  GameController::LetterText = nullptr;
-  GameController::SelectionBusy = nullptr;
   GameController::HiddenCoinsWaitLimit = 8.0f;
   GameController::BeesChestWaitLimit = 30.0f;
   LevelNeighbours::Reset();
@@ -217,7 +216,7 @@ void GameController::GameStart(GCCheckParameters p) {
 void GameController::Letter_OnUp_Listener(GEvent_Letter_OnUp& e) {
   std::string word;
   for (const auto* letter : e.clickedLetters) {
-    if (letter && LetterText) word += LetterText(letter);
+    if (letter) word += letter->myChar;
   }
   if (auto* s = currentSession()) s->CheckWord(word, profile(), -1, -1);
 }
@@ -280,7 +279,7 @@ void GameController::CheckChestTime(eng::DateTime) {
   const int id = s->Parameters().ID;
   if (id <= 5 && id != 0) return;
   if (!s->hasChest || s->chestNotificationActive) return;
-  if (SelectionBusy && SelectionBusy()) return;
+  if (SingleLetter::draggin || !SingleLetter::clickedLetters().empty()) return;
   s->chestNotificationActive = true;
   GEvent_Data_ChestGiven e;
   e.session = s;

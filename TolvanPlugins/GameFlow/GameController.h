@@ -63,10 +63,6 @@ class GameController : public GameController_Template {
   static int LastIDLevel;
   // A bonus chest is open; the hidden-coin step waits until it closes.
   static bool Bees_Chest_Open;
-  // The level's text of a wheel letter (the wheel sets it; the letters' own text).
-  static inline std::function<std::string(const SingleLetter*)> LetterText;
-  // Whether a drag is under way or letters are selected on the wheel (the wheel sets it).
-  static inline std::function<bool()> SelectionBusy;
 
   // ---- authored ----
   // The fade over the level content: alpha 1 shows it, 0 hides it.

@@ -134,6 +134,15 @@ std::shared_ptr<LevelSession> GameFlow_Template::NewFreshSession() const {
 void GameFlow_Template::LoadSession() {
   CurrentSession = NewFreshSession();
   *CurrentSession = CurrentSession->Load();
+  if (!CurrentSession->NewSession && !CurrentSession->FinishedSession && CurrentSession->Words().empty()) {
+    // Saved while no level could be found: resuming it would show an empty board on every start.
+    const std::string text = "GF: the saved level in progress (level " + std::to_string(CurrentSession->Parameters().ID) +
+                             ") has no words; it is discarded";
+    Trace::LogWarning(text);
+    eng::Log::Warning(text);
+    if (!CurrentSession->SaveBlocked) DeleteSavedFile(CurrentSession->SAVE_FILE());
+    CurrentSession = NewFreshSession();
+  }
   if (!CurrentSession->FirstSave) CurrentSession->Save();
 }
 
@@ -245,7 +254,8 @@ void GameFlow_Template::CheckDiscrepancy() {
   const GameBehaviour& gb = GB();
   const UnlockLevelModeEnum m = gb.UnlockLevelMode;
   const int id = CurrentSession->Parameters().ID;
-  const int next = _Profile->GetNextLevel_ID(false);
+  // Only a warning: the next level is looked at without running the end of the game.
+  const int next = _Profile->PeekNextLevel_ID(false);
   bool warn = false;
   if ((m == UnlockLevelModeEnum::NextLevelForced && gb.UseMenuLevels) || (!gb.UseMenuLevels && !gb.UseLevelSelector)) {
     warn = id != 0 && id != next;
@@ -473,6 +483,10 @@ void GameFlow_Template::GoToGame_Internal(int level_id, bool discardOldSession, 
   }
   if (CurrentSession->NewSession) {
     CurrentSession->StartSession(level_id, level_relative, tile, lastOnTile);
+    if (CurrentSession->Words().empty()) {
+      NoLevelToStart(level_id);
+      return;
+    }
     CurrentSession->Save();
     GEvent_GF_PlayerGoesIntoNewSession e;
     e.level_id = level_id;
@@ -481,6 +495,15 @@ void GameFlow_Template::GoToGame_Internal(int level_id, bool discardOldSession, 
     e.FireEvent();
   }
   ChangeScene(SessionSceneName(), fromGame ? GameToGame_LoadingScreen() : MenuToGame_LoadingScreen(), nullptr);
+}
+
+void GameFlow_Template::NoLevelToStart(int level_id) {
+  const std::string text = "GF: no level with words could be found for level " + std::to_string(level_id) +
+                           "; no session is started, going to the menu";
+  Trace::LogError(text);
+  eng::Log::Error(text);
+  CurrentSession = NewFreshSession();
+  if (!IsMenuScene()) ChangeScene(menuSceneName(), GameToMenu_LoadingScreen(), nullptr);
 }
 
 void GameFlow_Template::FinishSession(bool discardOldSession, std::optional<eng::Vec3> position) {

@@ -170,6 +170,9 @@ class GameFlow_Template : public eng::Behaviour {
   void UnlinkProfileFromModules();
   // The level of the session's parameters, or the game scene.
   std::string SessionSceneName() const;
+  // A level was asked for that the level data cannot give (no words): nothing is started or saved,
+  // and the player goes to the menu with an error.
+  void NoLevelToStart(int level_id);
 
   int scene_changed_id_ = -1;
   bool initialized_ = false;

@@ -1,5 +1,7 @@
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 
+#include "TolvanPlugins/PopUps/PopUp_Template.h"
+
 void LevelNeighbours::Reset() {
   ShowAdvancedPopUp = nullptr; HasAdvancedPopUp = nullptr; IsAnyPopUpActive = nullptr; IsAnyTutorialActive = nullptr; ShowDialog = nullptr;
   CheckTutorials = nullptr; AdCheck_SetScene = nullptr; AdCheck_PreCheck = nullptr; AdCheck_CustomCheck = nullptr;
@@ -17,3 +19,16 @@ void LevelNeighbours::Reset() {
   OutForReview = nullptr;
 }
 
+
+void LevelNeighbours::ConnectInstalledServices() {
+  if (!ShowAdvancedPopUp) ShowAdvancedPopUp = [](const std::string& name) { return PopUp::ShowAdvancedPopUp(name); };
+  if (!HasAdvancedPopUp) HasAdvancedPopUp = [](const std::string& name) { return PopUp::GetAdvancedPopUp(name) != nullptr; };
+  if (!IsAnyPopUpActive) IsAnyPopUpActive = [] { return PopUp::IsAnyPopUpActive(); };
+  if (!ShowDialog) {
+    ShowDialog = [](const std::string& alias, std::function<void(LevelDialogResponse)> answer) {
+      return PopUp::ShowPopUp(alias, [answer](PopUpResponse r) {
+        if (answer) answer(static_cast<LevelDialogResponse>(static_cast<int>(r)));
+      });
+    };
+  }
+}

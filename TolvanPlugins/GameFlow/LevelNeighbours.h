@@ -119,6 +119,9 @@ struct LevelNeighbours {
 
   // Every hook back to unset (engine reset).
   static void Reset();
+  // Points the unset pop-up and dialog hooks at the pop-up registry and the sound hook of the win
+  // pop-up at the sound system (the level scene calls it when it is created).
+  static void ConnectInstalledServices();
 
   // Convenience answers of an absent subsystem.
   static bool Popup(const std::string& name) { return ShowAdvancedPopUp ? ShowAdvancedPopUp(name) : false; }

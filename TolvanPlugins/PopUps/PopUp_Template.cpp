@@ -4,6 +4,7 @@
 
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
+#include "TolvanPlugins/PopUps/PopUpForegroundCanvas.h"
 #include "TolvanPlugins/PopUps/PopUpObject.h"
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
@@ -263,4 +264,18 @@ eng::Routine PopUp_Template::Recharge(std::function<void()> callback) {
     if (p) eng::Guarded("PopUp warm-up", [&] { p->gameObject()->SetActive(false); });
   if (camera && cameraWasOn) camera->SetEnabled(true);
   if (callback) callback();
+}
+
+// ---- the foreground canvas ----
+
+
+eng::Ref<PopUpForegroundCanvas> PopUpForegroundCanvas::_instance;
+
+namespace {
+const bool kResetForeground = eng::OnReset([] { PopUpForegroundCanvas::_instance.Reset(); });
+}
+
+PopUpForegroundCanvas* PopUpForegroundCanvas::instance() {
+  if (!_instance && eng::Engine::Current()) _instance.Reset(eng::FindObjectOfType<PopUpForegroundCanvas>(true));
+  return _instance.get();
 }

@@ -1,5 +1,7 @@
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 
+#include <limits>
+
 #include "engine/core/reset.h"
 #include "engine/core/utf8.h"
 
@@ -23,6 +25,16 @@ void RemoteConfigManager::ResetCaches() {
 
 std::string RemoteConfigManager::Get_INIHINTS_LEVELS_(const std::string& languageCode) {
   return GetValue<std::string>("INIHINTS_LEVELS_" + eng::utf8::ToUpper(languageCode));
+}
+
+int32_t RemoteConfigManager::EconomyAmount(const std::string& key) {
+  const int64_t value = GetValue<int64_t>(key);
+  if (value >= 0 && value <= std::numeric_limits<int32_t>::max()) return static_cast<int32_t>(value);
+  const std::optional<int32_t> fallback = LocalDefaultInt32(key);
+  if (fallback && *fallback == value) return *fallback;  // the authored default itself
+  Trace::LogWarning("RC: " + key + " = " + std::to_string(value) + " is not a valid amount; the local default " +
+                    std::to_string(fallback.value_or(0)) + " is used");
+  return fallback.value_or(0);
 }
 
 bool RemoteConfigManager::IsBlank(const std::string& text) {

@@ -67,8 +67,8 @@ class RemoteConfigManager : public RemoteConfigManager_Template {
   static int32_t TIME_WITHOUT_AD() { return GetValue<int32_t>("TIME_WITHOUT_AD"); }
   static int32_t FIRST_TIME_WITHOUT_AD() { return GetValue<int32_t>("FIRST_TIME_WITHOUT_AD"); }
   static int32_t TIME_WITHOUT_AD_HITIER() { return GetValue<int32_t>("TIME_WITHOUT_AD_HITIER"); }
-  static int32_t EXP_TO_NEXT_LEVEL() { return GetValue<int32_t>("EXP_TO_NEXT_LEVEL"); }
-  static int32_t EXP_PER_LEVEL() { return GetValue<int32_t>("EXP_PER_LEVEL"); }
+  static int32_t EXP_TO_NEXT_LEVEL() { return EconomyAmount("EXP_TO_NEXT_LEVEL"); }
+  static int32_t EXP_PER_LEVEL() { return EconomyAmount("EXP_PER_LEVEL"); }
   static int32_t TIME_SALE_ROULETTE() { return GetValue<int32_t>("TIME_SALE_ROULETTE"); }
   static int32_t NUM_EXCLAMATION_WORDS() { return GetValue<int32_t>("NUM_EXCLAMATION_WORDS"); }
   static int32_t NOTIFICATION_COINS_REWARD() { return GetValue<int32_t>("NOTIFICATION_COINS_REWARD"); }
@@ -90,9 +90,9 @@ class RemoteConfigManager : public RemoteConfigManager_Template {
   static int32_t THRLVL_STATIC_INTERSTITIAL() { return GetValue<int32_t>("THRLVL_STATIC_INTERSTITIAL"); }
   static int32_t THRLVL_VIDEO_INTERSTITIAL() { return GetValue<int32_t>("THRLVL_VIDEO_INTERSTITIAL"); }
   static int32_t THRLVL_BANNER() { return GetValue<int32_t>("THRLVL_BANNER"); }
-  static int32_t HINT_COST() { return GetValue<int32_t>("HINT_COST"); }
-  static int32_t ROCKET_COST() { return GetValue<int32_t>("ROCKET_COST"); }
-  static int32_t BULLSEYE_COST() { return GetValue<int32_t>("BULLSEYE_COST"); }
+  static int32_t HINT_COST() { return EconomyAmount("HINT_COST"); }
+  static int32_t ROCKET_COST() { return EconomyAmount("ROCKET_COST"); }
+  static int32_t BULLSEYE_COST() { return EconomyAmount("BULLSEYE_COST"); }
   static int32_t BEES_NO_BEES_UNTIL_LEVEL() { return GetValue<int32_t>("BEES_NO_BEES_UNTIL_LEVEL"); }
   static int32_t BEES_USED_AT_START() { return GetValue<int32_t>("BEES_USED_AT_START"); }
   static int32_t PROGLVL_STARTER_KIT_LEVEL() { return GetValue<int32_t>("PROGLVL_STARTER_KIT_LEVEL"); }
@@ -100,7 +100,7 @@ class RemoteConfigManager : public RemoteConfigManager_Template {
   template <class R = Roulette_Data>
   static std::shared_ptr<R> ROULETTE() { return Cached<R>(rouletteData, "ROULETTE"); }
   static int32_t HINT_SHAKE_SECONDS_FIRST() { return GetValue<int32_t>("HINT_SHAKE_SECONDS_FIRST"); }
-  static int32_t HIDDEN_REWARD_COINS_PER_WORD() { return GetValue<int32_t>("HIDDEN_REWARD_COINS_PER_WORD"); }
+  static int32_t HIDDEN_REWARD_COINS_PER_WORD() { return EconomyAmount("HIDDEN_REWARD_COINS_PER_WORD"); }
   static float VIP_REWARDED_MULTIPLIER() { return GetValue<float>("VIP_REWARDED_MULTIPLIER"); }
   static int32_t INIHINTS_PERC() { return GetValue<int32_t>("INIHINTS_PERC"); }
   // "INIHINTS_LEVELS_" + the language code in upper case.
@@ -144,6 +144,12 @@ class RemoteConfigManager : public RemoteConfigManager_Template {
   static std::shared_ptr<AnalyticsSessionRCSettings> Analytics_Session_Settings() {
     return Cached<AnalyticsSessionRCSettings>(analsSesson, AnalyticsSessionRCSettings::RC_KEY);
   }
+
+  // An amount of the economy (coins, experience, a price): a whole number from 0 to 2^31 - 1. A
+  // value outside that range (negative, or too large for 32 bits, which the plain 32-bit read would
+  // wrap) is refused with a warning and the key's local default is used instead (0 without one), so
+  // a bad remote value can neither take coins away nor raise the rank at every level.
+  static int32_t EconomyAmount(const std::string& key);
 
   // Whether a text holds nothing to parse (empty or blanks only).
   static bool IsBlank(const std::string& text);

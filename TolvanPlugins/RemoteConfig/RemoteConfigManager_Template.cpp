@@ -160,6 +160,15 @@ bool RemoteConfigManager_Template::EnsureSettings(const std::string& key) {
   return true;
 }
 
+std::optional<int32_t> RemoteConfigManager_Template::LocalDefaultInt32(const std::string& id) {
+  if (!EnsureSettings(id)) return std::nullopt;
+  auto it = mySettings->DefaultsDictionary.find(id);
+  if (it == mySettings->DefaultsDictionary.end()) return std::nullopt;
+  auto r = rc_detail::ParseInt32(it->second.StringValue);
+  if (!r) return std::nullopt;
+  return *r.value;
+}
+
 // ---- start-up ----
 
 void RemoteConfigManager_Template::Initialize(std::shared_ptr<RemoteConfigSettings> so, std::function<void()> Callback) {

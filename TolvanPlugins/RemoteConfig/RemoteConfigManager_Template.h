@@ -167,6 +167,10 @@ class RemoteConfigManager_Template : public eng::Behaviour {
   template <class T>
   static bool TryGetValue(const std::string& id, T& value);
 
+  // The key's local default of the settings asset read as a 32-bit integer; nothing when the asset
+  // has none or it does not parse.
+  static std::optional<int32_t> LocalDefaultInt32(const std::string& id);
+
   template <class T>
   static T TransformData(const platform::firebase::ConfigValue& data, bool error, RCValueSource_ex source,
                          rc_detail::ReadFailure earlierFailure, const std::string& key);

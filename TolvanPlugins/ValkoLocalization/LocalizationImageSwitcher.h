@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TolvanPlugins/BasicTools/Utils/SerializableDictionary.h"
+#include "TolvanPlugins/ValkoLocalization/LocalizationPrefs.h"
 #include "TolvanPlugins/ValkoLocalization/SystemLanguage.h"
 #include "engine/ui/graphic.h"
 
@@ -31,4 +32,12 @@ class LocalizationImageSwitcher : public eng::Behaviour {
 
  private:
   int languageSubscription_ = 0;
+};
+
+// A font format alias to its fonts, as an authored asset can hold it (stored as two parallel arrays,
+// with the dictionary's saving and loading rules). No settings asset of the game holds one.
+using DrawableDictionaryFormat = DrawableDictionary;
+class SerializableDictionaryFormat : public SerializableDictionary<std::string, fontformatWrapper> {
+ public:
+  using SerializableDictionary::SerializableDictionary;
 };

@@ -160,8 +160,12 @@ int LocalizationText_Hyperlink::SizeAt(const std::vector<std::pair<int, int>>& m
 void LocalizationText_Hyperlink::OnPopulateMesh(eng::VertexHelper& vh) {
   generatedText = DisplayText(text(), underlined);
   auto* rt = rectTransform();
+  if (!generator_.Populate(generatedText + ".", GetGenerationSettings(rt ? rt->rect().size() : eng::Vec2{}))) {
+    // Without its font the label keeps the plain mesh and makes no underlines.
+    LocalizationText::OnPopulateMesh(vh);
+    return;
+  }
   vh.Clear();
-  if (!generator_.Populate(generatedText + ".", GetGenerationSettings(rt ? rt->rect().size() : eng::Vec2{}))) return;
   const auto& verts = generator_.verts();
   if (verts.size() < 5) return;
   const float unitsPerPixel = 1.0f / std::max(1e-6f, pixelsPerUnit());

@@ -5,11 +5,18 @@ namespace app {
 
 void AddBasicGalleryScreens();
 void AddLookGalleryScreens();
+void AddBoardGalleryScreens();
 void AddConsentGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
   AddLookGalleryScreens();
+  AddBoardGalleryScreens();
+void AddAdsGalleryScreens();
+
+void RegisterGalleryScreens() {
+  AddBasicGalleryScreens();
+  AddAdsGalleryScreens();
   AddConsentGalleryScreens();
 }
 

@@ -395,6 +395,12 @@ inline constexpr bool kIsWriter = std::is_same_v<V, Writer> || std::is_same_v<V,
 // Collects failures with the path of the member they concern.
 class ReadContext {
  public:
+  ReadContext() = default;
+  explicit ReadContext(bool lenient) : lenient_(lenient) {}
+  // Lenient reading keeps what could be read of a list or a dictionary with a bad item instead of
+  // leaving the whole member as it was: a list item keeps its defaults where it could not be read, a
+  // dictionary entry with a bad key or value is left out.
+  bool lenient() const { return lenient_; }
   void Push(std::string_view name) {
     marks_.push_back(path_.size());
     if (!path_.empty()) path_.push_back('.');
@@ -432,6 +438,7 @@ class ReadContext {
 
  private:
   static constexpr int kMaxReported = 8;
+  bool lenient_ = false;
   std::string path_;
   std::vector<size_t> marks_;
   std::string errors_;
@@ -550,7 +557,7 @@ bool Read(const Json& in, T& out, ReadContext& ctx) {
       ctx.Pop();
       items.push_back(std::move(item));
     }
-    if (ok) out = std::move(items);
+    if (ok || ctx.lenient()) out = std::move(items);
     return ok;
   } else if constexpr (IsPointer<T>::value) {
     using Pointee = typename T::element_type;
@@ -585,32 +592,37 @@ bool Read(const Json& in, T& out, ReadContext& ctx) {
     for (size_t i = 0; i < keys->size(); ++i) {
       Key key{};
       Value value{};
+      bool entryOk = true;
       ctx.Push("_keys");
       ctx.PushIndex(i);
-      if (!Read((*keys)[i], key, ctx)) ok = false;
+      if (!Read((*keys)[i], key, ctx)) entryOk = false;
       ctx.Pop();
       ctx.Pop();
       if (i < values->size()) {
         ctx.Push("_values");
         ctx.PushIndex(i);
-        if (!Read((*values)[i], value, ctx)) ok = false;
+        if (!Read((*values)[i], value, ctx)) entryOk = false;
         ctx.Pop();
         ctx.Pop();
       }
+      if (!entryOk) {
+        ok = false;
+        if (ctx.lenient()) continue;  // the entry is left out: the key reads as absent
+      }
       entries.emplace_back(std::move(key), std::move(value));
     }
-    if (!ok) return false;
+    if (!ok && !ctx.lenient()) return false;
     out.clear();
     for (auto& [key, value] : entries) out[key] = std::move(value);
-    return true;
+    return ok;
   } else {
     static_assert(kAlwaysFalse<T>, "eng records: unsupported field type");
   }
 }
 
 template <class T, class Json>
-bool ReadTop(const Json& in, T& out, std::string* error) {
-  ReadContext ctx;
+bool ReadTop(const Json& in, T& out, std::string* error, bool lenient = false) {
+  ReadContext ctx(lenient);
   bool ok;
   if constexpr (Record<T>) {
     // A record's text must be an object; null is not "nothing to read" at the top.
@@ -653,6 +665,18 @@ bool FromJsonValue(const nlohmann::json& in, T& out, std::string* error = nullpt
 template <class T>
 bool FromJsonValue(const nlohmann::ordered_json& in, T& out, std::string* error = nullptr) {
   return record_detail::ReadTop(in, out, error);
+}
+
+// Reads a record leniently: every member that cannot be read (wrong type, out of range) keeps the value
+// it had and is listed in `problems` (empty when all was read); lists and dictionaries keep their
+// readable items. False, with the reason in `problems`, only when the JSON is not an object.
+template <class T>
+bool FromJsonValueLenient(const nlohmann::json& in, T& out, std::string* problems) {
+  static_assert(Record<T>, "eng records: lenient reading is for records");
+  std::string errors;
+  bool ok = record_detail::ReadTop(in, out, &errors, true);
+  if (problems) *problems = errors;
+  return ok || in.is_object();
 }
 
 // Parses text and reads it into out; malformed text changes nothing.

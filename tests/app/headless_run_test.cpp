@@ -31,6 +31,16 @@ TEST_F(HeadlessRunTest, RunsTheFramesAndPrintsTheStatusLine) {
   EXPECT_NE(r.out.find(" scene="), std::string::npos) << r.out;
 }
 
+TEST_F(HeadlessRunTest, TheStatusLineSaysWhetherTheLastSavesFailed) {
+  auto ok = RunGame("--headless --frames 30 --seed 1 --data-dir " + dir.string());
+  EXPECT_NE(ok.out.find(" save=ok"), std::string::npos) << ok.out;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "temp_ProfileFile.dat");  // the profile cannot be written
+  auto failed = RunGame("--headless --frames 30 --seed 1 --data-dir " + dir.string());
+  EXPECT_EQ(failed.code, 0) << failed.out;
+  EXPECT_NE(failed.out.find(" save=failed"), std::string::npos) << failed.out;
+}
+
 TEST_F(HeadlessRunTest, BadOptionGivesUsageAndExitCodeTwo) {
   auto r = RunGame("--no-such-option");
   EXPECT_EQ(r.code, 2);

@@ -16,11 +16,18 @@
 // so a crash at any moment leaves a pair from which the last or the previous save loads. A load reads
 // both and keeps the later save moment, the main file on a tie.
 //
-// Neither Save nor Load lets an exception out. A file that exists but cannot be read is moved aside
-// ("<name>.corrupt-<time>") with an error, so it is never overwritten; when it cannot be moved, the
-// object refuses to save over it. The save moment and FirstSave change only when a save succeeded.
+// Neither Save nor Load lets an exception out. A file that was read but does not decrypt or parse is
+// moved aside ("<name>.corrupt-<time>") with an error, so it is never overwritten; when it cannot be
+// moved, the object refuses to save over it. A file that exists but cannot be opened or read through
+// (permission, too many open files, an I/O error) is not damaged: it is left where it is, the error
+// is reported, and the loaded object refuses to save over it. A member of the wrong type or out of
+// range reads as its default with a warning; the rest of the object is kept. The save moment and
+// FirstSave change only when a save succeeded. Every save failure also goes to the engine log, so it
+// is seen when crash reporting cannot write either; the last outcome per file feeds the status line.
+// Reports never carry a damaged file's decrypted text, only its length and first bytes in hex.
 #include <cstdint>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +41,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/record.h"
 #include "engine/core/utf8.h"
+#include "engine/crypto/aes.h"
 
 template <class T>
 class Data {
@@ -42,7 +50,8 @@ class Data {
   eng::DateTime Save_Time;  // the moment of the last save, device local time
   bool SaveLock = false;    // a save of this object runs
   bool LoadLock = false;    // a load into this object runs
-  // Set by Load when an unreadable file could not be moved aside: saving would overwrite it.
+  // Set by Load when a file could not be opened, or was unreadable and could not be moved aside:
+  // saving would overwrite it.
   bool SaveBlocked = false;
 
   // ---- stored ----
@@ -84,14 +93,25 @@ class Data {
   // Whether the temporary file's object is newer than the main file's (false unless both read).
   bool CheckTempIsNewer(const std::string& filename, const std::string& filename_temp) const;
 
+  // The object in a file's bytes (decrypted, then read as FromPlainText does), or nothing with the
+  // failure's message in `error`.
+  static std::optional<T> FromFileBytes(const std::vector<uint8_t>& bytes, std::string* error, std::string* problems);
+  // The object in a plain JSON text, or nothing with the failure's message in `error` (a text that
+  // is not JSON is described by position and length, never quoted). Members that could not be read
+  // keep their defaults and are listed in `problems`.
+  static std::optional<T> FromPlainText(const std::string& text, std::string* error, std::string* problems);
+
  private:
   struct Attempt {
     std::optional<T> object;
     std::string error;     // the failure's message; empty when it read or could not be opened
+    std::string problems;  // members read as their defaults
     bool exists = false;
     bool openFailed = false;
     bool hasContent = false;
   };
+  // Reports a failed or refused save (crash reporting and the engine log) and records it.
+  void SaveFailed(const std::string& reason) const;
   // Reads one file's bytes (an open failure is reported at once).
   Attempt Open(const std::string& path, const char* openFailurePrefix, std::vector<uint8_t>& bytes) const;
   // Decrypts and parses the bytes of an opened file.
@@ -109,12 +129,11 @@ void Data<T>::Save() {
   if (!Saveable) return;
   const std::string key = JSON_ENCRYPTED_KEY();
   if (key.empty()) {
-    Trace::LogError("DATA: Save Failed!, reason: the save settings are not usable");
+    SaveFailed("the save settings are not usable");
     return;
   }
   if (SaveBlocked) {
-    Trace::LogError("DATA: Save Failed!, reason: an unreadable " + SAVE_FILE() +
-                    " could not be moved aside and is not overwritten");
+    SaveFailed("the " + SAVE_FILE() + " on disk could not be read or set aside, or is of a newer version; it is not overwritten");
     return;
   }
   const eng::DateTime oldTime = Save_Time;
@@ -129,13 +148,13 @@ void Data<T>::Save() {
     const std::string text = eng::ToJson(static_cast<const T&>(*this));
     auto bytes = Rijndael().Encrypt(text, key);
     if (!bytes) {
-      Trace::LogError("DATA: Save Failed!, reason: the text could not be encrypted");
+      SaveFailed("the text could not be encrypted");
     } else {
       try {
         data_detail::WriteDurable(TempPath(), *bytes);
         saved = true;
       } catch (const std::exception& e) {
-        Trace::LogError(std::string("DATA: Save Failed!, reason: ") + e.what());
+        SaveFailed(e.what());
       }
       if (saved) {
         try {
@@ -147,16 +166,66 @@ void Data<T>::Save() {
       }
     }
   } catch (const std::exception& e) {
-    Trace::LogError(std::string("DATA: Save Failed!, reason: ") + e.what());
+    SaveFailed(e.what());
   } catch (...) {
-    Trace::LogError("DATA: Save Failed!, reason: unknown failure");
+    SaveFailed("unknown failure");
   }
+  if (saved) data_detail::RecordSaveOutcome(SAVE_FILE(), true);
   if (!saved) {
     Save_Time = oldTime;
     Save_Time_Binary = oldBinary;
     FirstSave = oldFirstSave;
   }
   SaveLock = false;
+}
+
+template <class T>
+void Data<T>::SaveFailed(const std::string& reason) const {
+  const std::string text = "DATA: Save Failed!, reason: " + reason;
+  Trace::LogError(text);
+  eng::Log::Error(text);
+  data_detail::RecordSaveOutcome(SAVE_FILE(), false);
+}
+
+template <class T>
+std::optional<T> Data<T>::FromPlainText(const std::string& text, std::string* error, std::string* problems) {
+  nlohmann::json parsed;
+  try {
+    parsed = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    if (error)
+      *error = "malformed JSON at byte " + std::to_string(e.byte) + " of " + data_detail::DescribeBytes(text);
+    return std::nullopt;
+  } catch (const std::exception&) {
+    if (error) *error = "malformed JSON: " + data_detail::DescribeBytes(text);
+    return std::nullopt;
+  }
+  T loaded{};
+  std::string fields;
+  if (!eng::FromJsonValueLenient(parsed, loaded, &fields)) {
+    if (error) *error = fields;
+    return std::nullopt;
+  }
+  if (problems) *problems = fields;
+  loaded.Save_Time = eng::DateTime::FromBinary(loaded.Save_Time_Binary);
+  loaded.SaveLock = false;
+  loaded.LoadLock = false;
+  loaded.SaveBlocked = false;
+  return loaded;
+}
+
+template <class T>
+std::optional<T> Data<T>::FromFileBytes(const std::vector<uint8_t>& bytes, std::string* error, std::string* problems) {
+  std::string text;
+  try {
+    text = Rijndael().Decrypt(bytes, JSON_ENCRYPTED_KEY());
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+  auto loaded = FromPlainText(text, error, problems);
+  eng::crypto::Wipe(text.data(), text.size());
+  return loaded;
 }
 
 template <class T>
@@ -168,7 +237,9 @@ typename Data<T>::Attempt Data<T>::Open(const std::string& path, const char* ope
   data_detail::FileRead file = data_detail::ReadWhole(path);
   if (file.openFailed) {
     attempt.openFailed = true;
-    Trace::LogError(std::string(openFailurePrefix) + path + " || " + file.openError);
+    const std::string text = std::string(openFailurePrefix) + path + " || " + file.openError;
+    Trace::LogError(text);
+    eng::Log::Error(text);
     return attempt;
   }
   attempt.hasContent = !file.bytes.empty();
@@ -180,18 +251,13 @@ template <class T>
 void Data<T>::Decode(const std::vector<uint8_t>& bytes, Attempt& attempt) const {
   if (!attempt.exists || attempt.openFailed) return;
   try {
-    std::string text = Rijndael().Decrypt(bytes, JSON_ENCRYPTED_KEY());
-    T loaded{};
-    std::string error;
-    if (!eng::FromJson(text, loaded, &error)) throw std::runtime_error(error);
-    loaded.Save_Time = eng::DateTime::FromBinary(loaded.Save_Time_Binary);
-    loaded.SaveLock = false;
-    loaded.LoadLock = false;
-    loaded.SaveBlocked = false;
-    attempt.object = std::move(loaded);
+    attempt.object = FromFileBytes(bytes, &attempt.error, &attempt.problems);
+    if (!attempt.object && attempt.error.empty()) attempt.error = "unknown failure";
   } catch (const std::exception& e) {
+    attempt.object.reset();
     attempt.error = e.what();
   } catch (...) {
+    attempt.object.reset();
     attempt.error = "unknown failure";
   }
 }
@@ -199,7 +265,12 @@ void Data<T>::Decode(const std::vector<uint8_t>& bytes, Attempt& attempt) const 
 template <class T>
 void Data<T>::MoveUnreadableAside(const std::string& path, const Attempt& attempt, bool& blocked) const {
   if (!attempt.exists || attempt.object) return;
-  if (!attempt.openFailed && !attempt.hasContent) return;  // an empty file holds nothing to keep
+  if (attempt.openFailed) {
+    // Not known to be damaged (reported when it failed to open): left alone, and never saved over.
+    blocked = true;
+    return;
+  }
+  if (!attempt.hasContent) return;  // an empty file holds nothing to keep
   std::string error;
   if (auto moved = data_detail::MoveAside(path, &error)) {
     Trace::LogError("DATA: unreadable save file moved aside to " + *moved);
@@ -246,6 +317,7 @@ T Data<T>::Load() {
     const bool report = !main.error.empty() || !temp.error.empty();
     const std::string className = data_detail::ClassName(typeid(T));
 
+    std::string problems;  // of the object taken
     if (!main.object && !temp.object) {
       if (report) {
         std::string lower = eng::utf8::ToLower(className);
@@ -256,11 +328,22 @@ T Data<T>::Load() {
     } else if (!main.object) {
       if (report) Trace::LogWarning("DATA: Warning default No se cargó, pero backup Sí en " + className + parts);
       result = std::move(*temp.object);
+      problems = temp.problems;
     } else if (!temp.object) {
       if (report) Trace::LogWarning("DATA: Warning backup No se cargó, pero default Sí en " + className + parts);
       result = std::move(*main.object);
+      problems = main.problems;
+    } else if (main.object->Save_Time >= temp.object->Save_Time) {
+      result = std::move(*main.object);
+      problems = main.problems;
     } else {
-      result = main.object->Save_Time >= temp.object->Save_Time ? std::move(*main.object) : std::move(*temp.object);
+      result = std::move(*temp.object);
+      problems = temp.problems;
+    }
+    if (!problems.empty()) {
+      const std::string text = "DATA: " + className + " loaded with members read as their defaults: " + problems;
+      Trace::LogWarning(text);
+      eng::Log::Warning(text);
     }
 
     bool blocked = false;
@@ -284,17 +367,10 @@ template <class T>
 std::optional<T> Data<T>::LoadFrom(const std::string& filename) const {
   data_detail::FileRead file = data_detail::ReadWhole(filename);
   if (file.openFailed) throw std::runtime_error(file.openError);
-  try {
-    std::string text = Rijndael().Decrypt(file.bytes, JSON_ENCRYPTED_KEY());
-    T loaded{};
-    std::string error;
-    if (!eng::FromJson(text, loaded, &error)) throw std::runtime_error(error);
-    loaded.Save_Time = eng::DateTime::FromBinary(loaded.Save_Time_Binary);
-    return loaded;
-  } catch (const std::exception& e) {
-    Trace::LogError(std::string("DATA: Load Failed!, reason: ") + e.what());
-    return std::nullopt;
-  }
+  std::string error;
+  auto loaded = FromFileBytes(file.bytes, &error, nullptr);
+  if (!loaded) Trace::LogError("DATA: Load Failed!, reason: " + error);
+  return loaded;
 }
 
 template <class T>
@@ -308,12 +384,14 @@ std::optional<T> Data<T>::LoadFrom_old(const std::string& filename) const {
     Trace::LogError(std::string("LoadFailed: Decrypting: ") + e.what() + " @ -> " + filename);
     return std::nullopt;
   }
-  T loaded{};
   std::string error;
-  if (!eng::FromJson(text, loaded, &error)) {
+  auto loaded = FromPlainText(text, &error, nullptr);
+  eng::crypto::Wipe(text.data(), text.size());
+  if (!loaded) {
     Trace::Log("FailedFailed: CastFromJson: " + error);
     return std::nullopt;
   }
+  loaded->Save_Time = eng::DateTime();  // the stored moment is not taken here
   return loaded;
 }
 

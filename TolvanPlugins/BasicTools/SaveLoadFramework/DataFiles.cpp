@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -19,8 +20,12 @@ namespace data_detail {
 namespace {
 
 bool g_durable = true;
+std::function<int(const std::string&)> g_readFailure;
 
-[[maybe_unused]] const bool g_reset = eng::OnReset([] { g_durable = true; });
+[[maybe_unused]] const bool g_reset = eng::OnReset([] {
+  g_durable = true;
+  g_readFailure = nullptr;
+});
 
 std::string Errno(const std::string& what, int err) { return what + ": " + std::strerror(err); }
 
@@ -79,8 +84,17 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+void SetReadFailure(std::function<int(const std::string& path)> failure) { g_readFailure = std::move(failure); }
+
 FileRead ReadWhole(const std::string& path) {
   FileRead out;
+  if (g_readFailure) {
+    if (int err = g_readFailure(path)) {
+      out.openFailed = true;
+      out.openError = std::strerror(err);
+      return out;
+    }
+  }
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     out.openFailed = true;
@@ -88,17 +102,62 @@ FileRead ReadWhole(const std::string& path) {
     return out;
   }
   struct stat st {};
-  size_t length = ::fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+  if (::fstat(fd, &st) != 0) {
+    out.openFailed = true;
+    out.openError = std::strerror(errno);
+    ::close(fd);
+    return out;
+  }
+  const size_t length = static_cast<size_t>(st.st_size);
   out.bytes.resize(length);
   size_t done = 0;
   while (done < length) {
     ssize_t n = ::read(fd, out.bytes.data() + done, length - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) {
+      // A read that fails part way says nothing about the file's content.
+      out.openFailed = true;
+      out.openError = std::strerror(errno);
+      out.bytes.clear();
+      ::close(fd);
+      return out;
+    }
+    if (n == 0) break;
     done += static_cast<size_t>(n);
   }
   out.bytes.resize(done);
   ::close(fd);
+  return out;
+}
+
+namespace {
+std::map<std::string, bool>& SaveOutcomes() {
+  static std::map<std::string, bool> outcomes;
+  return outcomes;
+}
+[[maybe_unused]] const bool g_resetOutcomes = eng::OnReset([] { SaveOutcomes().clear(); });
+}  // namespace
+
+void RecordSaveOutcome(const std::string& file, bool ok) { SaveOutcomes()[file] = ok; }
+
+bool LastSavesSucceeded() {
+  for (const auto& [file, ok] : SaveOutcomes())
+    if (!ok) return false;
+  return true;
+}
+
+std::string DescribeBytes(std::string_view bytes) {
+  static const char* kHex = "0123456789abcdef";
+  constexpr size_t kShown = 8;
+  std::string out = std::to_string(bytes.size()) + " bytes";
+  if (bytes.empty()) return out;
+  out += ", starting";
+  for (size_t i = 0; i < bytes.size() && i < kShown; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    out += ' ';
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
   return out;
 }
 

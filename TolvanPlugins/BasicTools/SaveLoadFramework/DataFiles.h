@@ -1,7 +1,9 @@
 #pragma once
 // File work of the save container (not a template, so it lives in one place).
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -17,11 +19,25 @@ std::string ErrorCause(const std::string& message);
 bool Exists(const std::string& path);
 
 struct FileRead {
-  bool openFailed = false;      // the file exists but could not be opened
-  std::string openError;        // why, when it could not be opened
+  // The file exists but could not be opened or read through (permission, too many open files, an
+  // I/O error): nothing is known about its content, so it is not to be taken for a damaged file.
+  bool openFailed = false;
+  std::string openError;        // why, when it could not be opened or read
   std::vector<uint8_t> bytes;   // what was read
 };
 FileRead ReadWhole(const std::string& path);
+// Tests: an error number (EACCES, EMFILE, EIO, ...) that reading a path fails with, or 0 to read it.
+// Cleared by the engine reset.
+void SetReadFailure(std::function<int(const std::string& path)> failure);
+
+// The outcome of the last save of each file, for the status line: false when the last save of any
+// file failed or was refused.
+void RecordSaveOutcome(const std::string& file, bool ok);
+bool LastSavesSucceeded();
+
+// A short description of bytes that must not be shown (a damaged file's plain text): their length
+// and the hex of the first few.
+std::string DescribeBytes(std::string_view bytes);
 
 // Whether writes are flushed to the disk before they count (on by default; turning it off keeps
 // the order of the steps, so a killed process still leaves a good pair, but not a power cut).

@@ -55,6 +55,7 @@ void LevelSession_Template::Save() {
 LevelSession LevelSession_Template::Load() {
   LevelSession loaded = Data::Load();
   loaded.OnAfterDeserialize();
+  loaded.DropEmptyWords();
   return loaded;
 }
 
@@ -155,11 +156,11 @@ void LevelSession::BeginWithParameters(int level, int tile, bool lastLevel) {
   SetTile(tile);
   LastLevelOnTile = lastLevel;
   FireOnStartSession();
-  const auto& words = _Parameters.WordsToFind();
+  const std::vector<std::string> words = PlayableEntries();
   MainWord = words.empty() ? std::string() : AccentsDictionary::GetWordWithoutAccents(words.front());
   MainWord_Shuffled = Extensions::Shuffle(MainWord);
   StartBeesLaunched = false;
-  BuildWords();
+  BuildWords(words);
   int initial = InitialHints ? InitialHints(_Parameters.ID, static_cast<int>(Words().size())) : 0;
   ApplyBees(initial);
 }
@@ -172,8 +173,29 @@ void LevelSession::StartSession(const LevelParameters& parameters, int level, in
   BeginWithParameters(level, tile, lastLevel);
 }
 
-void LevelSession::BuildWords() {
+std::vector<std::string> LevelSession::PlayableEntries() const {
+  std::vector<std::string> out;
   const auto& entries = _Parameters.WordsToFind();
+  for (const auto& entry : entries)
+    if (entry.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(entry);
+  if (out.size() != entries.size())
+    eng::Log::Warning("LevelSession: level " + std::to_string(_Parameters.ID) + " lists " +
+                      std::to_string(entries.size() - out.size()) + " empty word(s); they are left out");
+  return out;
+}
+
+void LevelSession::DropEmptyWords() {
+  if (!_Words) return;
+  auto& words = *_Words;
+  if (std::none_of(words.begin(), words.end(), [](const WordData& w) { return w._Letters.empty(); })) return;
+  std::erase_if(words, [](const WordData& w) { return w._Letters.empty(); });
+  for (size_t i = 0; i < words.size(); ++i) {
+    words[i]._wordID = static_cast<int32_t>(i);
+    for (auto& letter : words[i]._Letters) letter.letterID.X = static_cast<int32_t>(i);
+  }
+}
+
+void LevelSession::BuildWords(const std::vector<std::string>& entries) {
   auto words = std::make_shared<std::vector<WordData>>();
   if (!entries.empty()) {
     std::vector<std::string> others(entries.begin() + 1, entries.end());

@@ -187,7 +187,14 @@ class LevelSession : public LevelSession_Template {
 
  private:
   void BeginWithParameters(int level, int tile, bool lastLevel);
-  void BuildWords();
+  void BuildWords(const std::vector<std::string>& entries);
+  // The level's entries that are words: an empty or blank entry (two separators in a row in the level
+  // data) can never be found, so it would keep the level from ending.
+  std::vector<std::string> PlayableEntries() const;
+  friend class LevelSession_Template;
+  // Leaves out words without letters (from a file saved before they were left out) and numbers the
+  // rest again.
+  void DropEmptyWords();
   void HintLetter(const LetterData& letter, const std::string& hintType, int index, int maxIndex, bool analytics);
   std::vector<int> WordsAcceptingBees() const;
   std::vector<WordData> ApplyBees(int amount);

@@ -1,6 +1,7 @@
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
@@ -25,7 +26,10 @@ void AddMoney(Profile& p, const std::string& type, int amount, bool particles, s
     return;
   }
   if (!p.Currency) p.Currency = std::make_shared<SerializedCurrencyDictionary>();
-  (*p.Currency)[type] += amount;
+  int32_t& balance = (*p.Currency)[type];
+  balance = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(balance) + amount,
+                                                     std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max()));
 }
 }  // namespace
 
@@ -138,10 +142,9 @@ int Profile_Template::TotalLevelID() {
                                         [](const LevelProfile& e) { return e.Beated > 0; }));
 }
 
-int Profile_Template::GetNextLevel_ID(bool StraightNext) {
+std::optional<int> Profile_Template::NextLevelWithinDatabase(bool StraightNext) const {
   const GameBehaviour& gb = GameFlow_Template::GB();
   const float t = gb.LevelWonThreshold;
-  if (gb.EndGame_Behaviour == EndGameBehaviourEnum::LoadLevel0 && GameBeated()) return 0;
   const NextLevelBehaviourEnum rule = StraightNext ? NextLevelBehaviourEnum::MostRecentSession : gb.NextLevelBehaviour;
   const int count = NO_DBREADER::GetMaxLevel();
   int next;
@@ -161,25 +164,43 @@ int Profile_Template::GetNextLevel_ID(bool StraightNext) {
       if (next <= count) return next;
     }
   }
+  return std::nullopt;
+}
+
+int Profile_Template::GetNextLevel_ID(bool StraightNext) {
+  if (GameFlow_Template::GB().EndGame_Behaviour == EndGameBehaviourEnum::LoadLevel0 && GameBeated()) return 0;
+  if (auto next = NextLevelWithinDatabase(StraightNext)) return *next;
   Trace::Log("ENDGAME: No hay mas niveles");
   return GetNextLevel_AfterLastLevel(StraightNext);
+}
+
+int Profile_Template::PeekNextLevel_ID(bool StraightNext) const {
+  const bool loadLevel0 = GameFlow_Template::GB().EndGame_Behaviour == EndGameBehaviourEnum::LoadLevel0;
+  if (loadLevel0 && GameBeated()) return 0;
+  if (auto next = NextLevelWithinDatabase(StraightNext)) return *next;
+  return EndGameAnswer(StraightNext, loadLevel0 ? 0 : 1);
+}
+
+int Profile_Template::EndGameAnswer(bool StraightNext, int afterLast) {
+  switch (GameFlow_Template::GB().EndGame_SceneToLoad) {
+    case EndGameBehaviourSceneLoadEnum::GoToHome:
+      return StraightNext ? -2 : afterLast;
+    case EndGameBehaviourSceneLoadEnum::GoToMap:
+      return StraightNext ? -3 : afterLast;
+    case EndGameBehaviourSceneLoadEnum::NextLevel:
+    default:
+      return afterLast;
+  }
 }
 
 int Profile_Template::GetNextLevel_AfterLastLevel(bool StraightNext) {
   EndGame();
   const int b = GetNextLevel_Endgame();
-  switch (GameFlow_Template::GB().EndGame_SceneToLoad) {
-    case EndGameBehaviourSceneLoadEnum::GoToHome:
-      Trace::Log("ENDGAME: AfterLastLevel: -2, al Home");
-      return StraightNext ? -2 : b;
-    case EndGameBehaviourSceneLoadEnum::GoToMap:
-      Trace::Log("ENDGAME: AfterLastLevel: -3, al Mapa");
-      return StraightNext ? -3 : b;
-    case EndGameBehaviourSceneLoadEnum::NextLevel:
-    default:
-      Trace::Log("ENDGAME: AfterLastLevel: " + std::to_string(b));
-      return b;
-  }
+  const int answer = EndGameAnswer(StraightNext, b);
+  if (answer == -2) Trace::Log("ENDGAME: AfterLastLevel: -2, al Home");
+  else if (answer == -3) Trace::Log("ENDGAME: AfterLastLevel: -3, al Mapa");
+  else Trace::Log("ENDGAME: AfterLastLevel: " + std::to_string(b));
+  return answer;
 }
 
 int Profile_Template::GetNextLevel_Endgame() const {
@@ -286,12 +307,10 @@ void Profile::SetCurrentExp(int v) {
   _currentExp = v;
   const int step = RemoteConfigManager::EXP_TO_NEXT_LEVEL();
   if (v >= step) {
-    _currentLevel += 1;
-    if (step > 0) {
-      _currentExp = v % step;
-    } else if (step == -1) {
-      _currentExp = 0;
-    }
+    if (_currentLevel < std::numeric_limits<int32_t>::max()) _currentLevel += 1;
+    // The remainder of truncating division, for any step but 0 (a step of -1 leaves 0). v >= step
+    // rules out the one overflowing case, the least integer by -1.
+    if (step != 0) _currentExp = v % step;
   }
 }
 
@@ -349,8 +368,10 @@ int Profile::Endgame_GetListedRandomLevelID_Nearby(int levelID, int range, int m
 }
 
 void Profile::MergeSessionResults(LevelSession& session, std::optional<eng::Vec3> winButtonPosition) {
-  const int perWord = RemoteConfigManager::HIDDEN_REWARD_COINS_PER_WORD();
-  session.SetCoinsGained(session.CoinsGained() + static_cast<int>(Hidden().size()) * perWord);
+  const int64_t perWord = RemoteConfigManager::HIDDEN_REWARD_COINS_PER_WORD();
+  const int64_t gained = static_cast<int64_t>(session.CoinsGained()) + static_cast<int64_t>(Hidden().size()) * perWord;
+  session.SetCoinsGained(static_cast<int32_t>(
+      std::clamp<int64_t>(gained, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
   HiddenSet = std::make_shared<std::vector<std::string>>();
   AddMoney(*this, CurrencyManager_Template::MONEY, session.CoinsGained(), winButtonPosition.has_value(),
            winButtonPosition, false);

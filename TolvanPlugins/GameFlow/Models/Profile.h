@@ -84,6 +84,9 @@ class Profile_Template : public Data<Profile> {
 
   // ---- next level and the end of the game ----
   virtual int GetNextLevel_ID(bool StraightNext);
+  // The level GetNextLevel_ID would give, without running the end of the game (which may clear the
+  // history): for checks that only compare.
+  int PeekNextLevel_ID(bool StraightNext) const;
   int GetNextLevel_AfterLastLevel(bool StraightNext);
   int GetNextLevel_Endgame() const;
   void EndGame();
@@ -100,6 +103,14 @@ class Profile_Template : public Data<Profile> {
   static inline bool ConsentNoAds = false;
 
   int GetIndexLastLevel() const;
+
+ private:
+  // The next level within the level database, or nothing when none is left.
+  std::optional<int> NextLevelWithinDatabase(bool StraightNext) const;
+  // What the end of the game answers after `afterLast` (GetNextLevel_Endgame's value).
+  static int EndGameAnswer(bool StraightNext, int afterLast);
+
+ public:
   std::vector<int> GetLevelsAvalaible() const;
   std::vector<int> GetAllLevelsInLevelParameters() const;
   SerializedAmountOfAnalyticDictionary& AnalyticsCount();

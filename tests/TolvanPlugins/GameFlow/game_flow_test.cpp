@@ -29,17 +29,6 @@ std::vector<uint8_t> Bytes(const std::string& path) {
 
 class GameFlowTest : public gftest::FlowWorld {
  protected:
-  // Stops the controller as the end of the run does and starts a new one on the same data folder.
-  void Restart(std::shared_ptr<GameBehaviour> gb = nullptr) {
-    eng::DestroyImmediate(shared);
-    GameFlow_Template::ApplicationIsQuitting = false;
-    GameFlow_Template::_instance.Reset();
-    shared = eng::GameObject::Create("Shared2");
-    eng::DontDestroyOnLoad(shared);
-    flow = shared->AddComponent<GameFlow>();
-    flow->Initialize(gb ? gb : behaviour, nullptr);
-    Step(2);
-  }
   int Found() const {
     const auto& w = flow->CurrentSession->Words();
     return static_cast<int>(std::count_if(w.begin(), w.end(), [](const WordData& d) { return d.IsCompleted(); }));

@@ -144,6 +144,17 @@ class FlowWorld : public World {
     gb->SplashToGame_LoadingScreen = LoadingMode::Sync;
     return gb;
   }
+  // Stops the controller as the end of the run does and starts a new one on the same data folder.
+  void Restart(std::shared_ptr<GameBehaviour> gb = nullptr) {
+    eng::DestroyImmediate(shared);
+    GameFlow_Template::ApplicationIsQuitting = false;
+    GameFlow_Template::_instance.Reset();
+    shared = eng::GameObject::Create("Shared2");
+    eng::DontDestroyOnLoad(shared);
+    flow = shared->AddComponent<GameFlow>();
+    flow->Initialize(gb ? gb : behaviour, nullptr);
+    Step(2);
+  }
   std::string ActiveScene() const {
     auto* s = eng::SceneManager::GetActiveScene();
     return s ? s->name() : "";

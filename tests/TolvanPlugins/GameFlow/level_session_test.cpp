@@ -234,6 +234,50 @@ TEST_F(Session, ChangeNotificationsFireOnlyOnChange) {
   EXPECT_EQ(seen, std::vector<int>{5});
 }
 
+// A level row of the database whose word list has empty pieces (two commas in a row, a comma at an
+// end, a blank): those pieces are left out, so the level can be finished and bees never pick them.
+TEST_F(Session, EmptyPiecesOfALevelsWordListAreLeftOut) {
+  struct Case {
+    const char* name;
+    const char* words;
+  };
+  for (const Case& c : {Case{"two commas in a row", "seat,,tea,eat"}, Case{"leading comma", ",seat,tea,eat"},
+                        Case{"trailing comma", "seat,tea,eat,"}, Case{"blank piece", "seat, ,tea,eat"},
+                        Case{"only separators", ",,"}}) {
+    std::string database = gftest::kDatabase;
+    database.replace(database.find("11\tseat,tea,eat,sea,set"), std::string("11\tseat,tea,eat,sea,set").size(),
+                     std::string("11\t") + c.words);
+    BBDDManager::Initialize(BBDDManager::LoadFromText(database));
+    LevelSession s(false);
+    s.StartSession(1, 1, 0, false);
+    const bool playable = std::string(c.words) != ",,";
+    const std::vector<std::string> expected =
+        playable ? std::vector<std::string>{"seat", "tea", "eat"} : std::vector<std::string>{};
+    EXPECT_EQ(Stored(s), expected) << c.name;
+    EXPECT_EQ(s.MainWord, playable ? "seat" : "") << c.name;
+    for (size_t i = 0; i < s.Words().size(); ++i) EXPECT_EQ(s.Words()[i]._wordID, static_cast<int>(i)) << c.name;
+    EXPECT_EQ(s.AmountOfWordsAceptingBees(), static_cast<int>(expected.size())) << c.name;
+    for (const auto& w : expected) s.CheckWord(w, nullptr);
+    EXPECT_TRUE(s.IsGameEnded()) << c.name;
+    EXPECT_EQ(s.WordsRemaining(), 0) << c.name;
+  }
+}
+
+TEST_F(Session, ASavedEmptyWordIsLeftOutWhenTheSessionLoads) {
+  LevelSession s(true);
+  s.StartSession(Params(1, {"seat", "tea", "eat"}), 1, 0, false);
+  WordData empty;
+  empty.Initialize("", 1);
+  s.WordsMutable().insert(s.WordsMutable().begin() + 1, empty);  // as an earlier build saved it
+  s.Save();
+  LevelSession loaded = LevelSession(true).Load();
+  EXPECT_EQ(Stored(loaded), (std::vector<std::string>{"seat", "tea", "eat"}));
+  for (size_t i = 0; i < loaded.Words().size(); ++i) {
+    EXPECT_EQ(loaded.Words()[i]._wordID, static_cast<int>(i));
+    for (const auto& letter : loaded.Words()[i]._Letters) EXPECT_EQ(letter.letterID.X, static_cast<int>(i));
+  }
+}
+
 class SessionWithFlow : public FlowWorld {};
 
 TEST_F(SessionWithFlow, LevelZeroPlaysADrawnLevelRecordedAsZero) {

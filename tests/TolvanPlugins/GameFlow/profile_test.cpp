@@ -2,6 +2,8 @@
 // hidden-word set, the merge of a finished level, and the player settings.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/clock.h"
 
 #include "TolvanPlugins/GameFlow/Models/LevelSession.h"
@@ -23,6 +25,13 @@ class ProfileTest : public gftest::World {
     e.LevelAborted = aborted;
     e.LevelFinished = eng::DateTime(2026, 1, 1).AddMinutes(minutes);
     return e;
+  }
+  // The settings asset's local default of a key (read when the service does not know the key).
+  void AuthoredDefault(const std::string& key, int value) {
+    if (!RemoteConfigManager_Template::mySettings)
+      RemoteConfigManager_Template::mySettings = std::make_shared<RemoteConfigSettings>();
+    RemoteConfigManager_Template::mySettings->DefaultsDictionary[key] =
+        RC_DefaultsValue(RC_DefaultsValueTypes::Int, value, 0, std::to_string(value));
   }
   Profile profile{47};
   GameBehaviour* gb = nullptr;
@@ -79,6 +88,9 @@ TEST_F(ProfileTest, NextLevelFollowsTheRuleAndEndsTheGame) {
     int minute = 0;
     for (int id : c.beaten) history.push_back(Entry(id, 1, ++minute));
     profile.SetLevelHistory(history);
+    // Looking first changes nothing and gives the same answer.
+    EXPECT_EQ(profile.PeekNextLevel_ID(c.straight), c.next) << "case " << i;
+    EXPECT_EQ(profile.LevelHistory().size(), c.beaten.size()) << "case " << i;
     EXPECT_EQ(profile.GetNextLevel_ID(c.straight), c.next) << "case " << i;
     EXPECT_EQ(profile.LevelHistory().empty(), c.historyCleared || c.beaten.empty()) << "case " << i;
   }
@@ -86,15 +98,44 @@ TEST_F(ProfileTest, NextLevelFollowsTheRuleAndEndsTheGame) {
 
 TEST_F(ProfileTest, ExperienceRaisesTheRankByOneAtATime) {
   struct Case {
-    int step, rank, set, rankAfter, expAfter;
+    const char* name;
+    int step;
+    bool authored;  // the step is the settings asset's default, not a remote value
+    int rank, set, rankAfter, expAfter;
   };
-  for (const Case& c : {Case{100, 3, 250, 4, 50}, Case{100, 3, 40, 3, 40}, Case{0, 3, 30, 4, 30},
-                        Case{-1, 3, 30, 4, 0}}) {
-    SetRemote("EXP_TO_NEXT_LEVEL", c.step);
+  for (const Case& c : {Case{"one rank for 250 of 100", 100, false, 3, 250, 4, 50},
+                        Case{"below the step", 100, false, 3, 40, 3, 40},
+                        Case{"step 0 keeps the value", 0, false, 3, 30, 4, 30},
+                        Case{"step -1 resets to 0", -1, true, 3, 30, 4, 0},
+                        Case{"step -7 keeps the truncated remainder", -7, true, 3, 30, 4, 2}}) {
+    if (c.authored) {
+      RemoteConfigManager_Template::Predictions_Replacemens->erase("EXP_TO_NEXT_LEVEL");
+      AuthoredDefault("EXP_TO_NEXT_LEVEL", c.step);
+    } else {
+      SetRemote("EXP_TO_NEXT_LEVEL", c.step);
+    }
     profile.Cheat_SetRankAndExp(0, c.rank);
     profile.SetCurrentExp(c.set);
-    EXPECT_EQ(profile.CurrentRank(), c.rankAfter) << c.step << " " << c.set;
-    EXPECT_EQ(profile.CurrentExp(), c.expAfter) << c.step << " " << c.set;
+    EXPECT_EQ(profile.CurrentRank(), c.rankAfter) << c.name;
+    EXPECT_EQ(profile.CurrentExp(), c.expAfter) << c.name;
+  }
+}
+
+TEST_F(ProfileTest, TheHiddenWordPayoutNeverWrapsNorTakesCoins) {
+  struct Case {
+    const char* name;
+    int perWord;
+    int coinsAfter;
+  };
+  for (const Case& c : {Case{"the largest amount saturates", std::numeric_limits<int32_t>::max(),
+                             std::numeric_limits<int32_t>::max()},
+                        Case{"a negative amount is refused for the shipped 2", -1000, 3 + 5 * 2}}) {
+    SetRemote("HIDDEN_REWARD_COINS_PER_WORD", c.perWord);
+    for (auto w : {"ate", "eta", "sea", "set", "tea"}) profile.AddHiddenSet(w);
+    LevelSession session(false);
+    session.SetCoinsGained(3);
+    profile.MergeSessionResults(session, std::nullopt);
+    EXPECT_EQ(session.CoinsGained(), c.coinsAfter) << c.name;
   }
 }
 

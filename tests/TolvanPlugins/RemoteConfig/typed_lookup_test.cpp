@@ -169,4 +169,45 @@ TEST(RCExtensionsTest, GetOrCreate) {
   EXPECT_EQ(RCExtensions::GetOrCreate<IntMap>(nullptr, "z"), 0);
 }
 
+// Economy amounts (coins per hidden word, experience steps, prices) outside 0 .. 2^31 - 1 are refused
+// for the settings asset's default, so a bad remote value never takes coins or ranks up every level.
+TEST_F(TypedLookup, EconomyAmountsOutOfRangeFallBackToTheLocalDefault) {
+  auto settings = std::make_shared<RemoteConfigSettings>();
+  for (auto [key, value] : {std::pair{"HIDDEN_REWARD_COINS_PER_WORD", 2}, std::pair{"EXP_TO_NEXT_LEVEL", 100},
+                            std::pair{"HINT_COST", 50}, std::pair{"ROCKET_COST", 120}, std::pair{"BULLSEYE_COST", 80}})
+    settings->DefaultsDictionary[key] = {RC_DefaultsValueTypes::Int, value, 0, std::to_string(value)};
+  RC::mySettings = settings;
+  ServiceKnows({{"HIDDEN_REWARD_COINS_PER_WORD", "-20"}, {"EXP_TO_NEXT_LEVEL", "3000000000"}, {"HINT_COST", "75"},
+                {"BULLSEYE_COST", "0"}, {"NO_DEFAULT", "-3"}});
+  Override("ROCKET_COST", -1);
+  struct Case {
+    const char* name;
+    std::function<int32_t()> read;
+    int32_t expected;
+    std::string warning;  // "" for none
+  };
+  const Case cases[] = {
+      {"negative remote value", [] { return RC::HIDDEN_REWARD_COINS_PER_WORD(); }, 2,
+       "RC: HIDDEN_REWARD_COINS_PER_WORD = -20 is not a valid amount; the local default 2 is used"},
+      {"beyond 32 bits", [] { return RC::EXP_TO_NEXT_LEVEL(); }, 100,
+       "RC: EXP_TO_NEXT_LEVEL = 3000000000 is not a valid amount; the local default 100 is used"},
+      {"negative override", [] { return RC::ROCKET_COST(); }, 120,
+       "RC: ROCKET_COST = -1 is not a valid amount; the local default 120 is used"},
+      {"valid remote value", [] { return RC::HINT_COST(); }, 75, ""},
+      {"zero is an amount", [] { return RC::BULLSEYE_COST(); }, 0, ""},
+      {"no local default", [] { return RC::EconomyAmount("NO_DEFAULT"); }, 0,
+       "RC: NO_DEFAULT = -3 is not a valid amount; the local default 0 is used"},
+  };
+  for (const Case& c : cases) {
+    ClearReports();
+    EXPECT_EQ(c.read(), c.expected) << c.name;
+    auto w = Warnings();
+    if (c.warning.empty()) {
+      EXPECT_TRUE(w.empty()) << c.name << ": " << (w.empty() ? "" : w[0]);
+    } else {
+      EXPECT_EQ(w, std::vector<std::string>{c.warning}) << c.name;
+    }
+  }
+}
+
 }  // namespace

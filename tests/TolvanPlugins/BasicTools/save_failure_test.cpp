@@ -1,0 +1,110 @@
+// The save container when a file cannot be opened, is damaged or empty, when a save fails while crash
+// reporting cannot write either, and what its reports may show of a damaged file.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "TolvanPlugins/BasicTools/SaveLoadFramework/DataFiles.h"
+#include "engine/core/log.h"
+#include "tests/TolvanPlugins/BasicTools/save_test_support.h"
+
+namespace {
+
+using savetest::SaveWorld;
+
+enum class Damage { CannotOpen, Garbage, Empty };
+
+struct LoadFailureCase {
+  const char* name;
+  bool mainFile;  // else the temporary copy
+  Damage damage;
+  int error = 0;  // for CannotOpen: what opening fails with
+};
+
+void PrintTo(const LoadFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class LoadFailure : public ::testing::TestWithParam<LoadFailureCase> {
+ protected:
+  std::string DamagedName() const { return GetParam().mainFile ? "ProfileFile.dat" : "temp_ProfileFile.dat"; }
+  SaveWorld w;
+};
+
+TEST_P(LoadFailure, TheOtherFileLoadsAndOnlyADamagedFileIsSetAside) {
+  const LoadFailureCase& c = GetParam();
+  savetest::Profile saved;
+  saved.counter = 5;
+  saved.Save();
+  const std::string damaged = w.Path(DamagedName());
+  if (c.damage == Damage::Garbage) w.Write(DamagedName(), std::vector<uint8_t>(48, 0x5a));
+  if (c.damage == Damage::Empty) w.Write(DamagedName(), {});
+  const std::vector<uint8_t> before = w.Bytes(DamagedName());
+  if (c.damage == Damage::CannotOpen)
+    data_detail::SetReadFailure([&](const std::string& path) { return path == damaged ? c.error : 0; });
+
+  savetest::Profile loaded = savetest::Profile().Load();
+  EXPECT_EQ(loaded.counter, 5);
+  EXPECT_EQ(w.FilesContaining(".corrupt-").size(), c.damage == Damage::Garbage ? 1u : 0u);
+
+  eng::LogCapture log;
+  loaded.counter = 6;
+  loaded.Save();
+  if (c.damage == Damage::CannotOpen) {
+    // Not known to be damaged: reported, left as it is, and not saved over.
+    const std::string prefix = c.mainFile ? "Carga Fallado: From: " : "Carga de TEMP Fallado: From: ";
+    const auto texts = w.ReportTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), prefix + damaged + " || " + std::strerror(c.error)), texts.end());
+    EXPECT_EQ(w.Bytes(DamagedName()), before);
+    EXPECT_TRUE(log.Contains("DATA: Save Failed!", eng::LogLevel::Error));
+    EXPECT_FALSE(data_detail::LastSavesSucceeded());
+    data_detail::SetReadFailure(nullptr);
+    EXPECT_EQ(savetest::Profile().Load().counter, 5);
+  } else {
+    EXPECT_TRUE(data_detail::LastSavesSucceeded());
+    EXPECT_EQ(savetest::Profile().Load().counter, 6);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadFailure,
+    ::testing::Values(LoadFailureCase{"MainWithoutPermission", true, Damage::CannotOpen, EACCES},
+                      LoadFailureCase{"TempWithTooManyFilesOpen", false, Damage::CannotOpen, EMFILE},
+                      LoadFailureCase{"MainWithAnInputOutputError", true, Damage::CannotOpen, EIO},
+                      LoadFailureCase{"MainGarbage", true, Damage::Garbage},
+                      LoadFailureCase{"TempGarbage", false, Damage::Garbage},
+                      LoadFailureCase{"MainEmpty", true, Damage::Empty},
+                      LoadFailureCase{"TempEmpty", false, Damage::Empty}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveFailureTest, ReachesTheConsoleWhenCrashReportingCannotWriteEither) {
+  SaveWorld w;
+  platform::firebase::SetCrashReporter(std::make_shared<platform::firebase::LocalCrashReporter>());
+  std::filesystem::create_directory(w.Path(platform::firebase::LocalCrashReporter::kFileName));
+  std::filesystem::create_directory(w.Path("temp_ProfileFile.dat"));  // the copy cannot be written
+  eng::LogCapture log;
+  savetest::Profile p;
+  p.Save();
+  EXPECT_TRUE(log.Contains("Crash reporting: cannot write", eng::LogLevel::Error));
+  EXPECT_TRUE(log.Contains("DATA: Save Failed!, reason: cannot open " + w.Path("temp_ProfileFile.dat"), eng::LogLevel::Error));
+  EXPECT_FALSE(p.FirstSave);
+  EXPECT_FALSE(data_detail::LastSavesSucceeded());
+
+  std::filesystem::remove(w.Path("temp_ProfileFile.dat"));
+  p.Save();
+  EXPECT_TRUE(data_detail::LastSavesSucceeded());
+}
+
+TEST(SaveFailureTest, ReportsShowTheLengthAndFirstBytesOfADamagedTextNeverTheText) {
+  SaveWorld w;
+  auto bytes = Rijndael(savetest::kIV).Encrypt("{\"counter\":1,\"name\":\"private-words", savetest::kKey);
+  ASSERT_TRUE(bytes);
+  w.Write("ProfileFile.dat", *bytes);
+  savetest::Profile().Load();
+  const auto texts = w.ReportTexts();
+  ASSERT_FALSE(texts.empty());
+  for (const auto& t : texts) EXPECT_EQ(t.find("private"), std::string::npos) << t;
+  EXPECT_NE(texts[0].find("malformed JSON at byte 35 of 34 bytes, starting 7b 22 63 6f 75 6e 74 65"), std::string::npos)
+      << texts[0];
+}
+
+}  // namespace

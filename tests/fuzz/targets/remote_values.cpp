@@ -1,0 +1,68 @@
+// Remote-configuration values: the typed conversions of a service text and of an override, the
+// economy amounts, the JSON records, and the level order text.
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionRCSettings.h"
+#include "TolvanPlugins/LevelReorderDic/ReorderDic.h"
+#include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
+#include "TolvanPlugins/TimeRegionSystem/TimeSystemRCData.h"
+#include "TolvanPlugins/TolvanSplash/TolvanSplashRC.h"
+#include "TolvanPlugins/ValkoLocalization/LocalizationRCData.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+using RC = RemoteConfigManager;
+
+template <class... T>
+void ConvertServiceText(const platform::firebase::ConfigValue& value) {
+  (RC::TransformData<T>(value, false, RCValueSource_ex::Error, rc_detail::ReadFailure::None, "FUZZ"), ...);
+}
+
+template <class... T>
+void ConvertOverride(const nlohmann::json& value) {
+  (RC::TransformData_Object<T>(value, "FUZZ"), ...);
+}
+
+template <class R>
+void ReadRecord(const std::string& text) {
+  R record;
+  eng::FromJson(text, record);
+  eng::ToJson(record);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::Setup();
+  static const bool wired = [] {
+    auto settings = std::make_shared<RemoteConfigSettings>();
+    settings->DefaultsDictionary["HINT_COST"] = {RC_DefaultsValueTypes::Int, 50, 0, "50"};
+    RC::mySettings = settings;
+    return true;
+  }();
+  (void)wired;
+  const std::string text(fuzzing::Text(data, size));
+  ConvertServiceText<bool, int32_t, int64_t, float, double, std::string, RC::Bytes, int16_t>(
+      platform::firebase::ConfigValue(text, platform::firebase::ValueSource::RemoteValue));
+
+  auto parsed = nlohmann::json::parse(text, nullptr, false);
+  if (!parsed.is_discarded()) {
+    ConvertOverride<bool, int32_t, int64_t, float, double, std::string, int16_t, int8_t>(parsed);
+    RC::Predictions_Replacemens.emplace();
+    (*RC::Predictions_Replacemens)["HINT_COST"] = parsed;
+    const int32_t cost = RC::HINT_COST();
+    fuzzing::Require(cost >= 0, "an economy amount is never negative");
+    RC::Predictions_Replacemens.reset();
+  }
+
+  ReadRecord<TimeSystemRCData>(text);
+  ReadRecord<AnalyticsSessionRCSettings>(text);
+  ReadRecord<TolvanSplashRC>(text);
+  ReadRecord<LocalizationRCData>(text);
+  ReorderDic::GenerateList(text);
+  return 0;
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs one fuzz target with libFuzzer for a while.
+#   tools/fuzz.sh NAME SECONDS [libFuzzer options...]
+# NAME is a file of tests/fuzz/targets/ without .cpp (tools/fuzz.sh with no argument lists them).
+# Builds build-fuzz/ with clang, AddressSanitizer and UndefinedBehaviorSanitizer, then fuzzes from the
+# committed corpus tests/fuzz/corpus/NAME; inputs it finds go to build-fuzz/corpus/NAME (not to the
+# committed corpus), a crash input to build-fuzz/crashes/NAME/. Keep a crash input by copying it
+# into tests/fuzz/corpus/NAME/ with its fix: ./test replays it from then on.
+# FUZZ_JOBS (default 1) runs that many fuzzing processes in parallel.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/deps.sh"
+targets="$root/tests/fuzz/targets"
+if [ $# -lt 2 ]; then
+  echo "usage: tools/fuzz.sh NAME SECONDS [libFuzzer options...]" >&2
+  echo "targets: $(cd "$targets" && ls *.cpp | sed 's/\.cpp$//' | tr '\n' ' ')" >&2
+  exit 2
+fi
+name="$1" seconds="$2"; shift 2
+[ -f "$targets/$name.cpp" ] || { echo "no fuzz target named $name" >&2; exit 2; }
+case "$seconds" in ''|*[!0-9]*) echo "SECONDS must be a whole number" >&2; exit 2 ;; esac
+
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+build="$root/build-fuzz"
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWORDGAME_FUZZ=ON \
+  -DWORDGAME_BENCH=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" "${launcher[@]}" >/dev/null
+cmake --build "$build" -j "$(build_jobs)" --target "fuzz_$name"
+
+found="$build/corpus/$name" crashes="$build/crashes/$name"
+mkdir -p "$found" "$crashes"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
+jobs="${FUZZ_JOBS:-1}"
+parallel=()
+[ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
+cd "$crashes"
+"$build/tests/fuzz/fuzz_$name" "$found" "$root/tests/fuzz/corpus/$name" \
+  -max_total_time="$seconds" -artifact_prefix="$crashes/" -timeout=10 -rss_limit_mb=2048 "${parallel[@]}" "$@"
