@@ -6,16 +6,13 @@ namespace app {
 void AddBasicGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
+void AddAdsGalleryScreens();
 void AddConsentGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
-void AddAdsGalleryScreens();
-
-void RegisterGalleryScreens() {
-  AddBasicGalleryScreens();
   AddAdsGalleryScreens();
   AddConsentGalleryScreens();
 }
