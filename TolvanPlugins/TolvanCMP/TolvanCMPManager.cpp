@@ -697,6 +697,8 @@ void TolvanCMPManager::OnDemandRuleUpdate(std::function<void(CMP_Response)> call
     if (callback) callback(std::move(r));
   };
   if (!IsOnDemandPopUpAvalaible()) return answer({});
+  // One question at a time: a second press while one is open changes nothing.
+  if (g_asking > 0) return answer({});
   if (HandledByGoogleCMP && rulesApplied.empty()) {
     PassCMPControlToGoogle(
         [answer](bool applied, std::shared_ptr<TolvanUMPData> data) {

@@ -260,6 +260,10 @@ TEST_F(CMPWorld, AskingAgainFromTheSettingsAppliesTheNewAnswerAtOnce) {
   TolvanCMPManager::OnDemandRuleUpdate([&](Response r) { got = r; });
   Step(3);
   EXPECT_EQ(opened.back(), "CMPPopUp:GDPR");
+  std::optional<Response> second;
+  TolvanCMPManager::OnDemandRuleUpdate([&](Response r) { second = r; });  // pressed again while open
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->IsEmpty());
   Answer(2);
   Step(1);
   ASSERT_TRUE(got);
