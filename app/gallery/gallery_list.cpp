@@ -4,17 +4,19 @@
 namespace app {
 
 void AddBasicGalleryScreens();
+void AddInterfaceGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
-void AddAdsGalleryScreens();
 void AddConsentGalleryScreens();
+void AddAdsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
+  AddInterfaceGalleryScreens();
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
-  AddAdsGalleryScreens();
   AddConsentGalleryScreens();
+  AddAdsGalleryScreens();
 }
 
 }  // namespace app
