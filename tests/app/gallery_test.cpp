@@ -23,4 +23,13 @@ TEST(GalleryTest, WritesAskedScreensAndRefusesUnknownNames) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(GalleryTest, ConsentScreensRender) {
+  const auto dir = std::filesystem::temp_directory_path() / "wordgame-gallery-consent-test";
+  std::filesystem::remove_all(dir);
+  auto run = testing_app::RunGame("--headless --gallery " + dir.string() + " --screens consent,consent-form,cookies");
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("3 written, 0 failed"), std::string::npos) << run.out;
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
