@@ -780,26 +780,6 @@ void CMPInitializer::InstallHooks() {
   };
   GameFlow_Template::ConsentPopupsOpened = [] { return static_cast<int>(TolvanCMPManager::CMP_Popups_Opened.size()); };
 
-  // The ad module reads the answer's flags before it starts the mediation service; a flag that no
-  // action set means no rule asks for it.
-  TolvanAds::Internal::AdManager_Template::hooks.consentFlags = [] {
-    const auto& f = TolvanCMP::ConsentFlags::Current();
-    TolvanAds::Internal::AdConsentFlags flags;
-    flags.hasUserConsent = f.hasUserConsent.value_or(false);
-    flags.isAgeRestrictedUser = f.ageRestrictedUser.value_or(false);
-    flags.doNotSell = f.doNotSell.value_or(false);
-    return flags;
-  };
-  TolvanAds::Internal::AdManager_Template::hooks.checkMetaLDU = [] { TolvanCMP::Actions::CMP_Action_MaxCCPAConsent::CheckMetaLDU(); };
-  // A change made later (from the settings) reaches a running service at once.
-  TolvanCMP::ConsentFlags::OnChanged().Add([] {
-    auto service = platform::ads::Current();
-    if (!service || !TolvanAds::Internal::AdManager_Template::Initialized) return;
-    const TolvanAds::Internal::AdConsentFlags flags = TolvanAds::Internal::AdManager_Template::hooks.consentFlags();
-    service->SetHasUserConsent(flags.hasUserConsent);
-    service->SetIsAgeRestrictedUser(flags.isAgeRestrictedUser);
-    service->SetDoNotSell(flags.doNotSell);
-  });
 }
 
 void CMPInitializer::AttachToInitialization() {

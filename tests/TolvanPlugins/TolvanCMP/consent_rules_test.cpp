@@ -298,16 +298,16 @@ TEST_F(CMPWorld, OldDialogAnswerIsCarriedOverAndRunsOnlyRepeatableActions) {
 
 namespace {
 
-TEST_F(CMPWorld, TheAdModuleReadsTheAnswersFlagsThroughItsHooks) {
+TEST_F(CMPWorld, ADoNotSellAnswerGivesTheFlagsTheAdModuleReads) {
   CMPInitializer::InstallHooks();
   SetRegion("US-CA");
   EXPECT_FALSE(Start());
   Answer(2);  // do not sell
   ASSERT_TRUE(StepUntilReady(3));
-  auto flags = TolvanAds::Internal::AdManager_Template::hooks.consentFlags();
-  EXPECT_TRUE(flags.doNotSell);
-  EXPECT_FALSE(flags.hasUserConsent);  // no action of this rule gives it
-  TolvanAds::Internal::AdManager_Template::hooks.checkMetaLDU();
+  const auto& flags = TolvanCMP::ConsentFlags::Current();
+  EXPECT_EQ(flags.doNotSell, true);
+  EXPECT_FALSE(flags.hasUserConsent.has_value());  // no action of this rule gives it
+  TolvanCMP::Actions::CMP_Action_MaxCCPAConsent::CheckMetaLDU();
   EXPECT_EQ(Flags().meta, (TolvanCMP::MetaDataProcessingOptions{{"LDU"}, 1, 1000}));
 }
 
