@@ -288,6 +288,7 @@ Profile Profile::CopyOf(const Profile& p) {
   if (p.HiddenSet) c.HiddenSet = std::make_shared<std::vector<std::string>>(*p.HiddenSet);
   if (p.endgameList) c.endgameList = std::make_shared<EndGameLevelList>(*p.endgameList);
   if (p.cMPProfileData) c.cMPProfileData = std::make_shared<TolvanCMP::Data::CMP_ProfileData>(*p.cMPProfileData);
+  if (p.RotatoryResetTime) c.RotatoryResetTime = std::make_shared<TimeState>(*p.RotatoryResetTime);
   c._sale = nullptr;
   return c;
 }
