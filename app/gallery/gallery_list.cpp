@@ -4,6 +4,7 @@
 namespace app {
 
 void AddBasicGalleryScreens();
+void AddInterfaceGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
 void AddConsentGalleryScreens();
@@ -11,10 +12,11 @@ void AddAdsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
+  AddInterfaceGalleryScreens();
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
-  AddAdsGalleryScreens();
   AddConsentGalleryScreens();
+  AddAdsGalleryScreens();
 }
 
 }  // namespace app
