@@ -175,6 +175,19 @@ TEST_F(LevelEnd, HiddenCoinStepWaitsForTheFlightOnlyWhenSomeoneFliesThem) {
   GEvent_Game_Hiddens_FinishAnimation::UnregisterListener({&key, nullptr});
 }
 
+TEST_F(LevelEnd, ABonusChestThatCannotOpenDoesNotHoldTheLevelEnd) {
+  Enter(1);
+  ASSERT_TRUE(StepUntilPlaying());
+  flow->CurrentSession->hasChest = true;
+  const int exp = flow->Profile()->CurrentExp();
+  FindAllWords();
+  EXPECT_TRUE(GameController::Bees_Chest_Open);
+  Step(40);
+  EXPECT_FALSE(GameController::Bees_Chest_Open);
+  EXPECT_EQ(flow->Profile()->CurrentExp(), exp + 20);
+  EXPECT_EQ(opened, std::vector<std::string>{"PopUpWin"});
+}
+
 TEST_F(LevelEnd, PraiseKnowsTheMainWordWrittenWithAccents) {
   Enter(2);
   ASSERT_TRUE(StepUntilPlaying());
