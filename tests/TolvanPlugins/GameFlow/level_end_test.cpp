@@ -4,6 +4,7 @@
 
 #include "TolvanPlugins/AccentsDictionary/AccentsDictionary.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
+#include "TolvanPlugins/CurrencySystem/CurrencySettings.h"
 #include "tests/TolvanPlugins/GameFlow/level_scene_fixture.h"
 
 namespace gftest {
@@ -201,6 +202,28 @@ TEST_F(LevelEnd, PraiseKnowsTheMainWordWrittenWithAccents) {
   Step(40);
   GEvent_Game_ShowMotivationalWord::UnregisterListener({&key, nullptr});
   EXPECT_EQ(mainWord, std::vector<bool>{true}) << "the accented main word is the main word";
+}
+
+}  // namespace
+}  // namespace gftest
+
+namespace gftest {
+namespace {
+
+TEST_F(LevelEnd, ACoinLetterPaysOneCoinWhenRevealedAndAPlainLetterNothing) {
+  Enter(1);
+  ASSERT_TRUE(StepUntilPlaying());
+  auto settings = std::make_shared<CurrencySettings>();
+  settings->InitialCurrencies = {{"Money", 100}};
+  auto* cm = shared->AddComponent<CurrencyManager>();
+  cm->Initialize(settings);
+  const int before = cm->GetCurrency("Money");
+  auto s = flow->CurrentSession;
+  auto& word = s->WordsMutable()[1];
+  word._Letters[1] = word._Letters[1].SetCoin();
+  EXPECT_EQ(cm->GetCurrency("Money"), before) << "becoming a coin letter pays nothing";
+  s->CheckWord(word._originalWord, flow->Profile(), -1, -1);
+  EXPECT_EQ(cm->GetCurrency("Money"), before + 1) << "one coin letter among plain ones";
 }
 
 }  // namespace
