@@ -120,12 +120,12 @@ int RunGallery(const Options& options) {
     return 1;
   }
   const std::set<std::string> asked(options.gallery_screens.begin(), options.gallery_screens.end());
-  std::set<std::string> wanted = asked;  // the asked names not found yet
+  std::set<std::string> unknown = asked;
   int failed = 0;
   int written = 0;
   for (const auto& screen : GalleryScreens()) {
-    // Once the last asked screen is found the others are still not asked for.
-    if (!asked.empty() && !wanted.erase(screen.name)) continue;
+    if (!asked.empty() && !asked.count(screen.name)) continue;
+    unknown.erase(screen.name);
     const auto file = std::filesystem::path(options.gallery_dir) / (screen.name + ".png");
     if (RenderOne(screen, options, file)) {
       ++written;
@@ -134,7 +134,7 @@ int RunGallery(const Options& options) {
       ++failed;
     }
   }
-  for (const auto& name : wanted) {
+  for (const auto& name : unknown) {
     std::fprintf(stderr, "gallery: no screen named '%s'\n", name.c_str());
     ++failed;
   }

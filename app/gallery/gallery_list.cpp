@@ -4,19 +4,21 @@
 namespace app {
 
 void AddBasicGalleryScreens();
+void AddInterfaceGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
-void AddAdsGalleryScreens();
-void AddConsentGalleryScreens();
 void AddLevelGalleryScreens();
+void AddConsentGalleryScreens();
+void AddAdsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
+  AddInterfaceGalleryScreens();
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
-  AddAdsGalleryScreens();
-  AddConsentGalleryScreens();
   AddLevelGalleryScreens();
+  AddConsentGalleryScreens();
+  AddAdsGalleryScreens();
 }
 
 }  // namespace app
