@@ -301,3 +301,53 @@ TEST_F(LevelStartChecks, BackTwiceWithinTheWaitQuitsAndOnceShowsTheToast) {
 
 }  // namespace
 }  // namespace gftest
+
+namespace gftest {
+namespace {
+
+// A notification opened while the level is shown.
+void Click(NotificationClickBehaviour behaviour, int& finished) {
+  GEVent_Not_NotificationClicked e;
+  e.specialBehaviour = behaviour;
+  e.NotificationActionFinished = [&finished] { ++finished; };
+  e.FireEvent();
+}
+
+TEST_F(LevelStartChecks, ADailyGiftClickFadesTheLevelOutOnlyForAGiftThatCanOpen) {
+  Enter(2);
+  ASSERT_TRUE(StepUntilPlaying());
+  int finished = 0;
+  Click(NotificationClickBehaviour::OpenDailyGift, finished);
+  Step(70);
+  EXPECT_EQ(finished, 1);
+  EXPECT_FLOAT_EQ(Controller()->ContentAlpha(), 1.0f) << "no gift: the level never fades out";
+  EXPECT_TRUE(opened.empty());
+
+  registered.insert("DailyGiftPopUp");
+  Click(NotificationClickBehaviour::OpenDailyGift, finished);
+  Step(70);
+  EXPECT_EQ(opened, std::vector<std::string>{"DailyGiftPopUp"});
+  EXPECT_FLOAT_EQ(Controller()->ContentAlpha(), 0.0f);
+  EXPECT_EQ(finished, 1) << "waits for the gift to close";
+  open.clear();
+  LevelNeighbours::DailyGiftPanelUI_OnClosePopUp.Invoke();
+  Step(70);
+  EXPECT_EQ(finished, 2);
+  EXPECT_FLOAT_EQ(Controller()->ContentAlpha(), 1.0f);
+}
+
+TEST_F(LevelStartChecks, ACoinsClickWhoseChestCannotOpenFinishesAtOnce) {
+  Enter(2);
+  ASSERT_TRUE(StepUntilPlaying());
+  int finished = 0;
+  LevelNeighbours::SetChest_Normal = [](const LevelChestRequest& r) {
+    EXPECT_EQ(r.Title_Key, "<GIFT>");
+    EXPECT_FALSE(r.handleAndroidBack);
+    return false;
+  };
+  Click(NotificationClickBehaviour::Coins, finished);
+  EXPECT_EQ(finished, 1);
+}
+
+}  // namespace
+}  // namespace gftest
