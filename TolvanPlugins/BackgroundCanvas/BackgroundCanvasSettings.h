@@ -10,10 +10,12 @@
 // One theme: its background picture (a sprite key) and the colours the level scene reads.
 struct Background_Item {
   std::string Background;                                  // the background picture
-  eng::Color TileColor = eng::Color::FromBytes(194, 65, 12);     // letter tiles, found board cells
-  eng::Color UnMarkedText = eng::Color::FromBytes(43, 35, 64);   // letters not selected, hinted letters
-  eng::Color MarkedText = eng::Color::white();                   // selected and found letters
-  eng::Color EmptyCellColor = eng::Color::FromBytes(255, 247, 237);  // empty board cells
+  // The built-in values are the first shipped theme's. Letters stay readable on their cells: marked
+  // and unmarked text on the tile colour, unmarked text on the empty-cell colour (4.5:1 or more).
+  eng::Color TileColor = eng::Color::FromBytes(0xF3, 0xFF, 0xFB);       // wheel tiles, found board cells
+  eng::Color UnMarkedText = eng::Color::FromBytes(0x12, 0x3F, 0x3C);    // letters not selected, hinted letters
+  eng::Color MarkedText = eng::Color::FromBytes(0x0B, 0x6B, 0x63);      // selected and found letters
+  eng::Color EmptyCellColor = eng::Color::FromBytes(0xBD, 0xE7, 0xDC);  // empty board cells
 
   template <class V>
   void Fields(V& v) {

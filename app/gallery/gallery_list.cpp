@@ -4,15 +4,19 @@
 namespace app {
 
 void AddBasicGalleryScreens();
+void AddInterfaceGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
+void AddLevelGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
+  AddInterfaceGalleryScreens();
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
+  AddLevelGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
 }

@@ -5,6 +5,7 @@
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvasManager.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/BasicTools/UI/UIGradient.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "TolvanPlugins/ValkoLocalization/LocalizationText_Hyperlink.h"
 #include "app/gallery/gallery.h"
 #include "engine/core/engine.h"
@@ -100,10 +101,10 @@ bool ShowThemes(GalleryContext& g) {
     Tile(view->transform(), {-0.5f * (s + 8), 150}, s, "O", t.TileColor, t.MarkedText);
     Tile(view->transform(), {0.5f * (s + 8), 150}, s, "R", t.EmptyCellColor, t.UnMarkedText);
     Picture(view->transform(), "Empty", "letter_tile", {1.5f * (s + 8), 150}, {s, s}, t.EmptyCellColor, true);
-    // The wheel: letters on white tiles, one selected on the tile colour.
-    Tile(view->transform(), {-110, -70}, 110, "D", GameLook::Palette::Paper, t.UnMarkedText);
+    // The wheel: letters on their tiles, the middle one selected.
+    Tile(view->transform(), {-110, -70}, 110, "D", t.TileColor, t.UnMarkedText);
     Tile(view->transform(), {0, -70}, 110, "S", t.TileColor, t.MarkedText);
-    Tile(view->transform(), {110, -70}, 110, "A", GameLook::Palette::Paper, t.UnMarkedText);
+    Tile(view->transform(), {110, -70}, 110, "A", t.TileColor, t.UnMarkedText);
     auto* name = GameLook::MakeLabel(view->transform(), "Name", ThemeName(t.Background), {0, -195}, {400, 70}, 40,
                                      GameLook::Palette::Paper);
     auto* shadow = name->gameObject()->AddComponent<eng::Shadow>();
@@ -117,7 +118,7 @@ bool ShowThemes(GalleryContext& g) {
 bool ShowWidgets(GalleryContext& g) {
   auto* root = ScreenCanvas("WidgetsSheet");
   FullBackground(root->transform(), "bg_ocean");
-  auto* card = GameLook::MakePanel(root->transform(), "Card", {0, 0}, {900, 1500});
+  auto* card = GameLook::MakePanel(root->transform(), "Card", {0, 20}, {900, 1420});
   auto* title = GameLook::MakeLabel(card->transform(), "Title", "Buttons", {0, 630}, {800, 110}, 76,
                                     GameLook::Palette::Paper);
   title->gameObject()->AddComponent<UITextGradient>()->Set(GameLook::Palette::OrangeLight, GameLook::Palette::Orange);
@@ -142,7 +143,7 @@ bool ShowWidgets(GalleryContext& g) {
   cg->m_bottomLeftColor = GameLook::Palette::Blue;
   cg->m_bottomRightColor = GameLook::Palette::Green;
 
-  auto* linkObject = Box("Legal", card->transform(), {0, -560}, {780, 180});
+  auto* linkObject = Box("Legal", card->transform(), {0, -540}, {800, 160});
   auto* link = linkObject->AddComponent<LocalizationText_Hyperlink>();
   link->SetFont(GameLook::kFont);
   link->SetFontSize(36);
@@ -150,8 +151,10 @@ bool ShowWidgets(GalleryContext& g) {
   link->SetAlignment(eng::TextAnchor::MiddleCenter);
   link->UseAutoFont = false;
   link->lineWidth = 0.6f;
-  link->SetText("By playing you accept the <url=https://example.org/terms>Terms of Service</url> and the "
-                "<url=https://example.org/privacy>Privacy Policy</url>.");
+  // The legal links in the chosen language (--lang).
+  link->SetText("<url=https://example.org/terms>" + Localization::TranslateNoError("<TERMS_OF_USE>") +
+                "</url>   ·   <url=https://example.org/privacy>" + Localization::TranslateNoError("<PRIVACY_POLICY>") +
+                "</url>");
   g.Step(1);
   if (auto* a = pressed->myAnimator()) {
     a->Play("pulse");

@@ -150,9 +150,17 @@ void AddIcon(Table& t, std::string key, std::function<void(Texture2D&)> paint) {
 // aliased) when first used, at the size resources/sprites/sprites.json gives for the key
 // ({"key": {"width": w, "height": h, "border": b, "ppu": p}}; 256 x 256, no border and 1 otherwise).
 // A file replaces a procedural sprite of the same key.
+// The sprites folder last read: a key missing from the table is looked for again when the resources
+// root has changed since (tests and tools may point it elsewhere after the table was made).
+std::string& ScannedDir() {
+  static std::string dir;
+  return dir;
+}
+
 void AddSvgSprites(Table& t) {
   namespace fs = std::filesystem;
   const fs::path dir = render::ResourcePath("sprites");
+  ScannedDir() = dir.string();
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return;
   nlohmann::json manifest = nlohmann::json::object();
@@ -459,10 +467,19 @@ Table& GetTable() {
   return t;
 }
 
-Entry& Lookup(std::string_view key) {
+Table::iterator Find(std::string_view key) {
   Table& t = GetTable();
   auto it = t.find(key);
-  if (it == t.end()) it = t.find(std::string_view("UISprite"));
+  if (it == t.end() && render::ResourcePath("sprites") != ScannedDir()) {
+    AddSvgSprites(t);
+    it = t.find(key);
+  }
+  return it;
+}
+
+Entry& Lookup(std::string_view key) {
+  auto it = Find(key);
+  if (it == GetTable().end()) it = GetTable().find(std::string_view("UISprite"));
   return it->second;
 }
 
@@ -496,7 +513,7 @@ void Bleed(Texture2D& img) {
 
 const SpriteInfo& SpriteTable::Info(std::string_view key) { return Lookup(key).info; }
 
-bool SpriteTable::Has(std::string_view key) { return GetTable().count(key) > 0; }
+bool SpriteTable::Has(std::string_view key) { return Find(key) != GetTable().end(); }
 
 const Texture2D& SpriteTable::Pixels(std::string_view key) {
   Entry& e = Lookup(key);

@@ -7,11 +7,12 @@
 
 namespace InterfaceSound {
 
-// Set by the sound system while it exists (tests set their own); null means there is none.
+// Replaces the sound system for every widget while set (tests record what would play).
 extern std::function<void(const std::string& alias)> PlayClipAlias;
 
-inline bool Available() { return static_cast<bool>(PlayClipAlias); }
-// Plays the alias when there is a sound system and the alias is not empty.
+// A sound system exists (or a replacement is set).
+bool Available();
+// Plays the alias when a sound system exists and the alias is not empty.
 void Play(const std::string& alias);
 
 }  // namespace InterfaceSound

@@ -188,7 +188,16 @@ void UIWordsPanelController::ApplyScale(float scale) {
   if (secondColumn) secondColumn->SetLocalScale({scale, scale, 1});
 }
 
-void UIWordsPanelController::SetScale() { ApplyScale(CalculateScale()); }
+void UIWordsPanelController::SetScale() {
+  ApplyScale(CalculateScale());
+  if (auto* panel = RectOf(this)) fittedPanel_ = panel->rect().size();
+}
+
+void UIWordsPanelController::LateUpdate() {
+  if (!currentSession || rectTransformsLetters.empty()) return;
+  auto* panel = RectOf(this);
+  if (panel && panel->rect().size() != fittedPanel_) resChanged();
+}
 
 void UIWordsPanelController::resChanged() {
   ForceLayout();

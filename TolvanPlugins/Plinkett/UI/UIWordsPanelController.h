@@ -77,6 +77,9 @@ class UIWordsPanelController : public eng::Behaviour {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  // Refits when the panel's size changed since the last fit (a window resized without a screen
+  // watcher's announcement).
+  void LateUpdate() override;
 
  private:
   void OnInitialize(GEvent_UIWordsPanelController_Initialize& e) { Initialize(e); }
@@ -85,4 +88,5 @@ class UIWordsPanelController : public eng::Behaviour {
   void OnResolution(GEvent_Resolution_ScreenResolutionChanged& e);
   UIWord* GiveMe(std::vector<UIWord*>& pool, eng::Transform* parent);
   bool listeningToScreen_ = false;
+  eng::Vec2 fittedPanel_{-1, -1};
 };

@@ -4,6 +4,7 @@
 
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvas.h"
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvasManager.h"
+#include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "engine/core/resources.h"
 #include "engine/render/sprites.h"
@@ -82,11 +83,13 @@ TEST_F(ThemeTest, ShippedThemesKeepLettersReadable) {
   auto settings = eng::Resources::Load<BackgroundCanvasSettings>("BackgroundCanvasSettings");
   ASSERT_TRUE(settings);
   ASSERT_GE(settings->backgrounds.size(), 6u);
-  for (const auto& t : settings->backgrounds) {
+  auto themes = settings->backgrounds;
+  themes.push_back(BackgroundCanvasManager::BuiltInTheme());
+  for (const auto& t : themes) {
     EXPECT_TRUE(eng::SpriteTable::Has(t.Background)) << t.Background;
     EXPECT_GE(Contrast(t.MarkedText, t.TileColor), 4.5) << t.Background << ": found letters";
     EXPECT_GE(Contrast(t.UnMarkedText, t.EmptyCellColor), 4.5) << t.Background << ": hinted letters";
-    EXPECT_GE(Contrast(t.UnMarkedText, eng::Color::white()), 4.5) << t.Background << ": wheel letters";
+    EXPECT_GE(Contrast(t.UnMarkedText, t.TileColor), 4.5) << t.Background << ": wheel letters";
   }
 }
 
@@ -123,6 +126,47 @@ TEST_F(ThemeTest, ViewCrossFadesAndQueuesChanges) {
   EXPECT_EQ(bg->sprite(), "bg1");
   EXPECT_FALSE(view->isInTransition());
   EXPECT_FALSE(fadeObject->activeSelf());
+}
+
+TEST_F(ThemeTest, FirstFadeIsQuickAndDoesNotWaitForTheLoadingScreen) {
+  Manager(3);
+  profile->NewProfile = false;
+  Rank(1);
+  auto* canvas = eng::ui::CreateUIObject("Canvas");
+  auto* view = BackgroundCanvas::Create(canvas->transform());
+  view->background->SetSprite("");  // nothing shown yet
+  view->DoFirstTransition = true;
+  LoadingScreenManager_Template::isActive = true;
+  view->Check();
+  Step(32);  // 0.53 s
+  EXPECT_EQ(view->background->sprite(), "bg0");
+  EXPECT_TRUE(BackgroundCanvas::IsFirstTransitionDone);
+  Rank(2);
+  view->Check();
+  Step(200);  // the loading screen holds the next fade back
+  EXPECT_EQ(view->background->sprite(), "bg0");
+  LoadingScreenManager_Template::isActive = false;
+  Step(110);  // not yet: the fade takes 2 s once it is gone
+  EXPECT_EQ(view->background->sprite(), "bg0");
+  Step(15);
+  EXPECT_EQ(view->background->sprite(), "bg1");
+  LoadingScreenManager_Template::isActive = false;
+}
+
+TEST_F(ThemeTest, CopyingViewShowsThePictureOtherViewsPicked) {
+  Manager(3);
+  profile->NewProfile = false;
+  Rank(2);
+  auto* canvas = eng::ui::CreateUIObject("Canvas");
+  auto* first = BackgroundCanvas::Create(canvas->transform());
+  first->InstantChange = true;
+  first->Check();
+  Rank(3);
+  auto* copy = BackgroundCanvas::Create(canvas->transform());
+  copy->InstantChange = true;
+  copy->CopiesLastSprite = true;
+  copy->Check();
+  EXPECT_EQ(copy->background->sprite(), "bg1");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_F(LevelStartChecks, WithNoNeighboursEveryCheckCompletesInOrderAndPlayStarts
   EXPECT_TRUE(Item("Level1Choice")->Happened);
   EXPECT_FALSE(Item("Premium")->Happened);
   EXPECT_FALSE(c->PlayerBlocker->activeSelf());
-  EXPECT_FLOAT_EQ(c->fCanvas->alpha(), 1.0f);
+  EXPECT_FLOAT_EQ(c->ContentAlpha(), 1.0f);
   EXPECT_TRUE(flow->CurrentSession->IsGameSceneStarted);
 }
 

@@ -4,6 +4,10 @@
 
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/BasicTools/UI/InterfaceSound.h"
+#include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
+#include "engine/audio/audio.h"
+#include "engine/input/input.h"
+#include "TolvanPlugins/BasicTools/UI/UIGradient.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 #include "tests/TolvanPlugins/RemoteConfig/suite_fixture.h"
@@ -130,6 +134,48 @@ TEST_F(TButtonTest, InactiveButtonRunsImmediateListenersOnly) {
   EXPECT_EQ(immediate, 1);
   EXPECT_EQ(waited, 0);
   EXPECT_FALSE(button->launched_Click);
+}
+
+TEST_F(TButtonTest, PressSoundPlaysThroughTheSoundSystem) {
+  InterfaceSound::PlayClipAlias = nullptr;
+  auto backend = std::make_unique<eng::HeadlessAudio>();
+  auto* headless = backend.get();
+  eng::Audio::SetBackend(std::move(backend));
+  auto* object = eng::GameObject::Create("_SoundSystem");
+  auto* store = object->AddComponent<SoundStore>();
+  auto* manager = object->AddComponent<SoundSystem>();
+  auto storeSettings = std::make_shared<SoundStoreSettings>();
+  SoundParity click;
+  click.Alias = "click";
+  click.SetClip(eng::AudioClip::Silent("click", 0.2f));
+  storeSettings->Sounds.push_back(click);
+  store->Initialize(storeSettings);
+  manager->Initialize(std::make_shared<SoundSettings>(), store);
+  Tap();
+  Step(2);
+  ASSERT_EQ(headless->started().size(), 1u);
+  EXPECT_EQ(headless->started()[0].clip, "click");
+  eng::Audio::SetBackend(nullptr);
+}
+
+TEST_F(TButtonTest, RealTapsReachTheButtonUnlessACatcherCoversIt) {
+  int clicks = 0;
+  button->OnClick.AddListener([&] { ++clicks; });
+  auto tap = [this] {
+    eng::Input::FeedMouseButton(0, true, {540, 960});
+    Step(2);
+    eng::Input::FeedMouseButton(0, false, {540, 960});
+    Step(12);
+  };
+  tap();
+  EXPECT_EQ(clicks, 1);
+  // An invisible catcher over the button takes the touches and draws nothing.
+  auto* cover = eng::ui::CreateUIObject("Cover", button->transform()->parent());
+  static_cast<eng::RectTransform*>(cover->transform())->SetSizeDelta({400, 200});
+  auto* catcher = cover->AddComponent<UIRayCastReciever>();
+  tap();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(catcher->mesh().currentVertCount(), 0);
 }
 
 }  // namespace
