@@ -11,7 +11,15 @@
 #include "TolvanPlugins/BasicTools/SaveLoadFramework/DataFiles.h"
 #include "TolvanPlugins/BasicTools/Utils/GEvents.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
+#include "TolvanPlugins/BasicTools/UI/TButton.h"
+#include "TolvanPlugins/GameFlow/GameController.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
+#include "TolvanPlugins/GameFlow/LevelNeighbours.h"
+#include "TolvanPlugins/Plinkett/UI/LetterControlManager.h"
+#include "TolvanPlugins/Plinkett/UI/PopUpWin.h"
+#include "TolvanPlugins/Plinkett/UI/SingleLetter.h"
+#include "TolvanPlugins/PopUps/PopUpObject.h"
+#include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
@@ -19,6 +27,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/utf8.h"
+#include "engine/input/input.h"
+#include "engine/ui/text.h"
 
 namespace app {
 namespace {
@@ -81,7 +91,8 @@ int Money() {
 std::string AutoplayLevel::Line() const {
   return "level=" + std::to_string(level) + " puzzle=" + std::to_string(puzzle) + " main=" + main +
          " words=" + std::to_string(words) + " found=" + std::to_string(found) + " hidden=" + std::to_string(hidden) +
-         " coins=" + std::to_string(coins) + " rank=" + std::to_string(rank) + " exp=" + std::to_string(exp);
+         " coins=" + std::to_string(coins) + " rank=" + std::to_string(rank) + " exp=" + std::to_string(exp) +
+         " drags=" + std::to_string(drags) + " strays=" + std::to_string(strays);
 }
 
 void AddGameFlowStatus() {
@@ -171,38 +182,319 @@ AutoplayLevel PlayCurrentLevel(GameFlow_Template& flow, bool extras, int maxWord
   return r;
 }
 
-int RunAutoplay(eng::Engine& engine, const Options& options) {
-  const int levels = options.autoplay;
-  const int maxWait = 60 * 60;  // a minute of game time per level at most
-  if (!WaitForLevelInPlay(engine, maxWait)) {
-    std::fprintf(stderr, "autoplay: no level came into play\n");
-    engine.NotifyQuit();
-    std::printf("%s\n", StatusLine().c_str());
-    return 1;
+// ---- play by pointer ----
+
+namespace {
+
+eng::Vec2 ScreenPoint(const eng::Transform* t) {
+  const eng::Vec3 p = t->position();  // overlay canvases: world units are screen pixels
+  return {p.x, p.y};
+}
+
+std::string Folded(const std::string& word) {
+  return eng::utf8::ToLower(AccentsDictionary::GetWordWithoutAccents(word));
+}
+
+LetterControlManager* Wheel() {
+  auto* wheel = eng::FindObjectOfType<LetterControlManager>();
+  return wheel && wheel->gameObject()->activeInHierarchy() ? wheel : nullptr;
+}
+
+// The first active button named `name` under `root`.
+TButton* FindButton(eng::Transform* root, const std::string& name) {
+  if (!root || !root->gameObject()->activeInHierarchy()) return nullptr;
+  if (root->gameObject()->name() == name)
+    if (auto* b = root->gameObject()->GetComponent<TButton>()) return b;
+  for (int i = 0; i < root->childCount(); ++i)
+    if (auto* b = FindButton(root->GetChild(i), name)) return b;
+  return nullptr;
+}
+
+// Plays the level scene by pointer input on a fixed step.
+class PointerPlayer {
+ public:
+  explicit PointerPlayer(eng::Engine& engine) : engine_(engine) {
+    GEvent_Data_WordIsCorrect::RegisterListener({this, [this](GEvent_Data_WordIsCorrect& e) {
+                                                   if (e.Rocket_Delay < 0) Verdict(e.correctWord._originalWord);
+                                                 }});
+    GEVent_Data_WordIsWrong::RegisterListener({this, [this](GEVent_Data_WordIsWrong& e) { Verdict(e.wrongWord); }});
+    GEvent_Data_WordIsHidden::RegisterListener({this, [this](GEvent_Data_WordIsHidden& e) {
+                                                  if (!e.isRepeated) ++hidden_;
+                                                  Verdict(e.word);
+                                                }});
+    GEvent_Letter_OnDragCancelled::RegisterListener({this, [this](GEvent_Letter_OnDragCancelled&) { cancelled_ = true; }});
+    GEvent_Controller_LevelFinishedCalled::RegisterListener({this, [this](GEvent_Controller_LevelFinishedCalled&) {
+                                                               finished_ = true;
+                                                               coins_ = Money();
+                                                               if (auto* p = Profile::instance()) {
+                                                                 rank_ = p->CurrentRank();
+                                                                 exp_ = p->CurrentExp();
+                                                               }
+                                                             }});
   }
-  {
-    auto* f = Flow();
-    const auto& s = *f->CurrentSession;
-    const int done = static_cast<int>(
-        std::count_if(s.Words().begin(), s.Words().end(), [](const WordData& w) { return w.IsCompleted(); }));
-    std::printf("start level=%d found=%d\n", s.Parameters().ID, done);
+  ~PointerPlayer() {
+    GEvent_Data_WordIsCorrect::UnregisterListener({this, nullptr});
+    GEVent_Data_WordIsWrong::UnregisterListener({this, nullptr});
+    GEvent_Data_WordIsHidden::UnregisterListener({this, nullptr});
+    GEvent_Letter_OnDragCancelled::UnregisterListener({this, nullptr});
+    GEvent_Controller_LevelFinishedCalled::UnregisterListener({this, nullptr});
   }
-  for (int i = 1; i <= levels; ++i) {
-    auto* f = Flow();
-    AutoplayLevel r = PlayCurrentLevel(*f, i % 3 == 0);
-    std::printf("%s\n", r.Line().c_str());
-    std::fflush(stdout);
-    f->GoToGame(-1);
-    if (!WaitForLevelInPlay(engine, maxWait)) {
-      std::fprintf(stderr, "autoplay: level after %d did not come into play\n", r.level);
-      engine.NotifyQuit();
-      std::printf("%s\n", StatusLine().c_str());
-      return 1;
+
+  bool Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      engine_.Step(kFrame);
+      if (engine_.isQuitting()) return false;
+    }
+    return true;
+  }
+
+  // Steps until `done`, tapping through dialogs and pop-ups; false (and a report naming the wait)
+  // after `limit` frames.
+  bool WaitFor(const std::function<bool()>& done, int limit, const std::string& what) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      if (!TapThroughOverlays() && !Step()) return false;
+    }
+    if (done()) return true;
+    std::fprintf(stderr, "autoplay: stalled waiting for %s (%d frames)\n", what.c_str(), limit);
+    return false;
+  }
+
+  // Drags `word` over the wheel; the verdict's word, or nullopt when the wait ran out.
+  std::optional<std::string> Drag(const std::string& word) {
+    auto* wheel = Wheel();
+    if (!wheel) return std::nullopt;
+    // The tiles' positions are read now: shuffles move them.
+    std::vector<SingleLetter*> path;
+    std::vector<bool> used(wheel->usedLetters.size(), false);
+    for (const auto& letter : eng::utf8::Letters(Folded(word))) {
+      SingleLetter* tile = nullptr;
+      for (size_t k = 0; k < wheel->usedLetters.size() && !tile; ++k) {
+        if (used[k] || Folded(wheel->usedLetters[k]->myChar) != letter) continue;
+        used[k] = true;
+        tile = wheel->usedLetters[k];
+      }
+      if (!tile) return std::string();  // not made of the wheel's letters: nothing to drag
+      path.push_back(tile);
+    }
+    if (path.empty()) return std::string();
+    verdict_.reset();
+    cancelled_ = false;
+    ++drags_;
+    eng::Vec2 at = ScreenPoint(path[0]->transform());
+    eng::Input::FeedMouseMove(at);
+    eng::Input::FeedMouseButton(0, true, at);
+    if (!Step()) return std::nullopt;
+    for (size_t k = 1; k < path.size(); ++k) {
+      const eng::Vec2 to = ScreenPoint(path[k]->transform());
+      constexpr int kSlide = 3;
+      for (int s = 1; s <= kSlide; ++s) {
+        const float t = static_cast<float>(s) / kSlide;
+        eng::Input::FeedMouseMove({at.x + (to.x - at.x) * t, at.y + (to.y - at.y) * t});
+        if (!Step()) return std::nullopt;
+      }
+      at = to;
+    }
+    eng::Input::FeedMouseButton(0, false, at);
+    if (!Step()) return std::nullopt;
+    for (int i = 0; i < 120 && !verdict_ && !cancelled_; ++i)
+      if (!Step()) return std::nullopt;
+    if (!verdict_) {
+      ++strays_;
+      if (!cancelled_) std::fprintf(stderr, "autoplay: no verdict on the drag of %s\n", word.c_str());
+      return cancelled_ ? std::optional<std::string>(std::string()) : std::nullopt;
+    }
+    if (Folded(*verdict_) != Folded(word)) ++strays_;
+    return verdict_;
+  }
+
+  // Presses on the first letter of `word` and slides to its second, leaving the button held.
+  void StartDrag(const std::string& word) {
+    auto* wheel = Wheel();
+    if (!wheel) return;
+    auto letters = eng::utf8::Letters(Folded(word));
+    bool pressed = false;
+    std::vector<bool> used(wheel->usedLetters.size(), false);
+    for (size_t i = 0; i < letters.size() && i < 2; ++i) {
+      for (size_t k = 0; k < wheel->usedLetters.size(); ++k) {
+        if (used[k] || Folded(wheel->usedLetters[k]->myChar) != letters[i]) continue;
+        used[k] = true;
+        const eng::Vec2 at = ScreenPoint(wheel->usedLetters[k]->transform());
+        eng::Input::FeedMouseMove(at);
+        if (!pressed) eng::Input::FeedMouseButton(0, true, at);
+        pressed = true;
+        Step(3);
+        break;
+      }
     }
   }
+
+  // Taps the answer of an open dialog, or the continue button of the win pop-up once it takes it.
+  bool TapThroughOverlays() {
+    for (auto* dialog : eng::FindObjectsOfType<PopUpObject>()) {
+      if (!dialog->InUse() || !dialog->ButtonsActive || !dialog->MainPanel || !dialog->MainPanel->activeInHierarchy())
+        continue;
+      eng::Text* label = nullptr;
+      if (dialog->YesNoPanel && dialog->YesNoPanel->activeInHierarchy()) label = dialog->_YesText.get();
+      else if (dialog->OkPanel && dialog->OkPanel->activeInHierarchy()) label = dialog->_OkText.get();
+      if (label && dialog->openingTime <= 0) return Tap(ScreenPoint(label->transform()));
+      if (label && ++dialogWait_ > 30) {
+        dialogWait_ = 0;
+        return Tap(ScreenPoint(label->transform()));
+      }
+    }
+    if (auto* win = dynamic_cast<PopUpWin*>(PopUp::GetAdvancedPopUp(PopUp::WIN_ADV_POPUP))) {
+      if (win->gameObject()->activeInHierarchy() && win->Clickable())
+        if (auto* button = FindButton(win->transform(), "Continue")) return Tap(ScreenPoint(button->transform()));
+    }
+    return false;
+  }
+
+  bool Tap(eng::Vec2 at) {
+    eng::Input::FeedMouseMove(at);
+    eng::Input::FeedMouseButton(0, true, at);
+    if (!Step()) return false;
+    eng::Input::FeedMouseButton(0, false, at);
+    return Step();
+  }
+
+  void BeginLevel() {
+    drags_ = strays_ = hidden_ = 0;
+    finished_ = false;
+  }
+  int drags() const { return drags_; }
+  int strays() const { return strays_; }
+  int hidden() const { return hidden_; }
+  bool finished() const { return finished_; }
+  int coins() const { return coins_; }
+  int rank() const { return rank_; }
+  int exp() const { return exp_; }
+
+ private:
+  void Verdict(const std::string& word) { verdict_ = word; }
+
+  eng::Engine& engine_;
+  std::optional<std::string> verdict_;
+  bool cancelled_ = false;
+  bool finished_ = false;
+  int drags_ = 0, strays_ = 0, hidden_ = 0, dialogWait_ = 0;
+  int coins_ = 0, rank_ = 0, exp_ = 0;
+};
+
+// A wrong word made of the wheel's letters (the main word backwards, or turned), or empty.
+std::string WheelWrongWord(const LevelSession& s) {
+  auto letters = eng::utf8::Letters(s.MainWord);
+  for (size_t turn = 0; turn < letters.size(); ++turn) {
+    std::string w;
+    for (size_t k = 0; k < letters.size(); ++k) w += letters[(letters.size() - 1 - k + turn) % letters.size()];
+    if (!s.FindDataWord(w) && !NO_DBREADER::IsHidden(w)) return w;
+  }
+  return {};
+}
+
+int Done(const LevelSession& s) {
+  return static_cast<int>(
+      std::count_if(s.Words().begin(), s.Words().end(), [](const WordData& w) { return w.IsCompleted(); }));
+}
+
+// Drags the level's words (and the extras); `maxWords` < 0: every word. False when a wait stalled.
+bool PlayLevelByPointer(PointerPlayer& player, bool extras, int maxWords, AutoplayLevel& r) {
+  auto* flow = Flow();
+  auto session = flow ? flow->CurrentSession : nullptr;
+  if (!session) return false;
+  r.level = session->Parameters().ID;
+  r.puzzle = session->Parameters().GetPuzzleParameters() ? session->Parameters().GetPuzzleParameters()->PuzzleID : 0;
+  r.main = session->MainWord;
+  r.words = static_cast<int>(session->Words().size());
+  if (extras) {
+    if (auto h = FindHiddenWord(*session)) {
+      if (!player.WaitFor(ReadyForInput, 600, "the wheel before the hidden word")) return false;
+      if (!player.Drag(*h)) return false;
+    }
+    const std::string wrong = WheelWrongWord(*session);
+    if (!wrong.empty()) {
+      if (!player.WaitFor(ReadyForInput, 600, "the wheel before the wrong word")) return false;
+      if (!player.Drag(wrong)) return false;
+    }
+  }
+  int dragged = 0;
+  for (int attempt = 0; attempt < 3 * r.words + 3; ++attempt) {
+    if (maxWords >= 0 && dragged >= maxWords) break;
+    const WordData* next = nullptr;
+    for (const auto& w : session->Words())
+      if (!w.IsCompleted()) {
+        next = &w;
+        break;
+      }
+    if (!next || session->FinishedSession) break;
+    const std::string word = next->_originalWord;
+    if (!player.WaitFor(ReadyForInput, 600, "the wheel before " + word)) return false;
+    if (!player.Drag(word)) return false;
+    ++dragged;
+  }
+  r.found = Done(*session);
+  return true;
+}
+
+}  // namespace
+
+bool ReadyForInput() {
+  if (!LevelInPlay() || !GameController::Initialized) return false;
+  auto* controller = GameController::i();
+  if (!controller || (controller->PlayerBlocker && controller->PlayerBlocker->activeInHierarchy())) return false;
+  if (LevelNeighbours::AnyPopUp() || LevelNeighbours::AnyTutorial()) return false;
+  auto* wheel = Wheel();
+  return wheel && !wheel->Animating() && !wheel->usedLetters.empty() && SingleLetter::CanDrag && !SingleLetter::draggin;
+}
+
+int RunAutoplay(eng::Engine& engine, const Options& options) {
+  PointerPlayer player(engine);
+  auto fail = [&engine] {
+    engine.NotifyQuit();
+    std::printf("%s\n", StatusLine().c_str());
+    std::fflush(stdout);
+    return 1;
+  };
+  const int maxWait = 60 * 60;  // a minute of game time
+  if (!player.WaitFor(ReadyForInput, maxWait, "the first level to come into play")) return fail();
+  {
+    const auto& s = *Flow()->CurrentSession;
+    std::printf("start level=%d found=%d\n", s.Parameters().ID, Done(s));
+  }
+  for (int i = 1; i <= options.autoplay; ++i) {
+    player.BeginLevel();
+    AutoplayLevel r;
+    if (!PlayLevelByPointer(player, i % 3 == 0, -1, r)) return fail();
+    if (!player.WaitFor([&player] { return player.finished(); }, 600, "the end of level " + std::to_string(r.level)))
+      return fail();
+    r.found = r.words;
+    r.hidden = player.hidden();
+    r.drags = player.drags();
+    r.strays = player.strays();
+    r.coins = player.coins();
+    r.rank = player.rank();
+    r.exp = player.exp();
+    std::printf("%s\n", r.Line().c_str());
+    std::fflush(stdout);
+    const int level = r.level;
+    auto nextInPlay = [level] {
+      auto* f = Flow();
+      return f && f->CurrentSession && f->CurrentSession->Parameters().ID != level && ReadyForInput();
+    };
+    if (!player.WaitFor(nextInPlay, maxWait, "the level after " + std::to_string(level))) return fail();
+  }
   if (const char* q = std::getenv("WORDGAME_AUTOPLAY_QUIT_AFTER_WORDS")) {
-    const int words = std::atoi(q);
-    PlayCurrentLevel(*Flow(), false, words);
+    AutoplayLevel r;
+    player.BeginLevel();
+    if (!PlayLevelByPointer(player, false, std::atoi(q), r)) return fail();
+    // Quit in the middle of a drag: the held selection is not a word and must not be submitted.
+    if (player.WaitFor(ReadyForInput, 600, "the wheel before the quit")) {
+      for (const auto& w : Flow()->CurrentSession->Words())
+        if (!w.IsCompleted()) {
+          player.StartDrag(w._originalWord);
+          break;
+        }
+    }
     engine.Quit();
     engine.Step(kFrame);  // the quit notification runs at the end of this frame
   }

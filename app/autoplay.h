@@ -1,12 +1,17 @@
 #pragma once
-// The autoplay harness: `wordgame --headless --autoplay N` plays N levels through the real game flow.
-// For each level it submits the board's words to the current session as the level scene does (every
-// third level also one hidden word and one wrong word), ends the level as the level scene does
-// (experience, finished session, FinishSession), goes on to the next level and prints one line:
-//   level=ID puzzle=ID main=WORD words=N found=N hidden=N coins=N rank=N exp=N
-// Before the first level it prints "start level=ID found=N" for the level in play (a resumed level
-// shows the words found before). With WORDGAME_AUTOPLAY_QUIT_AFTER_WORDS=K in the environment, it
-// submits K words of the level after the N-th and then quits the application mid-level.
+// The autoplay harness: `wordgame --headless --autoplay N` plays N levels of the real level scene by
+// pointer input, as a player would. For each word it presses on the tile of its first letter, slides
+// through the tiles' live screen positions (read again for every word, since shuffles move them),
+// releases, and waits for the verdict. It gets through dialogs and pop-ups by tapping their buttons,
+// lets the level end run (the win pop-up is continued with its button), and prints one line per
+// level:
+//   level=ID puzzle=ID main=WORD words=N found=N hidden=N coins=N rank=N exp=N drags=N strays=N
+// (drags: pointer drags made; strays: drags that spelled something else than intended). Every third
+// level it also drags one hidden word and one wrong word. Before the first level it prints
+// "start level=ID found=N" (a resumed level shows the words found before). Every wait has a frame
+// limit; a wait that runs out prints "autoplay: stalled waiting for WHAT" and the run fails.
+// With WORDGAME_AUTOPLAY_QUIT_AFTER_WORDS=K it then drags K words of the next level, presses and
+// slides into the next word, and quits mid-drag, which saves the level in progress.
 #include <optional>
 #include <string>
 
@@ -29,6 +34,8 @@ struct AutoplayLevel {
   int coins = 0;
   int rank = 0;
   int exp = 0;
+  int drags = 0;
+  int strays = 0;
   std::string Line() const;
 };
 
@@ -38,13 +45,17 @@ void AddGameFlowStatus();
 // Whether a level is in play: the session is started and unfinished, the level's scene is active and
 // no loading screen covers it.
 bool LevelInPlay();
+// Whether the player can drag now: a level in play whose start-up checks are done, nothing over it,
+// and the wheel laid out and still.
+bool ReadyForInput();
+
 // Steps the engine until a level is in play; false when it is not after `maxFrames`.
 bool WaitForLevelInPlay(eng::Engine& engine, int maxFrames);
 
-// Plays the current session's level to its end (words, hidden and wrong word when `extras`), ends it
-// as the level scene does, and reports what happened. `maxWords` < 0: every word.
+// Session-level play without the level scene (benchmarks of the game flow): submits the board's words
+// to the current session (every third level also a hidden and a wrong word), then ends the level as
+// the level scene does (experience, level counter, finished session, FinishSession).
 AutoplayLevel PlayCurrentLevel(GameFlow_Template& flow, bool extras, int maxWords = -1);
-// The level scene's end of a won level: experience, level counter, finished session, FinishSession.
 void EndLevelAsLevelScene(GameFlow_Template& flow);
 
 // The whole run: returns the process exit code.

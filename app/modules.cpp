@@ -3,6 +3,9 @@
 #include <string>
 
 #include "TolvanPlugins/AccentsDictionary/AccentsInitializer.h"
+#include "TolvanPlugins/BackgroundCanvas/BackgroundCanvasInitializer.h"
+#include "TolvanPlugins/Ads/Core/AdInitializer.h"
+#include "TolvanPlugins/Ads/Core/AdManager.h"
 #include "TolvanPlugins/BasicScenes/BasicSceneesInitializer.h"
 #include "TolvanPlugins/LevelReorderDic/LevelReorderDicInitializer.h"
 #include "TolvanPlugins/ScriptableBBDD/ScriptableBBDD_Initializer.h"
@@ -11,9 +14,15 @@
 #include "TolvanPlugins/Crashlytics/CrashlyticsInitializer.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyInitializer.h"
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
+#include "TolvanPlugins/PopUps/PopUpInitializer.h"
+#include "TolvanPlugins/ResolutionChecker/ResolutionCheckerInitializer.h"
+#include "TolvanPlugins/Toasts/ToastInitializer.h"
+#include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
+#include "TolvanPlugins/SoundFrameWork/SoundSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
 #include "TolvanPlugins/GameFlow/GameFlowInitializer.h"
+#include "TolvanPlugins/ImageDictionary/ImageDictionary.h"
 #include "TolvanPlugins/TolvanSplash/TolvanSplashInitializer.h"
 #include "TolvanPlugins/Packeter/TolvanController.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
@@ -22,6 +31,7 @@
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionInitialize.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
+#include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
 #include "app/online_status.h"
 #include "app/status.h"
 
@@ -51,6 +61,15 @@ void RegisterModules() {
   GameFlowInitializer_CheckAdaptation::AttachToInitialization();
   GameFlowInitializer_StartGame::AttachToInitialization();
   TolvanSplashInitializer::AttachToInitialization();
+  BackgroundCanvasInitializer::AttachToInitialization();
+  ImageDictionaryInitialize::AttachToInitialization();
+  SoundSystemInitializer::AttachToInitialization();
+  PopUpInitializer::AttachToInitialization();
+  CMPInitializer::AttachToInitialization();
+  ResolutionCheckerInitializer::AttachToInitialization();
+  ToastInitializer::AttachToInitialization();
+  AdInitializer::AttachToInitialization();
+  AdMaxInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {
@@ -60,7 +79,13 @@ void RegisterModules() {
   AddStatusField("language", [] {
     return Localization::_l ? Localization::LanguageShortCodes(Localization::SelectedLanguage()).front() : std::string("none");
   });
+  AddStatusField("ads", [] { return std::string(AdManager::Initialized ? "ready" : "pending"); });
+  AddStatusField("consent", [] { return TolvanCMPManager::StatusText(); });
   AddStatusField("finished", [] { return std::string(TolvanController::AllTolvansFinished() ? "true" : "false"); });
+  AddStatusField("music", [] {
+    SoundSystem* s = SoundSystem::_instance.get();
+    return std::string(s && s->IsPlayingMusic("music") ? "playing" : "off");
+  });
 }
 
 void StartModules(eng::GameObject* sharedObject) { TolvanController::CreateOn(sharedObject); }

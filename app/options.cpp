@@ -25,6 +25,8 @@ std::string Usage() {
          "  --gallery DIR       render every named screen to DIR/NAME.png (headless) and exit\n"
          "  --screens A,B       with --gallery: only these screens\n"
          "  --lang L            with --gallery: show the screens in language L (EN, ES, FR, DE)\n"
+         "  --dev               developer tools in the level (the cheat panel)\n"
+         "  --video-capture     the level as recorded for videos: only the fade-in, a finger on drags\n"
          "  --help              show this text\n";
 }
 
@@ -42,6 +44,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--dev") {
+      o.developer = true;
+    } else if (a == "--video-capture") {
+      o.video_capture = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "TolvanPlugins/Plinkett/UI/CheatManager.h"
+#include "TolvanPlugins/Plinkett/VideoPlayer/GameController_VideoPlayer.h"
 #include "app/screenshot.h"
 #include "app/autoplay.h"
+#include "platform/ads/simulated_network.h"
 #include "app/gallery/gallery.h"
 #include "app/modules.h"
 #include "app/status.h"
@@ -43,6 +46,8 @@ void SetUpGame(eng::Engine& engine, const Options& options) {
   });
   AddStatusField("frames", [&engine] { return std::to_string(engine.frameCount()); });
 
+  CheatManager::SetDeveloperMode(options.developer);
+  GameController_VideoPlayer::SetCaptureMode(options.video_capture);
   RegisterModules();
   AddGameFlowStatus();
   game::RegisterScenes(engine);
@@ -71,7 +76,12 @@ int RunHeadless(eng::Engine& engine, const Options& options) {
 int Run(const Options& options) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  // Without a window no one can answer a consent question: headless runs, the level harness and the
+  // gallery take the player as outside the EU unless WORDGAME_EU_USER says otherwise.
+  if (options.headless || options.autoplay > 0 || !options.gallery_dir.empty()) setenv("WORDGAME_EU_USER", "0", 0);
   if (!options.gallery_dir.empty()) return RunGallery(options);
+  // Nobody closes a simulated full-window ad in a run without a window: it closes at its end.
+  platform::ads::SimulatedAdNetwork::SetUnattended(options.headless || options.autoplay > 0);
   eng::Engine engine;
   SetUpGame(engine, options);
   if (options.autoplay > 0) return RunAutoplay(engine, options);

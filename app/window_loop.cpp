@@ -15,6 +15,7 @@
 #include "engine/ui/draw_list.h"
 #include "engine/ui/ui_renderer.h"
 #include "engine/window/window.h"
+#include "platform/url/url_opener.h"
 
 namespace app {
 namespace {
@@ -49,6 +50,9 @@ int RunWindowed(eng::Engine& engine, const Options& options) {
   g_interrupted = false;
   window->SetKeepFrames(!options.screenshot.empty());
   eng::Audio::OpenMixer();
+  // A player's window opens links in the desktop's browser; counted runs (tests, screenshots) only
+  // record them.
+  if (options.frames < 0) platform::url::SetOpener(std::make_shared<platform::url::DesktopUrlOpener>());
 
   // A counted run (--frames) steps a fixed 1/60 s, as the headless run does, so it shows the same
   // frames; otherwise frames follow the real clock (at most 0.1 s a frame).

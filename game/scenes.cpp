@@ -2,11 +2,15 @@
 
 #include <memory>
 
+#include "TolvanPlugins/BackgroundCanvas/BackgroundCanvas.h"
+#include "TolvanPlugins/BasicTools/UI/GameLook.h"
+#include "TolvanPlugins/BasicTools/UI/UIGradient.h"
 #include "TolvanPlugins/GameFlow/Canvas_Template.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/Packeter/TolvanController.h"
 #include "TolvanPlugins/TolvanSplash/TolvanSplash.h"
+#include "TolvanPlugins/TolvanCMP/Cookies/Cookies.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/render/video_player.h"
@@ -15,6 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/level_scene.h"
 
 namespace game {
 namespace {
@@ -34,16 +39,6 @@ eng::GameObject* Rect(const std::string& name, eng::Transform* parent, eng::Vec2
   Rt(g)->SetSizeDelta(size);
   Rt(g)->SetAnchoredPosition(position);
   return g;
-}
-
-eng::Text* Label(const std::string& name, eng::Transform* parent, eng::Vec2 position, eng::Vec2 size, int fontSize,
-                 const std::string& text) {
-  auto* t = Rect(name, parent, position, size)->AddComponent<eng::Text>();
-  t->SetFontSize(fontSize);
-  t->SetAlignment(eng::TextAnchor::MiddleCenter);
-  t->SetColor(eng::Color{1, 1, 1, 1});
-  t->SetText(text);
-  return t;
 }
 
 // The splash canvas's opening: the logo grows in; the last event reports the end.
@@ -80,6 +75,37 @@ std::shared_ptr<const eng::AnimatorController> SplashCanvasController() {
   return c;
 }
 
+// Every screen canvas scales with the window from the 1080 x 1920 reference.
+void ScaleWithScreen(eng::GameObject* canvasObject) {
+  auto* scaler = canvasObject->AddComponent<eng::CanvasScaler>();
+  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler->SetReferenceResolution({1080, 1920});
+  scaler->SetMatchWidthOrHeight(0.5f);
+}
+
+eng::Image* Background(eng::Transform* parent, const std::string& sprite) {
+  auto* image = FullRect("Background", parent)->AddComponent<eng::Image>();
+  image->SetSprite(sprite);
+  image->SetRaycastTarget(false);
+  return image;
+}
+
+// The game's title: the wheel emblem over the name, in bold with a warm gradient.
+eng::GameObject* Title(eng::Transform* parent, eng::Vec2 position) {
+  auto* title = Rect("Logo", parent, position, {900, 760});
+  auto* emblem = Rect("Emblem", title->transform(), {0, 120}, {440, 440})->AddComponent<eng::Image>();
+  emblem->SetSprite("logo_wheel");
+  emblem->SetRaycastTarget(false);
+  auto* name = GameLook::MakeLabel(title->transform(), "Name", "Word Wheel", {0, -190}, {900, 170}, 124,
+                                   GameLook::Palette::Paper);
+  name->gameObject()->AddComponent<UITextGradient>()->Set(eng::Color::FromBytes(255, 244, 200),
+                                                           eng::Color::FromBytes(255, 184, 76));
+  auto* outline = name->gameObject()->AddComponent<eng::Shadow>();
+  outline->SetEffectColor({0.1f, 0.06f, 0.25f, 0.55f});
+  outline->SetEffectDistance({0, -8});
+  return title;
+}
+
 void BuildSplash(eng::Scene&) {
   // The start-up controller's shared object: every module's manager is added to it.
   auto* shared = eng::GameObject::Create("TolvanController");
@@ -88,14 +114,9 @@ void BuildSplash(eng::Scene&) {
   // The splash canvas with its opening animation.
   auto* canvasObject = eng::ui::CreateUIObject("SplashCanvas");
   canvasObject->AddComponent<eng::Canvas>()->SetSortingOrder(10);
-  auto* background = FullRect("Background", canvasObject->transform())->AddComponent<eng::Image>();
-  background->SetColor(eng::Color{0.10f, 0.16f, 0.30f, 1});
-  auto* logo = Rect("Logo", canvasObject->transform(), {0, 120}, {700, 200});
-  auto* logoText = logo->AddComponent<eng::Text>();
-  logoText->SetFontSize(96);
-  logoText->SetAlignment(eng::TextAnchor::MiddleCenter);
-  logoText->SetColor(eng::Color{1, 0.85f, 0.3f, 1});
-  logoText->SetText("Word Wheel");
+  ScaleWithScreen(canvasObject);
+  Background(canvasObject->transform(), "bg_night");
+  Title(canvasObject->transform(), {0, 180});
   auto* splashCanvas = canvasObject->AddComponent<Canvas_Template>();
   auto* animator = canvasObject->AddComponent<eng::Animator>();
   animator->SetController(SplashCanvasController());
@@ -104,7 +125,10 @@ void BuildSplash(eng::Scene&) {
   // The splash clip over everything, with the more-games overlay.
   auto* splashObject = eng::ui::CreateUIObject("TolvanSplash");
   splashObject->AddComponent<eng::Canvas>()->SetSortingOrder(100);
+  ScaleWithScreen(splashObject);
+  // The maker's card: what the clip shows, drawn over every canvas until the clip fades away.
   auto* image = FullRect("SplashImage", splashObject->transform())->AddComponent<eng::RawImage>();
+  image->SetTexture("splash_card");
   image->SetColor(eng::Color{1, 1, 1, 0});
   auto* player = splashObject->AddComponent<eng::VideoPlayer>();
   player->playOnAwake = false;
@@ -112,13 +136,18 @@ void BuildSplash(eng::Scene&) {
   play->videoPlayer = player;
   play->rawImage = image;
   auto* more = splashObject->AddComponent<TolvanSplashMoreGames>();
-  auto* overlay = Rect("MoreGames", splashObject->transform(), {0, -700}, {600, 140});
+  auto* overlay = Rect("MoreGames", splashObject->transform(), {0, -700}, {600, 170});
   auto* overlayGroup = overlay->AddComponent<eng::CanvasGroup>();
-  auto* button = overlay->AddComponent<eng::Image>();
-  button->SetColor(eng::Color{0.2f, 0.6f, 0.3f, 1});
-  auto* buttonText = Label("Label", overlay->transform(), {0, 0}, {600, 140}, 48, "More games");
+  auto* button = GameLook::MakeButton(overlay->transform(), "Button", "More games", {0, 0}, {560, 150},
+                                      GameLook::ButtonStyle::Orange);
+  eng::Ref<TolvanSplashMoreGames> moreRef(more);
+  button->OnClick.AddListener([moreRef] {
+    if (auto* m = moreRef.get()) m->ClickMoreGames();
+  });
   more->MoreGamesGO = overlay;
-  more->FadeOutGraphics = {button, buttonText};
+  more->FadeOutGraphics = {button->myImage.get()};
+  if (auto* caption = button->transform()->Find("Caption"))
+    if (auto* text = caption->gameObject()->GetComponent<eng::Text>()) more->FadeOutGraphics.push_back(text);
   more->CanvasGroups = {overlayGroup};
   overlay->SetActive(false);
 }
@@ -128,13 +157,24 @@ void BuildLoadingScene(eng::Scene&) {
   auto* manager = root->AddComponent<LoadingScreenManager>();
   auto* things = eng::ui::CreateUIObject("SceneThings", root->transform());
   things->AddComponent<eng::Canvas>()->SetSortingOrder(50);
+  ScaleWithScreen(things);
   manager->myCG = things->AddComponent<eng::CanvasGroup>();
-  auto* back = FullRect("Background", things->transform())->AddComponent<eng::Image>();
-  back->SetColor(eng::Color{0.98f, 0.78f, 0.35f, 1});
-  auto* sun = Rect("Sun", things->transform(), {0, 100}, {260, 260});
-  sun->AddComponent<eng::Image>()->SetColor(eng::Color{1, 0.55f, 0.1f, 1});
-  manager->iconLoading = sun->transform();
-  manager->loadingText = Label("LoadingText", things->transform(), {0, -150}, {800, 120}, 64, "");
+  Background(things->transform(), "bg_sunset");
+  // The emblem turns while the next scene loads.
+  auto* glow = Rect("Glow", things->transform(), {0, 120}, {620, 620})->AddComponent<eng::Image>();
+  glow->SetSprite("circle_soft");
+  glow->SetColor({1, 1, 1, 0.45f});
+  glow->SetRaycastTarget(false);
+  auto* spinner = Rect("Spinner", things->transform(), {0, 120}, {380, 380});
+  auto* emblem = spinner->AddComponent<eng::Image>();
+  emblem->SetSprite("logo_wheel");
+  emblem->SetRaycastTarget(false);
+  manager->iconLoading = spinner->transform();
+  manager->loadingText = GameLook::MakeLabel(things->transform(), "LoadingText", "", {0, -200}, {800, 120}, 64,
+                                             GameLook::Palette::Paper);
+  auto* shadow = manager->loadingText->gameObject()->AddComponent<eng::Shadow>();
+  shadow->SetEffectColor({0.35f, 0.08f, 0.1f, 0.45f});
+  shadow->SetEffectDistance({0, -5});
   manager->SceneThings = things;
   manager->delay = 0.25f;
 }
@@ -158,19 +198,18 @@ class MenuStandIn : public eng::Behaviour {
 void BuildMenu(eng::Scene&) {
   auto* root = eng::ui::CreateUIObject("Menu");
   root->AddComponent<eng::Canvas>();
+  ScaleWithScreen(root);
+  BackgroundCanvas::Create(root->transform());
   root->AddComponent<MenuStandIn>();
+  Cookies::Build(root->transform());  // the cookie notice, shown to EU players until seen
 }
 
 void BuildLevelsMenu(eng::Scene&) {
   auto* root = eng::ui::CreateUIObject("LevelsMenu");
   root->AddComponent<eng::Canvas>();
+  ScaleWithScreen(root);
+  BackgroundCanvas::Create(root->transform());
   root->AddComponent<MenuStandIn>()->levelsMap = true;
-}
-
-void BuildGame(eng::Scene&) {
-  auto* root = eng::ui::CreateUIObject("GameCanvas");
-  root->AddComponent<eng::Canvas>();
-  FullRect("Background", root->transform())->AddComponent<eng::Image>()->SetColor(eng::Color{0.15f, 0.35f, 0.55f, 1});
 }
 
 }  // namespace
@@ -180,7 +219,7 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene("LoadingScene", BuildLoadingScene);
   engine.RegisterScene("Menu", BuildMenu);
   engine.RegisterScene("LevelsMenu", BuildLevelsMenu);
-  engine.RegisterScene("Game", BuildGame);
+  RegisterLevelScene(engine);
 }
 
 }  // namespace game

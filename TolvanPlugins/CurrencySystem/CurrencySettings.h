@@ -6,7 +6,7 @@
 
 class CurrencySettings {
  public:
-  // Where the asset was authored in the original project (kept for tools that print it).
+  // The asset's authored location and file name (kept for tools that print an asset's location).
   static inline const std::string folder = "Assets/TolvanPlugins/CurrencySystem/Resources";
   static inline const std::string fileName = "CurrencySettings.asset";
   static inline const std::string AssetLocation = folder + "/" + fileName;

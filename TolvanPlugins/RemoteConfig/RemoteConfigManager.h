@@ -39,7 +39,9 @@ class NotificationRCConfig;
 class InterstitialChecks_RC;
 class AppMaximizedRC;
 class LocalizationRCData;
+namespace TolvanCMP::Data {
 class CMP_RCData;
+}
 class TolvanSplashRC;
 
 class RemoteConfigManager : public RemoteConfigManager_Template {
@@ -133,7 +135,7 @@ class RemoteConfigManager : public RemoteConfigManager_Template {
   template <class R = LocalizationRCData>
   static std::shared_ptr<R> LocalizationRCSettings();
   static std::string cmp() { return GetValue<std::string>("CMP_2"); }
-  template <class R = CMP_RCData>
+  template <class R = TolvanCMP::Data::CMP_RCData>
   static std::shared_ptr<R> CMPRCSettings() { return Cached<R>(cmpData, "CMP_2"); }
   static std::string splashv() { return GetValue<std::string>("SPLASH"); }
   template <class R = TolvanSplashRC>

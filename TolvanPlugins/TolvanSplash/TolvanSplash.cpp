@@ -1,5 +1,7 @@
 #include "TolvanPlugins/TolvanSplash/TolvanSplash.h"
 
+#include "platform/url/url_opener.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -216,7 +218,7 @@ eng::Routine TolvanSplashMoreGames::OpenLink(std::string firstURL, std::string s
     if (OpenURL) {
       OpenURL(url);
     } else {
-      eng::Log::Info("Open URL: " + url);
+      platform::url::OpenURL(url);
     }
   };
   open(firstURL);

@@ -6,11 +6,11 @@
 namespace app {
 
 void AddBasicGalleryScreens() {
-  // The first screen a new player sees: the splash, two seconds in.
+  // The first screen a new player sees: the splash title, once the maker's card has faded.
   AddGalleryScreen(
       "splash",
       [](GalleryContext& g) {
-        g.StepSeconds(2.0);
+        g.StepSeconds(2.9);
         return true;
       },
       /*startGame=*/false);

@@ -4,9 +4,21 @@
 namespace app {
 
 void AddBasicGalleryScreens();
+void AddInterfaceGalleryScreens();
+void AddLookGalleryScreens();
+void AddBoardGalleryScreens();
+void AddLevelGalleryScreens();
+void AddConsentGalleryScreens();
+void AddAdsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
+  AddInterfaceGalleryScreens();
+  AddLookGalleryScreens();
+  AddBoardGalleryScreens();
+  AddLevelGalleryScreens();
+  AddConsentGalleryScreens();
+  AddAdsGalleryScreens();
 }
 
 }  // namespace app

@@ -61,29 +61,73 @@ void Arpeggio(std::vector<Note>& out, float start, float step, std::initializer_
   }
 }
 
+// The music loop: sixteen bars at 96 beats a minute (40 s), a verse on I-vi-IV-V and I-iii-IV-V and a
+// chorus on vi-IV-I-V and vi-IV-ii-V, with a soft pad, a bouncing bass, a bell tune, light
+// percussion and, in the chorus, a plucked arpeggio. Every note ends inside the loop, so it repeats
+// without a seam.
+constexpr int kMusicBars = 16;
+constexpr float kMusicBpm = 96;
+
 std::vector<Note> Music() {
-  // Four bars at 96 beats a minute, looping: a soft pad on I-vi-IV-V and a plucked tune.
   std::vector<Note> n;
-  const float beat = 60.0f / 96;
-  const float chords[4][3] = {{C4, E4, G4}, {A4 - 12, C4, E4}, {F4, A4, C5}, {G4, B4, D5}};
-  for (int bar = 0; bar < 4; ++bar) {
-    for (float s : chords[bar]) {
-      Note pad = N(bar * 4 * beat, 4 * beat, s, Wave::Triangle, 0.07f, 0.2f);
-      pad.attack = 0.25f;
-      pad.tremoloHz = 3;
-      pad.tremoloDepth = 0.15f;
+  const float beat = 60.0f / kMusicBpm;
+  struct Chord {
+    float pad[3];
+    float root;  // bass
+  };
+  // Semitones from A4.
+  const Chord C{{-9, -5, -2}, -21}, Am{{-12, -9, -5}, -24}, F{{-12, -9, -4}, -28}, G{{-10, -7, -2}, -26},
+      Em{{-10, -5, -2}, -29}, Dm{{-12, -7, -4}, -19};
+  const Chord bars[kMusicBars] = {C, Am, F, G, C, Em, F, G, Am, F, C, G, Am, F, Dm, G};
+  for (int bar = 0; bar < kMusicBars; ++bar) {
+    const float t0 = bar * 4 * beat;
+    const Chord& c = bars[bar];
+    const bool chorus = bar >= 8;
+    for (float s : c.pad) {
+      Note pad = N(t0, 4 * beat, s, Wave::Triangle, chorus ? 0.06f : 0.05f, 0.15f);
+      pad.attack = 0.3f;
+      pad.tremoloHz = 2.5f;
+      pad.tremoloDepth = 0.12f;
       n.push_back(pad);
     }
-    Note bass = N(bar * 4 * beat, 2 * beat, chords[bar][0] - 12, Wave::Sine, 0.16f, 1.5f);
-    n.push_back(bass);
-    Note bass2 = N((bar * 4 + 2) * beat, 2 * beat, chords[bar][0] - 12, Wave::Sine, 0.12f, 1.5f);
-    n.push_back(bass2);
+    // Bass: root, a pick-up, the fifth, the octave.
+    n.push_back(N(t0, 1.4f * beat, c.root, Wave::Sine, 0.17f, 1.6f));
+    n.push_back(N(t0 + 1.5f * beat, 0.45f * beat, c.root, Wave::Sine, 0.11f, 3));
+    n.push_back(N(t0 + 2 * beat, 0.95f * beat, c.root + 7, Wave::Sine, 0.13f, 2));
+    n.push_back(N(t0 + 3 * beat, 0.95f * beat, c.root + 12, Wave::Sine, 0.1f, 2.5f));
+    // Percussion: a soft kick on beats 1 and 3, a brushed hat between the beats (eighths in the chorus).
+    for (int k : {0, 2}) n.push_back(Glide(t0 + k * beat, 0.18f, 110, 48, Wave::Sine, 0.22f, 14));
+    for (int e = 0; e < 8; ++e) {
+      if (!chorus && e % 2 == 0) continue;
+      n.push_back(Noise(t0 + e * 0.5f * beat, 0.06f, e % 2 ? 0.028f : 0.016f, 7000, 45));
+    }
+    if (chorus) {
+      const float arp[4] = {c.pad[0] + 12, c.pad[1] + 12, c.pad[2] + 12, c.pad[1] + 12};
+      for (int e = 0; e < 8; ++e) n.push_back(N(t0 + e * 0.5f * beat, 0.45f * beat, arp[e % 4], Wave::Sine, 0.035f, 7));
+    }
   }
-  const float tune[16] = {E5, G5, C6, G5, A5, E5, C5, E5, F5, A5, C6, A5, G5, B5, D5, G5};
-  for (int i = 0; i < 16; ++i) {
-    Note p = N(i * beat, beat * 0.95f, tune[i], Wave::Triangle, 0.1f, 4);
-    n.push_back(p);
-    n.push_back(N(i * beat, beat * 0.5f, tune[i] + 12, Wave::Sine, 0.03f, 8));
+  // The tune: (beats, semitone) per note, bar after bar; a semitone of 99 is a rest.
+  constexpr float R = 99;
+  const std::vector<std::pair<float, float>> tune = {
+      {1, 7}, {1, 10}, {1.5f, 15}, {0.5f, 10},   {1.5f, 12}, {0.5f, 10}, {2, 7},
+      {1, 8}, {1, 12}, {1, 15},    {1, 12},      {2, 10},    {1, 5},     {1, 2},
+      {1, 7}, {1, 10}, {1.5f, 15}, {0.5f, 17},   {1.5f, 19}, {0.5f, 17}, {2, 14},
+      {1, 12}, {1, 15}, {1, 12},   {1, 8},       {3, 10},    {1, R},
+      {1, 15}, {0.5f, 14}, {0.5f, 12}, {2, 7},   {1, 8},     {1, 12},    {2, 15},
+      {1, 10}, {1, 7}, {1, 10},    {1, 15},      {1.5f, 14}, {0.5f, 12}, {2, 10},
+      {1, 12}, {1, 15}, {1.5f, 19}, {0.5f, 17},  {1, 15},    {1, 12},    {2, 8},
+      {1, 5}, {1, 8}, {1, 12},     {1, 17},      {1, 14},    {1, 12},    {1.5f, 10}, {0.5f, R},
+  };
+  float t = 0;
+  for (auto [beats, semi] : tune) {
+    if (semi != R) {
+      Note lead = N(t * beat, beats * beat * 0.95f, semi, Wave::Triangle, 0.1f, 2.5f);
+      lead.vibratoHz = 5;
+      lead.vibratoDepth = 0.003f;
+      n.push_back(lead);
+      n.push_back(N(t * beat, std::min(beats, 1.0f) * beat * 0.6f, semi + 12, Wave::Sine, 0.03f, 7));
+    }
+    t += beats;
   }
   return n;
 }
@@ -252,7 +296,7 @@ std::vector<int16_t> Synthesize(const std::string& name, int rate) {
   std::vector<Note> notes = Recipe(name);
   if (notes.empty()) return {};
   // The music is an exact number of beats long, so it loops without a gap or a jump.
-  float seconds = name == "music" ? 16 * 60.0f / 96 : 0;
+  float seconds = name == "music" ? kMusicBars * 4 * 60.0f / kMusicBpm : 0;
   std::vector<int16_t> out = Render(notes, rate, seconds);
   if (seconds > 0) out.resize(static_cast<size_t>(seconds * rate));
   return out;

@@ -80,7 +80,8 @@ int64_t ClampTicks(int64_t ticks) {
 
 [[noreturn]] void OutOfRange(const char* what) { throw std::out_of_range(std::string("DateTime: ") + what); }
 
-// Rounds value * scale to whole milliseconds, as the original date and span types did.
+// Rounds value * scale to whole milliseconds: dates and spans made from fractions keep whole
+// milliseconds, so saved values compare and read back exactly.
 bool ScaledMillis(double value, double scale, int64_t& millis) {
   if (std::isnan(value)) return false;
   double m = value * scale + (value >= 0 ? 0.5 : -0.5);

@@ -10,8 +10,9 @@
 // negative) with bit 63 set, so the stored number is negative; reading it back converts to the zone in
 // force at that instant, so a save written in one zone reads back as the same moment in another.
 //
-// Out-of-range arguments (a 30th of February, a date past 9999-12-31) throw std::out_of_range, as the
-// components and arithmetic of the original date type did; TryCreate and the parsers never throw.
+// Out-of-range arguments (a 30th of February, a date past 9999-12-31) throw std::out_of_range, in the
+// constructors and in arithmetic: such a date is a programming error. TryCreate and the parsers never
+// throw, so outside data (saved files, remote values, HTTP headers) goes through them.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,7 +36,7 @@ class TimeSpan {
       : ticks_(days * TicksPerDay + hours * TicksPerHour + minutes * TicksPerMinute +
                seconds * TicksPerSecond + milliseconds * TicksPerMillisecond) {}
 
-  // Rounded to the nearest millisecond, as the original span type did; values beyond the range
+  // Rounded to the nearest millisecond (whole milliseconds read back exactly); values beyond the range
   // saturate at MinValue/MaxValue (NaN gives Zero).
   static TimeSpan FromTicks(int64_t ticks) { return TimeSpan(ticks); }
   static TimeSpan FromMilliseconds(double value);
@@ -71,7 +72,7 @@ class TimeSpan {
   constexpr TimeSpan& operator-=(TimeSpan o) { ticks_ -= o.ticks_; return *this; }
   constexpr auto operator<=>(const TimeSpan&) const = default;
 
-  // "[-][d.]hh:mm:ss[.fffffff]", the constant form of the original span type.
+  // "[-][d.]hh:mm:ss[.fffffff]": the invariant constant form that remote values and saved texts use.
   std::string ToString() const;
 
  private:
@@ -129,7 +130,7 @@ class DateTime {
   TimeSpan TimeOfDay() const { return TimeSpan(ticks_ % TimeSpan::TicksPerDay); }
 
   // Arithmetic keeps the kind; a result outside the range throws std::out_of_range.
-  // Fractional arguments are rounded to the nearest millisecond, as the original date type did.
+  // Fractional arguments are rounded to the nearest millisecond, so repeated additions do not drift.
   DateTime Add(TimeSpan span) const { return AddTicks(span.Ticks()); }
   DateTime AddTicks(int64_t ticks) const;
   DateTime AddMilliseconds(double value) const;
@@ -146,7 +147,7 @@ class DateTime {
   DateTime& operator+=(TimeSpan span) { return *this = *this + span; }
   DateTime& operator-=(TimeSpan span) { return *this = *this - span; }
 
-  // Compares ticks only, as the original date type did.
+  // Compares ticks only: a UTC and a local value with the same ticks are equal, whatever their kind.
   constexpr bool operator==(const DateTime& o) const { return ticks_ == o.ticks_; }
   constexpr auto operator<=>(const DateTime& o) const { return ticks_ <=> o.ticks_; }
 

@@ -141,7 +141,8 @@ inline float MoveTowards(float cur, float target, float maxDelta) {
 inline bool Approximately(float a, float b) {
   return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f * 8);
 }
-// Rounds to the nearest whole number, halves to even (as the original engine's RoundToInt).
+// Rounds to the nearest whole number, halves to even (2.5 gives 2, 3.5 gives 4), so rounding many
+// halves does not bias a sum upwards.
 inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
 inline float SmoothStep(float from, float to, float t) {
   t = Clamp01(t);

@@ -34,7 +34,7 @@ class Random {
   double NextDouble();
 
   // Uniform in [min, maxExclusive); min when the two are equal; when min > maxExclusive, uniform in
-  // (maxExclusive, min], as the original engine did.
+  // (maxExclusive, min], so a range given in either order still draws inside it.
   int Range(int min, int maxExclusive);
   // Uniform in [min, maxInclusive], both ends included (either order).
   float Range(float min, float maxInclusive);

@@ -84,8 +84,8 @@ concept Record = std::is_class_v<T> && (record_detail::HasMemberFields<T> || rec
 template <class T>
 inline constexpr bool kRecord = Record<T>;
 
-// A dictionary that iterates in insertion order (as the original platform's dictionary does while
-// nothing is removed), so stored files keep the order in which entries were added. Keys must not be
+// A dictionary that iterates in insertion order, so stored files keep the order in which entries
+// were added (and files written before keep their order when read and written again). Keys must not be
 // changed through iterators.
 template <class K, class V, class Hash = std::hash<K>, class Equal = std::equal_to<K>>
 class OrderedMap {
@@ -167,7 +167,8 @@ class OrderedMap {
   std::unordered_map<K, size_t, Hash, Equal> index_;
 };
 
-// The engine's math types, stored as the original engine stored them.
+// The engine's math types, stored as objects with one member per component ("x", "y", "r", ...),
+// the form saved files and authored assets use.
 template <>
 struct ExternalFields<Vec2> {
   template <class V> static void Fields(V& v, Vec2& p) { v("x", p.x); v("y", p.y); }

@@ -25,7 +25,7 @@ class Behaviour;
 class RoutineScheduler;
 struct RoutineState;
 
-// Resume in the next frame (the original engine's "yield return null").
+// Resume in the next frame: the plain "wait one frame" of a routine.
 struct NextFrame {};
 // Resume at the end of this frame, after LateUpdate.
 struct EndOfFrame {};

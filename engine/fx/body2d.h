@@ -2,8 +2,8 @@
 // A 2D body: enough physics for flying coins and bees (an impulse, a velocity that is damped by
 // hand, gravity). Bodies move their object's world position.
 //
-// Physics runs in fixed steps of the engine's fixed time step, before the frame's updates (the
-// original engine's fixed update): each frame adds its game time to an accumulator and runs as many
+// Physics runs in fixed steps of the engine's fixed time step, before the frame's updates, so bodies
+// move the same at any frame rate: each frame adds its game time to an accumulator and runs as many
 // whole steps as fit (at most 8 a frame). A dynamic, simulated body integrates gravity times its
 // gravity scale and its forces into its velocity, applies its linear drag and moves by its
 // velocity; a kinematic body moves by its velocity only; a static or unsimulated body stays put.

@@ -34,7 +34,8 @@ struct Touch {
   bool fromMouse = false;  // the touch is the mouse's left button
 };
 
-// Key codes, numbered as the original engine numbers them.
+// Key codes. The numbers are fixed (ASCII for printable keys), so recorded input and settings keep
+// their meaning.
 enum class KeyCode : int {
   None = 0,
   Backspace = 8,

@@ -5,6 +5,16 @@
 #include <map>
 #include <memory>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/resource_path.h"
+
 namespace eng {
 namespace {
 
@@ -134,6 +144,62 @@ void AddRounded(Table& t, std::string key, int size, float radius, float border,
 
 void AddIcon(Table& t, std::string key, std::function<void(Texture2D&)> paint) {
   Add(t, std::move(key), 160, 160, 0, 1.25f, std::move(paint));
+}
+
+// Drawn sprites are SVG files a designer can edit: resources/sprites/<key>.svg, rasterised (anti-
+// aliased) when first used, at the size resources/sprites/sprites.json gives for the key
+// ({"key": {"width": w, "height": h, "border": b, "ppu": p}}; 256 x 256, no border and 1 otherwise).
+// A file replaces a procedural sprite of the same key.
+// The sprites folder last read: a key missing from the table is looked for again when the resources
+// root has changed since (tests and tools may point it elsewhere after the table was made).
+std::string& ScannedDir() {
+  static std::string dir;
+  return dir;
+}
+
+void AddSvgSprites(Table& t) {
+  namespace fs = std::filesystem;
+  const fs::path dir = render::ResourcePath("sprites");
+  ScannedDir() = dir.string();
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return;
+  nlohmann::json manifest = nlohmann::json::object();
+  if (std::ifstream in(dir / "sprites.json"); in) {
+    manifest = nlohmann::json::parse(in, nullptr, false);
+    if (manifest.is_discarded() || !manifest.is_object()) {
+      Log::Error("Sprites: resources/sprites/sprites.json is not a JSON object; using default sizes");
+      manifest = nlohmann::json::object();
+    }
+  }
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    if (entry.path().extension() != ".svg") continue;
+    const std::string key = entry.path().stem().string();
+    const nlohmann::json spec = manifest.contains(key) && manifest[key].is_object() ? manifest[key] : nlohmann::json::object();
+    auto number = [&spec](const char* name, float fallback) {
+      return spec.contains(name) && spec[name].is_number() ? spec[name].get<float>() : fallback;
+    };
+    const int w = std::clamp(static_cast<int>(number("width", 256)), 1, 4096);
+    const int h = std::clamp(static_cast<int>(number("height", 256)), 1, 4096);
+    const std::string path = entry.path().string();
+    Add(t, key, w, h, number("border", 0), std::max(0.01f, number("ppu", 1)), [path, key](Texture2D& img) {
+      SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+      SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, img.width, img.height) : nullptr;
+      if (rw) SDL_RWclose(rw);
+      SDL_Surface* rgba = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+      if (raw) SDL_FreeSurface(raw);
+      if (!rgba) {
+        Log::Error("Sprites: could not read " + path + ": " + SDL_GetError());
+        img = Texture2D(img.width, img.height, Color(1, 0, 1, 1));
+        return;
+      }
+      const int cw = std::min(img.width, rgba->w), ch = std::min(img.height, rgba->h);
+      for (int y = 0; y < ch; ++y) {
+        const auto* src = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        std::copy(src, src + cw * 4, img.Row(y));
+      }
+      SDL_FreeSurface(rgba);
+    });
+  }
 }
 
 Table BuildTable() {
@@ -383,6 +449,16 @@ Table BuildTable() {
     Fill(img, [tip2](Vec2 p) { return Union(Circle(p, {0.5f, 0.3f}, 0.13f), Polygon(p, tip2)); },
          Color::FromBytes(255, 210, 80));
   });
+  Add(t, "shadow_soft", 128, 128, 56, 1, [](Texture2D& img) {
+    // A blurred rounded rectangle: drawn under panels and buttons for a soft drop shadow.
+    Shade(img, [](Vec2 u) {
+      float d = Box(u, {0.5f, 0.5f}, {0.06f, 0.06f}, 0.0f);
+      float a = mathf::Clamp01(1 - d / 0.42f);
+      a = a * a * (3 - 2 * a);
+      return Color(0, 0, 0, a);
+    });
+  });
+  AddSvgSprites(t);
   return t;
 }
 
@@ -391,10 +467,19 @@ Table& GetTable() {
   return t;
 }
 
-Entry& Lookup(std::string_view key) {
+Table::iterator Find(std::string_view key) {
   Table& t = GetTable();
   auto it = t.find(key);
-  if (it == t.end()) it = t.find(std::string_view("UISprite"));
+  if (it == t.end() && render::ResourcePath("sprites") != ScannedDir()) {
+    AddSvgSprites(t);
+    it = t.find(key);
+  }
+  return it;
+}
+
+Entry& Lookup(std::string_view key) {
+  auto it = Find(key);
+  if (it == GetTable().end()) it = GetTable().find(std::string_view("UISprite"));
   return it->second;
 }
 
@@ -428,7 +513,7 @@ void Bleed(Texture2D& img) {
 
 const SpriteInfo& SpriteTable::Info(std::string_view key) { return Lookup(key).info; }
 
-bool SpriteTable::Has(std::string_view key) { return GetTable().count(key) > 0; }
+bool SpriteTable::Has(std::string_view key) { return Find(key) != GetTable().end(); }
 
 const Texture2D& SpriteTable::Pixels(std::string_view key) {
   Entry& e = Lookup(key);

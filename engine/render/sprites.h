@@ -1,15 +1,17 @@
 #pragma once
-// The sprite-key table: every sprite of the game is drawn procedurally from a key, so the game looks
-// clean without art files. A sprite is an RGBA picture made on first use (shapes with smooth edges)
-// plus how it stretches: a sprite with borders is nine-sliced (its corners keep their size), one
-// without is stretched over its rectangle.
+// The sprite-key table. A sprite is an RGBA picture made on first use plus how it stretches: a sprite
+// with borders is nine-sliced (its corners keep their size), one without is stretched over its
+// rectangle. Drawings are SVG files a designer edits, resources/sprites/<key>.svg, rasterised with
+// anti-aliasing at the size resources/sprites/sprites.json gives (themes "bg_*", "button", "panel",
+// "letter_tile", "logo_wheel", "splash_card"; docs/look.md); the rest are procedural (shapes with
+// smooth edges), and a file replaces a procedural sprite of the same key.
 //
-// Keys: "" and "white" (plain white), "square", "UISprite", "rounded", "rounded_small", "pill",
+// Procedural keys: "" and "white" (plain white), "square", "UISprite", "rounded", "rounded_small", "pill",
 // "circle", "ring", "ring_thin", "circle_soft", "gradient_v", "gradient_h", "shine", "star", "heart",
 // "coin", "bee", "check", "cross", "arrow_left", "arrow_right", "arrow_up", "arrow_down", "lock",
 // "gear", "play", "pause", "home", "hint", "rocket", "bullseye", "chest", "gift", "calendar",
 // "trophy", "sound_on", "sound_off", "music_on", "music_off", "video", "flame", "exp", "letter_tile",
-// "slot", "background". An unknown key draws as "UISprite", so any authored key still shows.
+// "slot", "background", "shadow_soft". An unknown key draws as "UISprite", so any authored key still shows.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -8,7 +8,7 @@
 
 namespace eng {
 
-// Values as the original engine numbers them (Landscape is LandscapeLeft).
+// Numbered so that saved settings and remote values keep their meaning (Landscape is LandscapeLeft).
 enum class ScreenOrientation {
   Unknown = 0,
   Portrait = 1,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "engine/audio/audio.h"
@@ -128,6 +130,25 @@ void Window::UpdateSize() {
   draw_h_ = std::max(1, draw_h_);
   painter_->Resize(draw_w_, draw_h_);
   Screen::SetSize(draw_w_, draw_h_);
+  ApplySafeAreaOverride(draw_w_, draw_h_);
+}
+
+void Window::ApplySafeAreaOverride(int width, int height) {
+  // The safe area is the whole window; WORDGAME_SAFE_AREA_INSETS="top,bottom,left,right" (drawable
+  // pixels) pretends to be a phone with a notch or bars, for checking screens by hand.
+  const char* insets = std::getenv("WORDGAME_SAFE_AREA_INSETS");
+  if (!insets || !*insets) return;
+  int top = 0, bottom = 0, left = 0, right = 0;
+  char extra = 0;
+  if (std::sscanf(insets, "%d,%d,%d,%d%c", &top, &bottom, &left, &right, &extra) != 4 || top < 0 || bottom < 0 ||
+      left < 0 || right < 0 || top + bottom >= height || left + right >= width) {
+    static bool warned = false;
+    if (!warned) Log::Warning("WORDGAME_SAFE_AREA_INSETS is not \"top,bottom,left,right\" within the window; ignored");
+    warned = true;
+    return;
+  }
+  Screen::SetSafeArea({static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(width - left - right),
+                       static_cast<float>(height - top - bottom)});
 }
 
 Vec2 Window::ToScreen(float x, float y) const {

@@ -61,6 +61,7 @@ class Window {
  private:
   Window() = default;
   void UpdateSize();
+  void ApplySafeAreaOverride(int width, int height);
   Vec2 ToScreen(float windowX, float windowY) const;
 
   SDL_Window* window_ = nullptr;

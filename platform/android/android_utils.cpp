@@ -29,10 +29,22 @@ const char* Env(const char* name) {
 
 }  // namespace
 
+bool IsEUTerritory(const std::string& t) {
+  // The European Economic Area, and the two neighbours with the same consent rules.
+  static const char* kCodes[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE", "GR", "HU", "IE",
+                                 "IT", "LV", "LT", "LU", "MT", "NL", "PL", "PT", "RO", "SK", "SI", "ES", "SE", "IS",
+                                 "LI", "NO", "GB", "CH"};
+  for (const char* c : kCodes)
+    if (t == c) return true;
+  return false;
+}
+
 DesktopHelperSettings DesktopHelperSettings::FromEnvironment() {
   DesktopHelperSettings s;
+  s.euUser = IsEUTerritory(SystemTerritory());
   if (const char* eu = Env("WORDGAME_EU_USER")) s.euUser = std::string(eu) != "0" && std::string(eu) != "false";
   if (const char* country = Env("WORDGAME_COUNTRY_ANSWER")) s.countryAnswer = country;
+  if (const char* rotate = Env("WORDGAME_AUTOROTATE")) s.accelerometerRotation = std::string(rotate) == "1" ? 1 : 0;
   if (const char* sdk = Env("WORDGAME_SDK_LEVEL")) {
     char* end = nullptr;
     long v = std::strtol(sdk, &end, 10);
@@ -69,7 +81,29 @@ std::string DesktopHelperLibrary::GetCountryCode() {
   return "unknown," + SystemTerritory();
 }
 
-void DesktopHelperLibrary::Toast(const std::string& message) { eng::Log::Info("Toast: " + message); }
+namespace {
+ToastPresenter& Presenter() {
+  static ToastPresenter presenter;
+  return presenter;
+}
+const bool kResetPresenter = eng::OnReset([] { Presenter() = nullptr; });
+}  // namespace
+
+void SetToastPresenter(ToastPresenter presenter) { Presenter() = std::move(presenter); }
+
+int HelperLibrary::GetSystemSettingInt(const std::string& name) {
+  throw std::runtime_error("android.provider.Settings$SettingNotFoundException: " + name);
+}
+
+void DesktopHelperLibrary::Toast(const std::string& message) {
+  eng::Log::Info("Toast: " + message);
+  if (Presenter()) Presenter()(message);
+}
+
+int DesktopHelperLibrary::GetSystemSettingInt(const std::string& name) {
+  if (name == "accelerometer_rotation") return settings_.accelerometerRotation;
+  return HelperLibrary::GetSystemSettingInt(name);
+}
 
 void DesktopHelperLibrary::ShowDialog(const std::string& description, const std::string& positive,
                                       const std::string& negative, const std::string& neutral,
@@ -101,6 +135,13 @@ void FakeHelperLibrary::Call() {
 bool FakeHelperLibrary::IsEU() {
   Call();
   return euUser;
+}
+
+int FakeHelperLibrary::GetSystemSettingInt(const std::string& name) {
+  Call();
+  auto it = systemSettings.find(name);
+  if (it == systemSettings.end()) return HelperLibrary::GetSystemSettingInt(name);
+  return it->second;
 }
 
 std::string FakeHelperLibrary::GetCountryCode() {

@@ -3,11 +3,14 @@
 // game sees it, with the desktop stand-in and a scriptable fake.
 //
 // The desktop stand-in answers from its settings and never throws:
-//   EU user      true (the stricter consent path)           WORDGAME_EU_USER=0|1
+//   EU user      the locale's territory is in the EEA, GB or CH  WORDGAME_EU_USER=0|1
 //   country      "unknown," + the system locale's territory   WORDGAME_COUNTRY_ANSWER="sim,ES"
 //   SDK level    -1 (not known: callers fall back)           WORDGAME_SDK_LEVEL=33
-// Toasts and dialogs are written to the engine log; a dialog stays pending until ClickDialog.
+//   auto-rotate  0 (the game keeps its default orientation)  WORDGAME_AUTOROTATE=1
+// Toasts go to the toast presenter (the game's in-window toast) and the engine log; dialogs are
+// written to the log and stay pending until ClickDialog.
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,10 +37,14 @@ class HelperLibrary {
   virtual int GetSDKLevel() = 0;
   // The platform's play-services availability check (GoogleApiAvailability): 0 is success.
   virtual int IsGooglePlayServicesAvailable() = 0;
+  // Settings$System.getInt(contentResolver, name), such as "accelerometer_rotation" (the device's
+  // auto-rotate switch). Throws when the setting cannot be read (off Android, or a missing setting).
+  virtual int GetSystemSettingInt(const std::string& name);
 };
 
 struct DesktopHelperSettings {
   bool euUser = true;
+  int accelerometerRotation = 0;  // auto-rotation off: the game keeps its default orientation
   std::string countryAnswer;  // empty: "unknown," + the locale's territory ("XX" when it has none)
   int sdkLevel = -1;
 
@@ -45,6 +52,8 @@ struct DesktopHelperSettings {
   static DesktopHelperSettings FromEnvironment();
 };
 
+// Whether a territory code counts as an EU user's (the EEA, GB, CH).
+bool IsEUTerritory(const std::string& territory);
 // The territory of a locale name such as "es_ES.UTF-8" or "fr-CA" ("XX" when there is none).
 std::string TerritoryOfLocale(const std::string& locale);
 // The territory of the process's locale (LC_ALL, LC_MESSAGES, LANG).
@@ -65,6 +74,7 @@ class DesktopHelperLibrary : public HelperLibrary {
   void ShowDialog(const std::string& description, const std::string& positive, const std::string& negative,
                   const std::string& neutral, DialogCallback onClick) override;
   int GetSDKLevel() override { return settings_.sdkLevel; }
+  int GetSystemSettingInt(const std::string& name) override;
   // A desktop has no play services: 1, "service missing".
   int IsGooglePlayServicesAvailable() override { return 1; }
 
@@ -86,6 +96,7 @@ class FakeHelperLibrary : public HelperLibrary {
   std::string countryAnswer = "sim,ES";
   int sdkLevel = 33;
   int playServicesStatus = 0;
+  std::map<std::string, int> systemSettings;  // a missing name throws, as an unknown setting does
   bool fails = false;
   std::vector<std::string> toasts;
   std::vector<Dialog> dialogs;
@@ -98,10 +109,16 @@ class FakeHelperLibrary : public HelperLibrary {
                   const std::string& neutral, DialogCallback onClick) override;
   int GetSDKLevel() override;
   int IsGooglePlayServicesAvailable() override;
+  int GetSystemSettingInt(const std::string& name) override;
 
  private:
   void Call();
 };
+
+// Where the desktop library shows a toast (set by the toast module; none: the log only). Reset by
+// the reset registry.
+using ToastPresenter = std::function<void(const std::string& message)>;
+void SetToastPresenter(ToastPresenter presenter);
 
 // The library in use (the desktop stand-in unless a test set another); reset by the reset registry.
 std::shared_ptr<HelperLibrary> Helper();

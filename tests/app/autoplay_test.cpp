@@ -59,6 +59,8 @@ TEST_F(AutoplayTest, FiveLevelsFromAnEmptyFolderThenTheSixthContinues) {
     EXPECT_GT(Field(levels[i], "words"), 0) << levels[i];
     EXPECT_EQ(Field(levels[i], "found"), Field(levels[i], "words")) << levels[i];
     EXPECT_GE(Field(levels[i], "coins"), 0) << levels[i];
+    EXPECT_GE(Field(levels[i], "drags"), Field(levels[i], "words")) << "one drag per word at least: " << levels[i];
+    EXPECT_EQ(Field(levels[i], "strays"), 0) << levels[i];
     exp = Field(levels[i], "exp") + 100 * (Field(levels[i], "rank") - 1);
   }
   EXPECT_EQ(exp, 5 * 20) << "the shipped experience per level and per rank";

@@ -31,7 +31,8 @@ TEST(ModulesTest, EveryRegisteredModuleStartsAndStartUpFinishes) {
 
   auto settings = TolvanController::mySettings();
   ASSERT_GE(settings->Links.size(), 38u) << "the shipped asset lists every module";
-  for (const char* name : {"Basic Tools", "Firebase", "Crashlytics", "DevConsole", "Basic Scenes"}) {
+  for (const char* name :
+       {"Basic Tools", "Firebase", "Crashlytics", "DevConsole", "Basic Scenes", "Background Canvas", "ImageDictionary"}) {
     auto link = std::find_if(settings->Links.begin(), settings->Links.end(),
                              [&](auto& l) { return l->TolvanName() == name; });
     ASSERT_NE(link, settings->Links.end()) << name;
@@ -52,6 +53,9 @@ TEST(ModulesTest, EveryRegisteredModuleStartsAndStartUpFinishes) {
   EXPECT_TRUE(Firebase_Template::DependenciesValid);
   const size_t total = TolvanController::LoadingTolvans().size();
   EXPECT_EQ(TolvanController::TolvansReady().size(), total);
+  const auto ready = TolvanController::TolvansReady();
+  for (const char* name : {"Background Canvas", "ImageDictionary"})
+    EXPECT_NE(std::find(ready.begin(), ready.end(), name), ready.end()) << name << " reported ready";
   const std::string line = app::StatusLine();
   EXPECT_NE(line.find("modules=" + std::to_string(total) + "/" + std::to_string(total)), std::string::npos) << line;
   EXPECT_NE(line.find("finished=true"), std::string::npos) << line;

@@ -20,6 +20,8 @@ TEST(OptionsTest, ParsesOrRejectsWithAClearMessage) {
       {{"--seed", "abc"}, false, "--seed"},
       {{"--bogus"}, false, "unknown option '--bogus'"},
       {{"--screenshot"}, false, "file name"},
+      {{"--gallery"}, false, "--gallery needs a folder"},
+      {{"--gallery", "/tmp/g", "--screens", "a,b", "--lang", "ES"}, true, ""},
   };
   for (const auto& c : cases) {
     auto r = app::ParseOptions(c.args);
@@ -33,6 +35,11 @@ TEST(OptionsTest, ParsesOrRejectsWithAClearMessage) {
   EXPECT_EQ(r.options.frames, 120);
   EXPECT_EQ(r.options.seed.value_or(0), 7u);
   EXPECT_EQ(r.options.data_dir, "/tmp/x");
+
+  auto g = app::ParseOptions({"--gallery", "/tmp/g", "--screens", "level,,win", "--lang", "ES"});
+  EXPECT_EQ(g.options.gallery_dir, "/tmp/g");
+  EXPECT_EQ(g.options.gallery_screens, (std::vector<std::string>{"level", "win"}));
+  EXPECT_EQ(g.options.lang, "ES");
 }
 
 }  // namespace

@@ -87,7 +87,9 @@ bool Build(const BuildOptions& options, std::string* error) {
     orderDefaults[ReorderDic::RCKey2(lang.code)] = second;
 
     std::vector<std::string> blocked(lexicon.blocked.begin(), lexicon.blocked.end());
-    dataFiles.emplace_back(options.dataDir + "/" + lang.code + ".common.txt", JoinLines(lexicon.common));
+    std::vector<std::string> ranked;
+    for (const auto& w : lexicon.common) ranked.push_back(w + "\t" + std::to_string(lexicon.rank.at(w)));
+    dataFiles.emplace_back(options.dataDir + "/" + lang.code + ".common.txt", JoinLines(ranked));
     dataFiles.emplace_back(options.dataDir + "/" + lang.code + ".blocked.txt", JoinLines(blocked));
   }
   auto params = std::make_unique<ParamTable_BBDD>();

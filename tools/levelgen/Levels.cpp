@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "TolvanPlugins/AccentsDictionary/WordLetters.h"
+#include "tools/levelgen/Frequency.h"
 
 namespace levelgen {
 
@@ -32,22 +33,26 @@ bool Spellable(const std::vector<uint8_t>& word, const std::vector<uint8_t>& mai
 }
 
 Difficulty DifficultyOf(int level) {
-  if (level <= 5) return {3, 3, 2, 3, 0.05};
-  if (level <= 10) return {3, 4, 2, 3, 0.08};
-  if (level <= 30) return {4, 4, 3, 4, 0.12};
-  if (level <= 60) return {4, 5, 3, 5, 0.18};
-  if (level <= 120) return {5, 5, 4, 6, 0.25};
-  if (level <= 250) return {5, 6, 5, 7, 0.35};
-  if (level <= 500) return {6, 6, 5, 8, 0.45};
-  if (level <= 900) return {6, 7, 6, 10, 0.6};
-  if (level <= 1500) return {6, 7, 6, 12, 0.8};
-  return {6, 8, 7, 13, 1.0};
+  if (level <= 5) return {3, 3, 2, 3, 1500};
+  if (level <= 10) return {3, 4, 2, 3, 2000};
+  if (level <= 30) return {4, 4, 3, 4, 3000};
+  if (level <= 60) return {4, 5, 3, 5, 4500};
+  if (level <= 120) return {5, 5, 4, 6, 6500};
+  if (level <= 250) return {5, 6, 5, 7, 9000};
+  if (level <= kFirstLevelsCount) return {6, 6, 5, 8, 12000};
+  if (level <= 900) return {6, 7, 6, 10, 20000};
+  if (level <= 1500) return {6, 7, 6, 12, 30000};
+  return {6, 8, 7, 13, kMaxBoardRank};
 }
+
+// The rank a level may relax to when nothing fits: the first levels never past kFirstLevelsMaxRank.
+int RankCeiling(int level) { return level <= kFirstLevelsCount ? kFirstLevelsMaxRank : kMaxBoardRank; }
 
 namespace {
 
 struct Candidate {
-  std::size_t index;  // position in lexicon.common (its commonness rank)
+  std::size_t index;  // position in lexicon.common
+  int rank;           // frequency rank in the language
   std::string word;
   int letters;
   std::vector<uint8_t> counts;
@@ -70,13 +75,14 @@ LevelSet BuildLevels(const Lexicon& lexicon, const LanguageSpec& lang, uint64_t 
 
   std::vector<Candidate> pool;
   for (std::size_t i = 0; i < lexicon.common.size(); ++i) {
-    Candidate c{i, lexicon.common[i], static_cast<int>(wordletters::LetterCount(lexicon.common[i])), {}, {}};
+    auto r = lexicon.rank.find(lexicon.common[i]);
+    if (r == lexicon.rank.end()) continue;
+    Candidate c{i, r->second, lexicon.common[i], static_cast<int>(wordletters::LetterCount(lexicon.common[i])), {}, {}};
     if (c.letters < kMinLetters || c.letters > kMaxLetters) continue;
     if (!LetterCounts(c.word, lang, c.counts)) continue;
     c.wheel = SortedLetters(c.word);
     pool.push_back(std::move(c));
   }
-  const double poolSize = static_cast<double>(std::max<std::size_t>(lexicon.common.size(), 1));
 
   std::unordered_set<std::string> usedMains;    // WORD of each main word
   std::unordered_set<std::string> usedWheels;   // sorted letters of each main word
@@ -87,15 +93,14 @@ LevelSet BuildLevels(const Lexicon& lexicon, const LanguageSpec& lang, uint64_t 
     bool placed = false;
     // Relax step by step when nothing fits: more rare words, then fewer words.
     for (int relax = 0; relax < 8 && !placed; ++relax) {
-      double rarity = std::min(1.0, d.rarity + 0.15 * relax);
+      int maxRank = std::min(RankCeiling(level), static_cast<int>(d.maxRank * (1.0 + 0.2 * relax)));
       int minWords = std::max(2, d.minWords - relax / 2);
       // Late levels may fall back to a main word one letter shorter than asked (never below 5).
       int minLetters = relax >= 4 && d.minLetters > 5 ? d.minLetters - 1 : d.minLetters;
-      std::size_t limit = static_cast<std::size_t>(poolSize * rarity) + 1;
       // Main words: common enough for this stage, not used yet, drawn at random among the best few.
       std::vector<const Candidate*> mains;
       for (const auto& c : pool) {
-        if (c.index >= limit) break;
+        if (c.rank > maxRank) break;
         if (c.letters < minLetters || c.letters > d.maxLetters) continue;
         if (usedMains.count(c.word) || usedWheels.count(c.wheel)) continue;
         mains.push_back(&c);
@@ -111,7 +116,7 @@ LevelSet BuildLevels(const Lexicon& lexicon, const LanguageSpec& lang, uint64_t 
         if (options.size() >= 24) break;
         std::vector<const Candidate*> sub;
         for (const auto& c : pool) {
-          if (c.index >= limit) break;
+          if (c.rank > maxRank) break;
           if (&c == m || c.letters > m->letters) continue;
           if (Spellable(c.counts, m->counts)) sub.push_back(&c);
         }
@@ -152,20 +157,24 @@ LevelSet BuildLevels(const Lexicon& lexicon, const LanguageSpec& lang, uint64_t 
   }
 
   // The level order: by weight (wheel letters plus words to find) with a little noise, so difficulty
-  // grows steadily but not in lock step; the opening levels stay first as they were made.
+  // grows steadily but not in lock step; the opening levels stay first as they were made, and the first
+  // levels are ordered among themselves, since their words come from the most frequent ones only.
   const std::size_t opening = 10;
-  std::vector<std::pair<double, std::size_t>> weighted;
   std::uniform_real_distribution<double> jitter(0.0, 1.5);
-  for (std::size_t i = opening; i < set.levels.size(); ++i) {
-    const Level& lv = set.levels[i];
-    double w = static_cast<double>(wordletters::LetterCount(lv.words[0]) + lv.words.size());
-    weighted.emplace_back(w + jitter(rng), i);
-  }
-  std::stable_sort(weighted.begin(), weighted.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::size_t> byLevel;
   for (std::size_t i = 0; i < std::min(opening, set.levels.size()); ++i) byLevel.push_back(i);
-  for (const auto& [w, i] : weighted) byLevel.push_back(i);
+  const std::size_t first = std::min(set.levels.size(), static_cast<std::size_t>(kFirstLevelsCount));
+  for (auto [from, to] : {std::pair{opening, first}, std::pair{first, set.levels.size()}}) {
+    std::vector<std::pair<double, std::size_t>> weighted;
+    for (std::size_t i = from; i < to; ++i) {
+      const Level& lv = set.levels[i];
+      double w = static_cast<double>(wordletters::LetterCount(lv.words[0]) + lv.words.size());
+      weighted.emplace_back(w + jitter(rng), i);
+    }
+    std::stable_sort(weighted.begin(), weighted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [w, i] : weighted) byLevel.push_back(i);
+  }
 
   // Puzzle ids: the levels are stored in a shuffled order under ids 1..N, and the level order maps each
   // level number to its puzzle, so the order can be changed later without touching the puzzles.

@@ -23,7 +23,7 @@ struct LevelSet {
 struct Difficulty {
   int minLetters, maxLetters;  // of the main word
   int minWords, maxWords;      // words to find, main word included
-  double rarity;               // 0: only the most common words ... 1: any common word
+  int maxRank;                 // board words are among this many most frequent words of the language
 };
 Difficulty DifficultyOf(int level);
 

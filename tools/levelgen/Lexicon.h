@@ -11,10 +11,12 @@
 
 namespace levelgen {
 
-// The inputs folder: Debian packages unpacked under it (usr/share/dict, usr/share/hunspell) and npm
-// packages installed into it (node_modules/).
+// The inputs folder: Debian packages unpacked under it (usr/share/dict, usr/share/onboard), the Hunspell
+// dictionaries expanded with their affixes (unmunched/<dic>.txt) and npm packages installed into it
+// (node_modules/). The curated lists (<LANG>.not-board.txt) are the project's own, in listsDir.
 struct Inputs {
   std::string root;
+  std::string listsDir = LEVELGEN_LISTS_DIR;
 };
 
 struct Lexicon {
@@ -22,8 +24,9 @@ struct Lexicon {
   // Rows for the dictionary table: ordered by WORD; of several written forms of one WORD the preferred
   // one (the common one, else the plain one) comes first.
   std::vector<Dic_OrigWord_Tuple> dictionary;
-  // WORD forms that levels may use, most common first.
+  // WORD forms that levels may use, most common first, and the frequency rank of each.
   std::vector<std::string> common;
+  std::unordered_map<std::string, int> rank;
   // WORD forms kept out of levels and out of the dictionary.
   std::unordered_set<std::string> blocked;
 };
@@ -35,6 +38,11 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
 std::unordered_set<std::string> ReadBlocked(const Inputs& inputs, const LanguageSpec& lang, std::string* error);
 // Whether a WORD is blocked: one of the words, or one of them with an inflection ending of the language.
 bool IsBlocked(const std::string& word, const std::unordered_set<std::string>& blocked, const LanguageSpec& lang);
+
+// Words a native speaker would not accept on a board however frequent (letter names, interjections,
+// abbreviations, archaic, regional and technical words, names), one per line, "#" starts a comment;
+// lower-case written forms or WORD forms.
+bool ReadNotBoard(const std::string& path, std::unordered_set<std::string>& out, std::string* error);
 
 // Minimum and maximum letters of a word on the wheel.
 constexpr int kMinLetters = 3;

@@ -1,5 +1,7 @@
 #include "tools/levelgen/Verify.h"
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include "TolvanPlugins/ScriptableBBDD/BBDDFormat.h"
 #include "TolvanPlugins/ScriptableBBDD/ContentAssets.h"
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
+#include "tools/levelgen/Frequency.h"
 #include "tools/levelgen/Languages.h"
 #include "tools/levelgen/Levels.h"
 #include "tools/levelgen/Lexicon.h"
@@ -33,11 +36,37 @@ std::unordered_set<std::string> ReadSet(const std::string& path, bool& ok) {
   return out;
 }
 
+// "word<TAB>rank" lines: the common words and their frequency ranks.
+std::unordered_map<std::string, int> ReadRanks(const std::string& path, bool& ok) {
+  std::unordered_map<std::string, int> out;
+  auto text = content_assets::ReadFile(path);
+  ok = text.has_value();
+  if (!text) return out;
+  std::istringstream in(*text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    out[line.substr(0, tab)] = std::atoi(line.c_str() + tab + 1);
+  }
+  return out;
+}
+
+std::string Percent(double p) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f%%", p);
+  return buf;
+}
+
 }  // namespace
 
 std::string LanguageReport::Line() const {
+  const std::string first = std::to_string(kFirstLevelsMaxRank);
   return language + " levels=" + std::to_string(levels) + " words=" + std::to_string(words) +
-         " dictionary=" + std::to_string(dictionary) + " failures=" + std::to_string(failures);
+         " dictionary=" + std::to_string(dictionary) + " failures=" + std::to_string(failures) + " ranks: 1-" +
+         std::to_string(kFirstLevelsCount) + "<=" + first + " " + Percent(firstWithinFirstRank) + " all<=" + first +
+         " " + Percent(allWithinFirstRank) + " all<=" + std::to_string(kMaxBoardRank) + " " +
+         Percent(allWithinMaxRank);
 }
 
 bool Verify(const VerifyOptions& options, std::vector<LanguageReport>& reports, std::string* error) {
@@ -84,7 +113,7 @@ bool Verify(const VerifyOptions& options, std::vector<LanguageReport>& reports, 
       if (r.problems.size() < 20) r.problems.push_back(p);
     };
     bool okCommon = false, okBlocked = false;
-    auto common = ReadSet(options.dataDir + "/" + lang.code + ".common.txt", okCommon);
+    auto common = ReadRanks(options.dataDir + "/" + lang.code + ".common.txt", okCommon);
     auto blocked = ReadSet(options.dataDir + "/" + lang.code + ".blocked.txt", okBlocked);
     if (!okCommon || !okBlocked) problem("missing common or blocked word list in " + options.dataDir);
 
@@ -108,6 +137,7 @@ bool Verify(const VerifyOptions& options, std::vector<LanguageReport>& reports, 
     std::unordered_set<int> puzzles;
     std::unordered_set<std::string> mains;
     std::vector<int> mainLetters;
+    int firstWords = 0, firstWithin = 0, allWithin = 0, allWithinMax = 0;
     for (int level = 1; level <= r.levels; ++level) {
       std::string at = "level " + std::to_string(level) + ": ";
       auto params = NO_DBREADER::GetLevelParameters(level);
@@ -145,10 +175,27 @@ bool Verify(const VerifyOptions& options, std::vector<LanguageReport>& reports, 
           flag(folded + " cannot be spelt from " + main);
         if (!NO_DBREADER::IsHidden(folded)) flag(folded + " is not in the dictionary");
         if (NO_DBREADER::GetOriginalWord(folded, lang.code) != w) flag(w + " is not the written form of " + folded);
-        if (okCommon && !common.count(folded)) flag(folded + " is not a common word");
+        auto rank = common.find(folded);
+        const int wordRank = rank == common.end() ? INT_MAX : rank->second;
+        if (okCommon && rank == common.end()) flag(folded + " is not a common word");
+        if (level <= kFirstLevelsCount) {
+          ++firstWords;
+          if (wordRank <= kFirstLevelsMaxRank) {
+            ++firstWithin;
+          } else if (rank != common.end()) {
+            flag(folded + " has frequency rank " + std::to_string(wordRank) + ", past " +
+                 std::to_string(kFirstLevelsMaxRank));
+          }
+        }
+        if (wordRank <= kFirstLevelsMaxRank) ++allWithin;
+        if (wordRank <= kMaxBoardRank) ++allWithinMax;
         if (okBlocked && IsBlocked(folded, blocked, lang)) flag(folded + " is an offensive word");
       }
     }
+    auto share = [](int n, int of) { return of == 0 ? 0.0 : 100.0 * n / of; };
+    r.firstWithinFirstRank = share(firstWithin, firstWords);
+    r.allWithinFirstRank = share(allWithin, r.words);
+    r.allWithinMaxRank = share(allWithinMax, r.words);
     // Growing difficulty: a level's weight is its wheel letters plus its words to find; the average over a
     // block of 200 levels never falls clearly below that of an earlier block.
     double previous = 0;

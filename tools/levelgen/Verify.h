@@ -12,14 +12,18 @@ struct LanguageReport {
   int words = 0;       // words to find, over all levels
   int dictionary = 0;  // rows of the language's dictionary
   int failures = 0;    // levels that break a rule (and rules of the language as a whole)
+  // Shares of board words (in percent) within the frequency ranks: levels 1-500 within the first-levels
+  // rank, all levels within that rank and within the last rank.
+  double firstWithinFirstRank = 0, allWithinFirstRank = 0, allWithinMaxRank = 0;
   std::vector<std::string> problems;  // the first few, for the log
 
-  std::string Line() const;  // "LANG levels=N words=N dictionary=N failures=N"
+  // "LANG levels=N words=N dictionary=N failures=N ranks: 1-500<=15000 P% all<=15000 P% all<=40000 P%"
+  std::string Line() const;
 };
 
 struct VerifyOptions {
   std::string resourcesDir;  // holds BBDD/BBDD.txt, AccentsDictionary.json, LevelOrderDefaults.json
-  std::string dataDir;       // holds <LANG>.common.txt and <LANG>.blocked.txt
+  std::string dataDir;       // holds <LANG>.common.txt (word, frequency rank) and <LANG>.blocked.txt
 };
 
 // Loads the assets and checks every language; false when something could not be loaded at all.

@@ -82,7 +82,7 @@ class Trace {
   }
   static std::string FormatTexts(std::string_view format, const std::vector<std::string>& args);
 
-  // The text form of one argument, as the original platform printed it (True/False for booleans).
+  // The text form of one argument (booleans as True/False, the form crash reports and log readers expect).
   template <class T>
   static std::string ToText(const T& value) {
     if constexpr (std::is_same_v<T, bool>) {

@@ -287,6 +287,7 @@ Profile Profile::CopyOf(const Profile& p) {
   if (p._AnalyticsCount) c._AnalyticsCount = std::make_shared<SerializedAmountOfAnalyticDictionary>(*p._AnalyticsCount);
   if (p.HiddenSet) c.HiddenSet = std::make_shared<std::vector<std::string>>(*p.HiddenSet);
   if (p.endgameList) c.endgameList = std::make_shared<EndGameLevelList>(*p.endgameList);
+  if (p.cMPProfileData) c.cMPProfileData = std::make_shared<TolvanCMP::Data::CMP_ProfileData>(*p.cMPProfileData);
   c._sale = nullptr;
   return c;
 }

@@ -17,6 +17,7 @@
 #include "TolvanPlugins/GameFlow/Models/EndGameLevelList.h"
 #include "TolvanPlugins/GameFlow/Models/LevelParameters.h"
 #include "TolvanPlugins/GameFlow/Models/PlayerConfig.h"
+#include "TolvanPlugins/TolvanCMP/Data/CMP_Data.h"
 #include "engine/core/math.h"
 
 class GameBehaviour;
@@ -160,6 +161,7 @@ class Profile : public Profile_Template {
   bool HiddenLightActive = false;
   std::shared_ptr<EndGameLevelList> endgameList;
   int32_t amountOfRewardedsSeen = 0;
+  std::shared_ptr<TolvanCMP::Data::CMP_ProfileData> cMPProfileData;  // the consent answers
   std::string RotatoryCurrentHint;
 
   Profile() = default;
@@ -188,6 +190,11 @@ class Profile : public Profile_Template {
     _currentLevel = rank;
   }
   int SessionsAmount();
+  // The consent answer store (created empty for a profile saved before it existed).
+  TolvanCMP::Data::CMP_ProfileData& CMPProfileData() {
+    if (!cMPProfileData) cMPProfileData = std::make_shared<TolvanCMP::Data::CMP_ProfileData>();
+    return *cMPProfileData;
+  }
 
   // ---- hidden words ----
   std::vector<std::string>& Hidden();
@@ -214,6 +221,7 @@ class Profile : public Profile_Template {
     v("HiddenLightActive", HiddenLightActive);
     v("endgameList", endgameList);
     v("amountOfRewardedsSeen", amountOfRewardedsSeen);
+    v("cMPProfileData", cMPProfileData);
     v("RotatoryCurrentHint", RotatoryCurrentHint);
   }
 };

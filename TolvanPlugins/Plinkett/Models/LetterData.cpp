@@ -14,20 +14,35 @@ const char* LetterStateName(LetterState state) {
   return "Hidden";
 }
 
+int32_t TextHash(const std::string& text) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : text) h = (h ^ c) * 16777619u;
+  return static_cast<int32_t>(h);
+}
+
+int32_t LetterData::GetHashCode() const { return TextHash(std::to_string(letterID.GetHashCode()) + _Value); }
+std::string LetterData::ToString() const { return _Value + "(" + letterID.ToString() + ")"; }
+
+void LetterData::FireStatusChangedEvent(LetterState lastState) const {
+  GEvent_Data_OnLetterStatusChanged e;
+  e.lastState = lastState;
+  e.data = *this;
+  e.Description =
+      std::string("Data: Letter status Changed To ") + LetterStateName(_State) + " from " + LetterStateName(lastState);
+  e.FireEvent();
+}
+
 LetterData LetterData::SetState(LetterState state) {
   LetterState last = _State;
   _State = state;
-  GEvent_Data_OnLetterStatusChanged e;
-  e.lastState = last;
-  e.data = *this;
-  e.Description = std::string("Data: Letter status Changed To ") + LetterStateName(state) + " from " + LetterStateName(last);
-  e.FireEvent();
+  FireStatusChangedEvent(last);
   return *this;
 }
 
 LetterData LetterData::SetHinted() { return SetState(LetterState::Hinted); }
 LetterData LetterData::SetCoin() { return SetState(LetterState::Coin); }
 LetterData LetterData::SetFound() { return SetState(LetterState::Found); }
+LetterData LetterData::SetChest() { return SetState(LetterState::Chest); }
 
 void WordData::Initialize(const std::string& word, int32_t id) {
   _originalWord = word;
@@ -45,6 +60,20 @@ bool WordData::IsCompleted() const {
   return true;
 }
 
+// Each letter's event fires before the letter is stored back, so a listener reading the list
+// during the event still sees the letter's previous state.
 void WordData::SetAllWordFound() {
-  for (auto& l : _Letters) l = l.SetFound();
+  for (auto& l : _Letters) {
+    LetterData changed = l;
+    l = changed.SetFound();
+  }
 }
+
+void WordData::SetAllWordHinted() {
+  for (auto& l : _Letters) {
+    LetterData changed = l;
+    l = changed.SetHinted();
+  }
+}
+
+int32_t WordData::GetHashCode() const { return TextHash(_originalWord + std::to_string(_wordID)); }

@@ -10,6 +10,9 @@ enum class LetterState : int32_t { Hidden = 0, Hinted = 1, Found = 2, Chest = 3,
 
 const char* LetterStateName(LetterState state);
 
+// A deterministic 32-bit hash of a text (the same on every run and platform).
+int32_t TextHash(const std::string& text);
+
 struct LetterData {
   std::string _Value;  // the letter as a one-character string, accents kept
   IntVector letterID;  // X = index of its word in the session's list, Y = index in the word
@@ -22,14 +25,20 @@ struct LetterData {
   // Equal letters have the same id and value; the state is not compared.
   bool operator==(const LetterData& o) const { return letterID == o.letterID && _Value == o._Value; }
   bool operator!=(const LetterData& o) const { return !(*this == o); }
-  int32_t GetHashCode() const { return letterID.GetHashCode(); }
-  std::string ToString() const { return letterID.ToString(); }
+  bool Equals(const LetterData& o) const { return *this == o; }
+  // The text hash of the id's hash in decimal followed by the value.
+  int32_t GetHashCode() const;
+  // The value, then the id in parentheses: "A((0,2))".
+  std::string ToString() const;
 
   // Set the state, announce the change (GEvent_Data_OnLetterStatusChanged) and return the changed
   // letter; the caller writes it back into its word.
   LetterData SetHinted();
   LetterData SetCoin();
   LetterData SetFound();
+  LetterData SetChest();
+  // Announces a change from `lastState` to the current state.
+  void FireStatusChangedEvent(LetterState lastState) const;
 
   template <class V>
   void Fields(V& v) {
@@ -53,6 +62,12 @@ struct WordData {
   bool IsCompleted() const;
   // Sets every letter to Found, announcing each change in order.
   void SetAllWordFound();
+  // The same with Hinted.
+  void SetAllWordHinted();
+  bool Equals(const WordData& o) const { return *this == o; }
+  // The text hash of the word followed by its id in decimal.
+  int32_t GetHashCode() const;
+  std::string ToString() const { return _originalWord; }
 
   bool operator==(const WordData& o) const {
     return _wordID == o._wordID && _originalWord == o._originalWord && _Letters == o._Letters;

@@ -173,8 +173,8 @@ TEST_F(GEventTest, ChangingALetterAnnouncesItWithItsDescription) {
   word.SetAllWordFound();
   EXPECT_TRUE(word.IsCompleted());
   ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[0], "Data: Letter status Changed To Hinted from Hidden|(3,1)|Hidden");
-  EXPECT_EQ(seen[2], "Data: Letter status Changed To Found from Hinted|(3,1)|Hinted");
+  EXPECT_EQ(seen[0], "Data: Letter status Changed To Hinted from Hidden|ñ((3,1))|Hidden");
+  EXPECT_EQ(seen[2], "Data: Letter status Changed To Found from Hinted|ñ((3,1))|Hinted");
   EXPECT_FALSE(WordData{}.IsCompleted());
 }
 

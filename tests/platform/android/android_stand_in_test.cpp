@@ -1,6 +1,9 @@
 // The desktop stand-in of the Android helper library.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/android/android_utils.h"
 
 namespace pa = platform::android;
@@ -52,4 +55,25 @@ TEST(AndroidStandInTest, DialogWaitsForAClick) {
   EXPECT_EQ(clicked, 1);
 }
 
+}  // namespace
+
+namespace {
+TEST(AndroidStandInEu, TheDesktopEuCheckFollowsTheLocaleUnlessTheEnvironmentSaysSo) {
+  const char* saved = std::getenv("LANG");
+  const std::string restore = saved ? saved : "";
+  if (std::getenv("LC_ALL") || std::getenv("LC_MESSAGES")) GTEST_SKIP() << "LC_ALL or LC_MESSAGES decide the locale here";
+  struct Case {
+    const char* lang;
+    const char* env;  // WORDGAME_EU_USER, or null
+    bool eu;
+  };
+  for (const Case& c : {Case{"es_ES.UTF-8", nullptr, true}, Case{"en_US.UTF-8", nullptr, false},
+                        Case{"C.UTF-8", nullptr, false}, Case{"en_US.UTF-8", "1", true}, Case{"de_DE", "0", false}}) {
+    setenv("LANG", c.lang, 1);
+    if (c.env) setenv("WORDGAME_EU_USER", c.env, 1); else unsetenv("WORDGAME_EU_USER");
+    EXPECT_EQ(platform::android::DesktopHelperSettings::FromEnvironment().euUser, c.eu) << c.lang;
+  }
+  unsetenv("WORDGAME_EU_USER");
+  if (saved) setenv("LANG", restore.c_str(), 1); else unsetenv("LANG");
+}
 }  // namespace

@@ -1,0 +1,64 @@
+// Screens of the privacy consent: the GDPR question, the platform consent form and the cookie notice.
+#include <memory>
+
+#include "TolvanPlugins/PopUps/PopUp_Template.h"
+#include "TolvanPlugins/TolvanCMP/Cookies/Cookies.h"
+#include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
+#include "TolvanPlugins/TolvanCMP/UI/TolvanCMP_PopUp.h"
+#include "app/gallery/gallery.h"
+#include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+#include "platform/android/android_utils.h"
+#include "platform/consent/consent_form.h"
+
+namespace app {
+namespace {
+
+bool ShowConsent(GalleryContext& g) {
+  auto rule = TolvanCMPManager::RCData().GetRule(TolvanCMPManager::CMP_GDPR_ALIAS());
+  if (!rule) return false;
+  TolvanCMP::UI::TolvanCMP_PopUp::SetParameters(rule->PopUpData());
+  if (!PopUp_Template::ShowAdvancedPopUp(TolvanCMPManager::CMP_POPUP_NAME)) return false;
+  g.StepSeconds(0.6);
+  return true;
+}
+
+bool ShowConsentForm(GalleryContext& g) {
+  auto form = std::make_shared<platform::consent::DesktopConsentForm>();
+  platform::consent::SetForm(form);
+  platform::consent::ShowDesktopFormView(*form);
+  g.Step(2);
+  return true;
+}
+
+bool ShowCookies(GalleryContext& g) {
+  // A new player in the EU, in the menu.
+  platform::android::DesktopHelperSettings eu;
+  eu.euUser = true;
+  platform::android::SetHelper(std::make_shared<platform::android::DesktopHelperLibrary>(eu));
+  g.engine().LoadScene("Menu", eng::LoadSceneMode::Single);
+  if (!g.StepUntil([] { return Cookies::i() && Cookies::i()->IsShown(); }, 30, "cookie notice shown")) return false;
+  // Until the menu has its own screen, a theme and the logo stand behind the notice.
+  auto* back = eng::ui::CreateUIObject("MenuBackdrop");
+  back->AddComponent<eng::Canvas>()->SetSortingOrder(-10);
+  auto* scaler = back->AddComponent<eng::CanvasScaler>();
+  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler->SetReferenceResolution({1080, 1920});
+  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddImage(eng::ui::StretchedRect("Theme", back->transform()), "bg_meadow", eng::Color::white(), false);
+  eng::ui::AddImage(eng::ui::PlacedRect("Logo", back->transform(), {0, 380}, {560, 560}), "logo_wheel",
+                    eng::Color::white(), false);
+  g.Step(2);
+  return true;
+}
+
+}  // namespace
+
+void AddConsentGalleryScreens() {
+  AddGalleryScreen("consent", ShowConsent);
+  AddGalleryScreen("consent-form", ShowConsentForm);
+  AddGalleryScreen("cookies", ShowCookies);
+}
+
+}  // namespace app

@@ -1,0 +1,387 @@
+#include "game/level_scene.h"
+
+#include "game/level_board.h"
+#include "TolvanPlugins/Plinkett/UI/LevelSceneHooks.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "TolvanPlugins/BackgroundCanvas/BackgroundCanvas.h"
+#include "TolvanPlugins/BasicTools/UI/GameLook.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyCounterBuilder.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
+#include "TolvanPlugins/GameFlow/GameController.h"
+#include "TolvanPlugins/GameFlow/GameFlow_Template.h"
+#include "TolvanPlugins/GameFlow/LevelNeighbours.h"
+#include "TolvanPlugins/Plinkett/UI/CheatManager.h"
+#include "TolvanPlugins/Plinkett/UI/PausePanel.h"
+#include "TolvanPlugins/Plinkett/UI/PopUpWin.h"
+#include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
+#include "TolvanPlugins/Plinkett/Utils/FadePopUp.h"
+#include "TolvanPlugins/Plinkett/VideoPlayer/GameController_VideoPlayer.h"
+#include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "TolvanPlugins/ValkoLocalization/LocalizationText.h"
+#include "engine/anim/animator.h"
+#include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+
+namespace game {
+namespace {
+
+using GameLook::Palette::Ink;
+using GameLook::Palette::InkSoft;
+
+constexpr int kGameSortingOrder = 0;
+constexpr int kPauseSortingOrder = 400;
+constexpr int kWinSortingOrder = 300;
+constexpr int kDevSortingOrder = 900;
+const eng::Color kShade{0.05f, 0.04f, 0.12f, 0.62f};
+
+eng::RectTransform* Rt(eng::GameObject* g) { return static_cast<eng::RectTransform*>(g->transform()); }
+
+eng::GameObject* Stretch(const std::string& name, eng::Transform* parent) {
+  auto* g = eng::ui::CreateUIObject(name, parent);
+  Rt(g)->SetAnchors({0, 0}, {1, 1});
+  Rt(g)->SetSizeDelta({0, 0});
+  return g;
+}
+
+eng::GameObject* Box(const std::string& name, eng::Transform* parent, eng::Vec2 position, eng::Vec2 size,
+                     eng::Vec2 anchor = {0.5f, 0.5f}) {
+  auto* g = eng::ui::CreateUIObject(name, parent);
+  Rt(g)->SetAnchors(anchor, anchor);
+  Rt(g)->SetSizeDelta(size);
+  Rt(g)->SetAnchoredPosition(position);
+  return g;
+}
+
+eng::Image* Picture(eng::Transform* parent, const std::string& name, const std::string& sprite, eng::Vec2 position,
+                    eng::Vec2 size, eng::Color color) {
+  auto* image = Box(name, parent, position, size)->AddComponent<eng::Image>();
+  image->SetSprite(sprite);
+  image->SetColor(color);
+  image->SetRaycastTarget(false);
+  return image;
+}
+
+// A screen-space canvas scaled from the 1080x1920 reference.
+eng::GameObject* ScreenCanvas(const std::string& name, int order, eng::Transform* parent = nullptr) {
+  auto* root = eng::ui::CreateUIObject(name, parent);
+  root->AddComponent<eng::Canvas>()->SetSortingOrder(order);
+  auto* scaler = root->AddComponent<eng::CanvasScaler>();
+  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler->SetReferenceResolution({1080, 1920});
+  scaler->SetMatchWidthOrHeight(0.5f);
+  return root;
+}
+
+eng::Image* Shade(eng::Transform* parent) {
+  auto* image = Stretch("Shade", parent)->AddComponent<eng::Image>();
+  image->SetColor(kShade);
+  image->SetRaycastTarget(true);  // nothing behind is pressed while the panel is up
+  return image;
+}
+
+LocalizationText* KeyLabel(eng::Transform* parent, const std::string& name, const std::string& key, eng::Vec2 position,
+                           eng::Vec2 size, int fontSize, eng::Color color) {
+  auto* g = Box(name, parent, position, size);
+  auto* t = g->AddComponent<LocalizationText>();
+  t->SetFontSize(fontSize);
+  t->SetColor(color);
+  t->SetFontStyle(eng::FontStyle::Bold);
+  t->SetAlignment(eng::TextAnchor::MiddleCenter);
+  t->SetRaycastTarget(false);
+  t->SetResizeTextForBestFit(true);
+  t->SetResizeTextMinSize(20);
+  t->SetResizeTextMaxSize(fontSize);
+  t->Key = key;
+  return t;
+}
+
+// "Level N" for the level in play; the pause panel copies it.
+class LevelTitle : public eng::Behaviour {
+ public:
+  eng::Text* text = nullptr;
+  void Start() override {
+    if (!text || GameFlow_Template::isInstanceNull()) return;
+    auto* flow = GameFlow_Template::i();
+    const int id = flow && flow->CurrentSession ? flow->CurrentSession->Parameters().ID : 0;
+    text->SetText(Localization::TranslateNoError("<LEVEL>") + " " + std::to_string(id));
+  }
+};
+
+// Confetti: pieces that fall and spin while the win pop-up celebrates.
+class Confetti : public eng::Behaviour {
+ public:
+  struct Piece {
+    eng::RectTransform* rect;
+    eng::Vec2 start;
+    float speed;
+    float spin;
+    float sway;
+  };
+  std::vector<Piece> pieces;
+  float t = 0;
+  void OnEnable() override { t = 0; }
+  void Update() override {
+    t += eng::Time::deltaTime();
+    for (auto& p : pieces) {
+      float y = p.start.y - p.speed * t;
+      while (y < -1050) y += 2100;
+      p.rect->SetAnchoredPosition({p.start.x + std::sin(t * 2.2f + p.sway) * 40, y});
+      p.rect->SetLocalEulerAngles({0, 0, p.spin * t});
+    }
+  }
+};
+
+// The win pop-up's entry: the card pops in, then the stars one after the other.
+std::shared_ptr<const eng::AnimatorController> WinController() {
+  static std::shared_ptr<const eng::AnimatorController> controller = [] {
+    auto c = std::make_shared<eng::AnimatorController>();
+    c->name = "PopUpWin";
+    eng::AnimatorLayer layer;
+    layer.name = "Base";
+    auto state = [](const std::string& name) {
+      eng::AnimatorState s;
+      s.name = name;
+      s.clip.name = name;
+      s.clip.length = 0.9f;
+      auto track = [](const std::string& path, std::vector<eng::Keyframe> keys) {
+        eng::PropertyTrack t;
+        t.path = path;
+        t.property = "localScale";
+        t.curve = eng::AnimationCurve(std::move(keys));
+        return t;
+      };
+      s.clip.tracks.push_back(track("Card", {{0, 0.7f}, {0.22f, 1.06f}, {0.36f, 1}}));
+      s.clip.tracks.push_back(track("Card/Stars/Star1", {{0, 0}, {0.3f, 0}, {0.45f, 1.25f}, {0.55f, 1}}));
+      s.clip.tracks.push_back(track("Card/Stars/Star2", {{0, 0}, {0.42f, 0}, {0.57f, 1.25f}, {0.67f, 1}}));
+      s.clip.tracks.push_back(track("Card/Stars/Star3", {{0, 0}, {0.54f, 0}, {0.69f, 1.25f}, {0.79f, 1}}));
+      return s;
+    };
+    eng::AnimatorState idle;
+    idle.name = "Idle";
+    idle.clip.name = "Idle";
+    idle.clip.length = 1;
+    layer.states = {idle, state("Show"), state("Show_Streak")};
+    layer.defaultState = "Idle";
+    c->layers.push_back(layer);
+    return c;
+  }();
+  return controller;
+}
+
+// ---- the pause panel ----
+
+PausePanel* BuildPausePanel() {
+  auto* root = ScreenCanvas("PauseCanvas", kPauseSortingOrder);
+  auto* panel = root->AddComponent<PausePanel>();
+  auto* main = Stretch("MainPausePanel", root->transform());
+  Shade(main->transform());
+  auto* card = GameLook::MakePanel(main->transform(), "Card", {0, 40}, {760, 640});
+  Picture(card->transform(), "Icon", "pause", {0, 225}, {130, 130}, GameLook::Palette::Blue);
+  KeyLabel(card->transform(), "Title", "<PAUSE>", {0, 100}, {640, 110}, 86, Ink);
+  panel->levelText = GameLook::MakeLabel(card->transform(), "Level", "", {0, 10}, {640, 80}, 56, InkSoft);
+  auto* words = Box("Words", card->transform(), {0, -90}, {420, 100});
+  Picture(words->transform(), "Pill", "pill", {0, 0}, {420, 100}, GameLook::Palette::PaperShade)
+      ->SetType(eng::Image::Type::Sliced);
+  Picture(words->transform(), "Check", "check", {-130, 0}, {64, 64}, GameLook::Palette::Green);
+  panel->wordsText = GameLook::MakeLabel(words->transform(), "Count", "0/0", {40, 0}, {260, 90}, 60, Ink);
+  auto* resume = GameLook::MakeButton(card->transform(), "Continue", Localization::TranslateNoError("<CONTINUE>"),
+                                      {0, -225}, {520, 140}, GameLook::ButtonStyle::Green);
+  resume->OnClick.AddListener([panel] { panel->UnPause(); });
+  panel->MainPausePanel = main;
+  main->SetActive(false);
+  return panel;
+}
+
+// ---- the cheat panel (developer option) ----
+
+void BuildCheatPanel(eng::Transform* parent) {
+  auto* root = eng::ui::CreateUIObject("Cheats", parent);
+  auto* cheats = root->AddComponent<CheatManager>();
+  auto* canvas = ScreenCanvas("CheatCanvas", kDevSortingOrder, root->transform());
+  cheats->cheatCanvasGO = canvas;
+  auto* content = Stretch("Content", canvas->transform());
+  Shade(content->transform());
+  cheats->bg = content;
+  auto* card = GameLook::MakePanel(content->transform(), "Card", {0, 0}, {760, 1120});
+  GameLook::MakeLabel(card->transform(), "Title", "Developer", {0, 470}, {640, 100}, 64, Ink);
+  struct Entry {
+    const char* label;
+    void (CheatManager::*op)();
+  };
+  const Entry entries[] = {{"Next background", &CheatManager::SetNextBG},
+                           {"Sale: 1 minute", &CheatManager::FakeCheats},
+                           {"Roulette", &CheatManager::ShowNotifications},
+                           {"Bonus chest", &CheatManager::ShowExampleChest},
+                           {"Streak boost", &CheatManager::SetStreakBooster},
+                           {"Daily gift", &CheatManager::OpenDailyGiftPopUp}};
+  float y = 330;
+  for (const auto& e : entries) {
+    auto* b = GameLook::MakeButton(card->transform(), e.label, e.label, {0, y}, {600, 120}, GameLook::ButtonStyle::Blue);
+    auto op = e.op;
+    b->OnClick.AddListener([cheats, op] { (cheats->*op)(); });
+    y -= 140;
+  }
+  auto* close = GameLook::MakeButton(card->transform(), "Close", "Close", {0, y - 20}, {600, 120},
+                                     GameLook::ButtonStyle::Grey);
+  close->OnClick.AddListener([cheats, canvas] {
+    cheats->ActiveCheat(false);
+    canvas->SetActive(false);
+  });
+  // The control that shows it: a small button in the corner.
+  auto* opener = ScreenCanvas("CheatOpener", kDevSortingOrder - 1, root->transform());
+  auto* dev = GameLook::MakeButton(opener->transform(), "Dev", "DEV", {-90, -260}, {150, 90}, GameLook::ButtonStyle::Grey);
+  Rt(dev->gameObject())->SetAnchors({1, 1}, {1, 1});
+  dev->OnClick.AddListener([cheats, canvas] {
+    canvas->SetActive(true);
+    cheats->ActiveCheat(true);
+  });
+}
+
+// ---- the finger of the capture mode ----
+
+void BuildCaptureFinger(eng::Transform* parent) {
+  auto* canvas = ScreenCanvas("FingerCanvas", kDevSortingOrder, parent);
+  auto* finger = canvas->AddComponent<Dedo_VideoPlayer>();
+  auto* anchor = Box("Anchor", canvas->transform(), {0, -1100}, {10, 10});
+  finger->Anchor = Rt(anchor);
+  auto* dedo = Picture(canvas->transform(), "Dedo", "circle_soft", {0, -1100}, {120, 120},
+                       eng::Color{1, 1, 1, 0.85f});
+  finger->Dedo = Rt(dedo->gameObject());
+}
+
+}  // namespace
+
+void BuildLevelScene(eng::Scene&) {
+  auto* root = ScreenCanvas("GameCanvas", kGameSortingOrder);
+
+  // The background of the player's theme.
+  auto* bgObject = Stretch("Background", root->transform());
+  auto* bgImage = bgObject->AddComponent<eng::Image>();
+  bgImage->SetSprite("bg_meadow");
+  bgImage->SetRaycastTarget(false);
+  auto* background = bgObject->AddComponent<BackgroundCanvas>();
+  background->background = bgImage;
+
+  // The level content, under the fade.
+  auto* content = Stretch("Content", root->transform());
+  auto* fade = content->AddComponent<FadeCanvas>();
+  fade->myCG = content->AddComponent<eng::CanvasGroup>();
+  auto* header = Box("Header", content->transform(), {0, -95}, {1080, 150}, {0.5f, 1});
+  Rt(header)->SetAnchors({0, 1}, {1, 1});
+  Rt(header)->SetSizeDelta({0, 150});
+  auto* titlePill = Picture(header->transform(), "TitlePill", "pill", {-300, 0}, {400, 110}, eng::Color{0.05f, 0.07f, 0.15f, 0.55f});
+  titlePill->SetType(eng::Image::Type::Sliced);
+  auto* title = GameLook::MakeLabel(header->transform(), "LevelTitle", "", {-300, 2}, {380, 96}, 60, eng::Color::white());
+  header->AddComponent<LevelTitle>()->text = title;
+  CreateCurrencyCounter(header->transform(), CurrencyManager_Template::MONEY, {1, 0.5f}, {-40, 0});
+  BuildLevelBoard(content->transform(), nullptr, 170, 40);
+
+  // The blocker over everything until play starts.
+  auto* blocker = Stretch("PlayerBlocker", root->transform());
+  auto* blockerImage = blocker->AddComponent<eng::Image>();
+  blockerImage->SetColor(eng::Color{0, 0, 0, 0});
+  blockerImage->SetRaycastTarget(true);
+
+  GameController* controller = nullptr;
+  if (GameController_VideoPlayer::CaptureMode()) {
+    auto* video = root->AddComponent<GameController_VideoPlayer>();
+    video->backgroundManager = background;
+    controller = video;
+    BuildCaptureFinger(root->transform());
+  } else {
+    controller = root->AddComponent<GameController>();
+  }
+  controller->fCanvas = fade;
+  controller->PlayerBlocker = blocker;
+  controller->WinButton_Transform = title->transform();
+
+  auto* pause = BuildPausePanel();
+  pause->originalLevelText = title;
+
+  if (CheatManager::DeveloperMode()) BuildCheatPanel(nullptr);
+}
+
+eng::GameObject* BuildPopUpWin() {
+  auto* root = ScreenCanvas("PopUpWin", kWinSortingOrder);
+  auto* fade = root->AddComponent<FadePopUp>();
+  fade->myCG = root->AddComponent<eng::CanvasGroup>();
+  auto* win = root->AddComponent<PopUpWin>();
+  win->AndroidBackClosable = true;
+  win->_fadePopUp = fade;
+  Shade(root->transform());
+
+  // Celebration: a glow, and confetti while the pop-up is up.
+  Picture(root->transform(), "Glow", "circle_soft", {0, 160}, {1100, 1100}, eng::Color{1, 0.84f, 0.35f, 0.45f});
+  auto* particles = Stretch("Confetti", root->transform());
+  auto* confetti = particles->AddComponent<Confetti>();
+  const eng::Color colors[] = {GameLook::Palette::Gold, GameLook::Palette::GreenLight, GameLook::Palette::BlueLight,
+                               GameLook::Palette::OrangeLight, eng::Color{0.93f, 0.36f, 0.6f, 1}};
+  for (int k = 0; k < 18; ++k) {
+    const float x = -470.0f + 55.0f * static_cast<float>(k);
+    const float y = 900.0f - static_cast<float>((k * 373) % 1800);
+    auto* piece = Picture(particles->transform(), "Piece", k % 3 == 0 ? "star" : "rounded_small", {x, y},
+                          k % 3 == 0 ? eng::Vec2{54, 54} : eng::Vec2{26, 40}, colors[k % 5]);
+    confetti->pieces.push_back({Rt(piece->gameObject()), {x, y}, 160.0f + 37.0f * static_cast<float>(k % 4),
+                                90.0f + 40.0f * static_cast<float>(k % 5) * (k % 2 ? 1.0f : -1.0f),
+                                static_cast<float>(k)});
+  }
+  win->_endGameParticles = particles;
+  particles->SetActive(false);
+
+  auto* card = GameLook::MakePanel(root->transform(), "Card", {0, 40}, {860, 820});
+  auto* trophy = Picture(card->transform(), "Trophy", "trophy", {0, 400}, {300, 300}, GameLook::Palette::Gold);
+  win->ParticlesOrigin = trophy->transform();
+  auto* text = Box("WinText", card->transform(), {0, 90}, {780, 260});
+  KeyLabel(text->transform(), "Title", "<LEVEL_COMPLETE>", {0, 60}, {760, 120}, 88, Ink);
+  auto* level = GameLook::MakeLabel(text->transform(), "Level", "", {0, -50}, {600, 80}, 56, InkSoft);
+  win->winTextGO = text;
+  auto* stars = Box("Stars", card->transform(), {0, -120}, {600, 180});
+  Picture(stars->transform(), "Star1", "star", {-170, -10}, {140, 140}, GameLook::Palette::Gold);
+  Picture(stars->transform(), "Star2", "star", {0, 20}, {180, 180}, GameLook::Palette::Gold);
+  Picture(stars->transform(), "Star3", "star", {170, -10}, {140, 140}, GameLook::Palette::Gold);
+  auto* button = GameLook::MakeButton(card->transform(), "Continue", Localization::TranslateNoError("<CONTINUE>"),
+                                      {0, -310}, {540, 150}, GameLook::ButtonStyle::Green);
+  button->OnClick_zero.AddListener([win] { win->ContinueLevelClicked(); });
+
+  auto* animator = root->AddComponent<eng::Animator>();
+  animator->SetController(WinController());
+  win->_animator = animator;
+  // The level's number, filled each time the pop-up opens.
+  struct LevelLabel : eng::Behaviour {
+    eng::Text* text = nullptr;
+    void OnEnable() override {
+      if (text) text->SetText(Localization::TranslateNoError("<LEVEL>") + " " + std::to_string(PopUpWin::levelID()));
+    }
+  };
+  text->AddComponent<LevelLabel>()->text = level;
+  return root;
+}
+
+void RegisterLevelScene(eng::Engine& engine) {
+  LevelNeighbours::ConnectInstalledServices();
+  if (!LevelSceneHooks::IsAnyPopUpActive) LevelSceneHooks::IsAnyPopUpActive = LevelNeighbours::IsAnyPopUpActive;
+  if (!LevelSceneHooks::PlayClipAlias)
+    LevelSceneHooks::PlayClipAlias = [](const std::string& alias) {
+      if (auto* sound = SoundSystem::i()) sound->PlayClipAlias(alias);
+    };
+  if (!PopUpWin::PlaySound)
+    PopUpWin::PlaySound = [](const std::string& alias) {
+      if (auto* sound = SoundSystem::i()) sound->PlayClipAlias(alias);
+    };
+  engine.RegisterScene("Game", BuildLevelScene);
+  engine.RegisterTemplate(PopUpWin::TemplateName, [](eng::Transform* parent) {
+    auto* g = BuildPopUpWin();
+    if (parent) g->transform()->SetParent(parent, false);
+    return g;
+  });
+}
+
+}  // namespace game

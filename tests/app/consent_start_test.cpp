@@ -1,0 +1,86 @@
+// The whole game at start: a new EU player is asked for consent and the game starts after the
+// answer; a player outside the EU is not asked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "TolvanPlugins/Packeter/TolvanController.h"
+#include "TolvanPlugins/PopUps/PopUp_Template.h"
+#include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
+#include "TolvanPlugins/TolvanCMP/UI/TolvanCMP_PopUp.h"
+#include "app/run.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/input/input.h"
+#include "platform/android/android_utils.h"
+
+namespace {
+
+class ConsentStart : public ::testing::Test {
+ protected:
+  ConsentStart() {
+    eng::Log::SetConsole(false);
+    char pattern[] = "/tmp/wordgame-consent-XXXXXX";
+    folder = mkdtemp(pattern);
+    helper = std::make_shared<platform::android::FakeHelperLibrary>();
+    helper->countryAnswer = "unknown,XX";  // no region known: only the device's EU check decides
+    platform::android::SetHelper(helper);
+  }
+  ~ConsentStart() override {
+    eng::Paths::SetPersistentDataPath("");
+    std::filesystem::remove_all(folder);
+  }
+  void Start() {
+    app::Options options;
+    options.headless = true;
+    options.data_dir = folder;
+    app::SetUpGame(engine, options);
+  }
+  bool StepUntil(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      engine.Step(1.0 / 60);
+    }
+    return done();
+  }
+  static bool Asking() { return PopUp_Template::IsAdvancedPopUpActive(TolvanCMPManager::CMP_POPUP_NAME); }
+
+  eng::Engine engine;
+  std::string folder;
+  std::shared_ptr<platform::android::FakeHelperLibrary> helper;
+};
+
+TEST_F(ConsentStart, ANewEuPlayerIsAskedAndTheGameStartsAfterTheAnswer) {
+  helper->euUser = true;
+  Start();
+  ASSERT_TRUE(StepUntil(Asking, 900));
+  StepUntil([] { return false; }, 120);  // the player takes a while
+  EXPECT_FALSE(TolvanController::AllTolvansFinished());
+
+  auto* popup = dynamic_cast<TolvanCMP::UI::TolvanCMP_PopUp*>(PopUp_Template::GetAdvancedPopUp("CMPPopUp"));
+  ASSERT_TRUE(popup);
+  const eng::Vec3 accept = popup->Buttons[0]->gameObject()->transform()->position();
+  eng::Input::FeedMouseButton(0, true, {accept.x, accept.y});
+  engine.Step(1.0 / 60);
+  eng::Input::FeedMouseButton(0, false, {accept.x, accept.y});
+  ASSERT_TRUE(StepUntil([] { return TolvanController::AllTolvansFinished(); }, 900));
+  EXPECT_EQ(TolvanCMPManager::StatusText(), "GDPR:1");
+  EXPECT_EQ(TolvanCMPManager::CMP_Popups_Opened, std::vector<std::string>{"GDPR"});
+  EXPECT_FALSE(Asking());
+}
+
+TEST_F(ConsentStart, APlayerOutsideTheEuIsNotAsked) {
+  helper->euUser = false;
+  Start();
+  bool asked = false;
+  ASSERT_TRUE(StepUntil([&] {
+    asked = asked || Asking();
+    return TolvanController::AllTolvansFinished();
+  }, 900));
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(TolvanCMPManager::CMP_Popups_Opened.empty());
+}
+
+}  // namespace
