@@ -8,6 +8,7 @@ void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
+void AddEconomyGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -15,6 +16,7 @@ void RegisterGalleryScreens() {
   AddBoardGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
+  AddEconomyGalleryScreens();
 }
 
 }  // namespace app
