@@ -13,6 +13,7 @@
 #include "TolvanPlugins/BasicTools/Utils/GEventTypes.h"
 #include "TolvanPlugins/BasicTools/Utils/SerializableDictionary.h"
 #include "TolvanPlugins/CurrencySystem/IAP_Sale.h"
+#include "TolvanPlugins/Plinkett/Progression/ProgresionProfile.h"
 #include "TolvanPlugins/CurrencySystem/SerializedCurrencyDictionary.h"
 #include "TolvanPlugins/GameFlow/Models/EndGameLevelList.h"
 #include "TolvanPlugins/GameFlow/Models/LevelParameters.h"
@@ -151,6 +152,7 @@ class Profile : public Profile_Template {
   static constexpr int HiddenReward = 10;
 
   // ---- stored, in order ----
+  std::shared_ptr<ProgresionProfile> _prog;  // the unlock flags; Progression() makes it when absent
   std::shared_ptr<std::vector<std::string>> HiddenSet = std::make_shared<std::vector<std::string>>();
   std::shared_ptr<IAP_Sale> _sale;
   int32_t _currentLevel = 1;
@@ -186,6 +188,7 @@ class Profile : public Profile_Template {
   void EndGameHappened() override {}
 
   IAP_Sale& Sale();
+  ProgresionProfile& Progression();
   int CurrentRank() const { return _currentLevel; }
   int CurrentExp() const { return _currentExp; }
   void SetCurrentExp(int value);
@@ -215,6 +218,7 @@ class Profile : public Profile_Template {
   template <class V>
   void Fields(V& v) {
     Profile_Template::Fields(v);
+    v("_prog", _prog);
     v("HiddenSet", HiddenSet);
     v("_sale", _sale);
     v("_currentLevel", _currentLevel);
