@@ -1,6 +1,7 @@
 #include "game/level_scene.h"
 
 #include "game/level_board.h"
+#include "game/level_helps.h"
 #include "TolvanPlugins/Plinkett/UI/LevelSceneHooks.h"
 
 #include <cmath>
@@ -281,8 +282,11 @@ void BuildLevelScene(eng::Scene&) {
   titlePill->SetType(eng::Image::Type::Sliced);
   auto* title = GameLook::MakeLabel(header->transform(), "LevelTitle", "", {-300, 2}, {380, 96}, 60, eng::Color::white());
   header->AddComponent<LevelTitle>()->text = title;
-  CreateCurrencyCounter(header->transform(), CurrencyManager_Template::MONEY, {1, 0.5f}, {-40, 0});
-  BuildLevelBoard(content->transform(), nullptr, 170, 40);
+  auto* coins = CreateCurrencyCounter(header->transform(), CurrencyManager_Template::MONEY, {1, 0.5f}, {-40, 0});
+  // The helps' buttons under the wheel; hidden words fly into their button, bees over the board.
+  auto helps = BuildLevelHelps(content->transform(), content->transform());
+  BuildLevelBoard(content->transform(), helps.hiddenTarget, 170, kHelpsStripHeight + 10);
+  ConnectLevelHelps(helps, coins);
 
   // The blocker over everything until play starts.
   auto* blocker = Stretch("PlayerBlocker", root->transform());
@@ -366,6 +370,7 @@ eng::GameObject* BuildPopUpWin() {
 }
 
 void RegisterLevelScene(eng::Engine& engine) {
+  RegisterLevelHelps(engine);
   LevelNeighbours::ConnectInstalledServices();
   if (!LevelSceneHooks::IsAnyPopUpActive) LevelSceneHooks::IsAnyPopUpActive = LevelNeighbours::IsAnyPopUpActive;
   if (!LevelSceneHooks::PlayClipAlias)

@@ -11,6 +11,7 @@ void AddLevelGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
 void AddEconomyGalleryScreens();
+void AddHelpsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -21,6 +22,7 @@ void RegisterGalleryScreens() {
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
   AddEconomyGalleryScreens();
+  AddHelpsGalleryScreens();
 }
 
 }  // namespace app
