@@ -310,6 +310,27 @@ class PointerPlayer {
     return verdict_;
   }
 
+  // Presses on the first letter of `word` and slides to its second, leaving the button held.
+  void StartDrag(const std::string& word) {
+    auto* wheel = Wheel();
+    if (!wheel) return;
+    auto letters = eng::utf8::Letters(Folded(word));
+    bool pressed = false;
+    std::vector<bool> used(wheel->usedLetters.size(), false);
+    for (size_t i = 0; i < letters.size() && i < 2; ++i) {
+      for (size_t k = 0; k < wheel->usedLetters.size(); ++k) {
+        if (used[k] || Folded(wheel->usedLetters[k]->myChar) != letters[i]) continue;
+        used[k] = true;
+        const eng::Vec2 at = ScreenPoint(wheel->usedLetters[k]->transform());
+        eng::Input::FeedMouseMove(at);
+        if (!pressed) eng::Input::FeedMouseButton(0, true, at);
+        pressed = true;
+        Step(3);
+        break;
+      }
+    }
+  }
+
   // Taps the answer of an open dialog, or the continue button of the win pop-up once it takes it.
   bool TapThroughOverlays() {
     for (auto* dialog : eng::FindObjectsOfType<PopUpObject>()) {
@@ -477,6 +498,14 @@ int RunAutoplay(eng::Engine& engine, const Options& options) {
     AutoplayLevel r;
     player.BeginLevel();
     if (!PlayLevelByPointer(player, false, std::atoi(q), r)) return fail();
+    // Quit in the middle of a drag: the held selection is not a word and must not be submitted.
+    if (player.WaitFor(ReadyForInput, 600, "the wheel before the quit")) {
+      for (const auto& w : Flow()->CurrentSession->Words())
+        if (!w.IsCompleted()) {
+          player.StartDrag(w._originalWord);
+          break;
+        }
+    }
     engine.Quit();
     engine.Step(kFrame);  // the quit notification runs at the end of this frame
   }

@@ -10,8 +10,8 @@
 // level it also drags one hidden word and one wrong word. Before the first level it prints
 // "start level=ID found=N" (a resumed level shows the words found before). Every wait has a frame
 // limit; a wait that runs out prints "autoplay: stalled waiting for WHAT" and the run fails.
-// With WORDGAME_AUTOPLAY_QUIT_AFTER_WORDS=K it then drags K words of the next level and quits, which
-// saves the level in progress.
+// With WORDGAME_AUTOPLAY_QUIT_AFTER_WORDS=K it then drags K words of the next level, presses and
+// slides into the next word, and quits mid-drag, which saves the level in progress.
 #include <optional>
 #include <string>
 

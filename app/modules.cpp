@@ -17,6 +17,7 @@
 #include "TolvanPlugins/PopUps/PopUpInitializer.h"
 #include "TolvanPlugins/ResolutionChecker/ResolutionCheckerInitializer.h"
 #include "TolvanPlugins/Toasts/ToastInitializer.h"
+#include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
@@ -81,6 +82,10 @@ void RegisterModules() {
   AddStatusField("ads", [] { return std::string(AdManager::Initialized ? "ready" : "pending"); });
   AddStatusField("consent", [] { return TolvanCMPManager::StatusText(); });
   AddStatusField("finished", [] { return std::string(TolvanController::AllTolvansFinished() ? "true" : "false"); });
+  AddStatusField("music", [] {
+    SoundSystem* s = SoundSystem::_instance.get();
+    return std::string(s && s->IsPlayingMusic("music") ? "playing" : "off");
+  });
 }
 
 void StartModules(eng::GameObject* sharedObject) { TolvanController::CreateOn(sharedObject); }

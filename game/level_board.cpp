@@ -158,13 +158,16 @@ eng::ContentSizeFitter* FitToContent(eng::GameObject* g) {
 
 // ---- wheel ----
 
+// A wheel tile: its letter stands on the wheel's disc; while the tile is taken a circle in the
+// theme's tile colour grows in under it (the cover animation), and the letter turns to the marked
+// colour.
 SingleLetter* MakeTile(eng::Transform* parent) {
   eng::ConstructionScope construction;
   const auto& s = LevelBoardSettings::Get();
   auto* g = Sized("Letter", parent, {150, 150});
+  g->AddComponent<eng::RaycastGraphic>();
   auto* tile = g->AddComponent<SingleLetter>();
   tile->myCG = g->AddComponent<eng::CanvasGroup>();
-  tile->myImage = Picture(g, "circle", eng::Color::white(), true);
   tile->RadialPointerEnterOffset = s.tileHitRadius;
 
   // The strip points from the tile's centre towards the letter taken last.
@@ -178,9 +181,9 @@ SingleLetter* MakeTile(eng::Transform* parent) {
   forward->Enter = true;
   forward->myLetter = tile;
 
-  auto* cover = Stretched("Cover", g->transform(), {-0.06f, -0.06f}, {1.06f, 1.06f});
-  Picture(cover, "ring", eng::Color{1, 1, 1, 0.95f});
-  cover->SetActive(false);
+  auto* circle = Stretched("Cover", g->transform());
+  tile->myImage = Picture(circle, "circle", eng::Color::white());
+  circle->SetActive(false);
   tile->CoverAnimator = AnimatorOn(g, "WheelLetterCover");
 
   auto* letter = Stretched("Text", g->transform(), {0.1f, 0.1f}, {0.9f, 0.9f});
@@ -318,7 +321,10 @@ LetterControlManager* BuildLetterWheel(eng::Transform* parent, GameLineControlle
   auto* radial = letters->AddComponent<UIRadialLayout>();
   radial->RadiusRelative = UIRadialLayout_RelativeRadiosToParent::RelativeToWidth;
   radial->relativeRadiusFactor = s.wheelRadiusFactor;
-  radial->startAngle = 90;
+  // The ring opens from angle 0; the ring is turned a quarter so the first letter stands at the top,
+  // and its letters are turned back upright.
+  Rt(letters)->SetLocalEulerAngles({0, 0, 90});
+  radial->startElementAngle = -90;
   radial->clockwise = true;
   radial->childWidthRelativeToParent = true;
   radial->childWidthRelativeFactor = s.tileSizeFactor;
@@ -397,8 +403,8 @@ LevelBoardParts BuildLevelBoard(eng::Transform* parent, eng::RectTransform* hidd
   LevelBoardParts parts;
   // Areas by fractions of the screen, so a window of any shape keeps them inside.
   auto* boardArea = Stretched("BoardArea", parent, {0, 0.5f}, {1, 1});
-  Rt(boardArea)->SetOffsetMin({30, 20});
-  Rt(boardArea)->SetOffsetMax({-30, -topInset});
+  Rt(boardArea)->SetOffsetMin({44, 20});
+  Rt(boardArea)->SetOffsetMax({-44, -topInset});
   auto* previewArea = Stretched("PreviewArea", parent, {0, 0.43f}, {1, 0.5f});
   auto* wheelArea = Stretched("WheelArea", parent, {0, 0}, {1, 0.43f});
   Rt(wheelArea)->SetOffsetMin({40, bottomInset});
@@ -412,6 +418,15 @@ LevelBoardParts BuildLevelBoard(eng::Transform* parent, eng::RectTransform* hidd
   parts.praise = BuildPraiseBanner(previewArea->transform());
   parts.flights = BuildLetterFlights(parent);
   return parts;
+}
+
+void InitializeLevelBoard(LevelSession* session) {
+  GEvent_UIWordsPanelController_Initialize board;
+  board.session = session;
+  board.FireEvent();
+  GEvent_LetterControlManager_Initialize wheel;
+  wheel.session = session;
+  wheel.FireEvent();
 }
 
 }  // namespace game

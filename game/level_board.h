@@ -12,6 +12,7 @@ class RectTransform;
 class Transform;
 }  // namespace eng
 class GameLineController;
+class LevelSession;
 class GameParticles;
 class LetterControlManager;
 class MotivationalWords;
@@ -114,5 +115,10 @@ struct LevelBoardParts {
 // bottom buttons.
 LevelBoardParts BuildLevelBoard(eng::Transform* parent, eng::RectTransform* hiddenTarget = nullptr,
                                 float topInset = 170, float bottomInset = 40);
+
+// What the level scene does when a level starts: the board builds its rows and the wheel its
+// tiles for the session (GEvent_UIWordsPanelController_Initialize, GEvent_LetterControlManager
+// _Initialize).
+void InitializeLevelBoard(LevelSession* session);
 
 }  // namespace game

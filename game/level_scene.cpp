@@ -17,6 +17,8 @@
 #include "TolvanPlugins/Plinkett/UI/CheatManager.h"
 #include "TolvanPlugins/Plinkett/UI/PausePanel.h"
 #include "TolvanPlugins/Plinkett/UI/PopUpWin.h"
+#include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
+#include "TolvanPlugins/Plinkett/Utils/FadePopUp.h"
 #include "TolvanPlugins/Plinkett/VideoPlayer/GameController_VideoPlayer.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
@@ -182,16 +184,16 @@ PausePanel* BuildPausePanel() {
   auto* main = Stretch("MainPausePanel", root->transform());
   Shade(main->transform());
   auto* card = GameLook::MakePanel(main->transform(), "Card", {0, 40}, {760, 640});
-  Picture(card->transform(), "Icon", "pause", {0, 330}, {180, 180}, GameLook::Palette::Blue);
-  KeyLabel(card->transform(), "Title", "<PAUSE>", {0, 170}, {640, 110}, 86, Ink);
-  panel->levelText = GameLook::MakeLabel(card->transform(), "Level", "", {0, 60}, {640, 80}, 56, InkSoft);
-  auto* words = Box("Words", card->transform(), {0, -50}, {420, 100});
+  Picture(card->transform(), "Icon", "pause", {0, 225}, {130, 130}, GameLook::Palette::Blue);
+  KeyLabel(card->transform(), "Title", "<PAUSE>", {0, 100}, {640, 110}, 86, Ink);
+  panel->levelText = GameLook::MakeLabel(card->transform(), "Level", "", {0, 10}, {640, 80}, 56, InkSoft);
+  auto* words = Box("Words", card->transform(), {0, -90}, {420, 100});
   Picture(words->transform(), "Pill", "pill", {0, 0}, {420, 100}, GameLook::Palette::PaperShade)
       ->SetType(eng::Image::Type::Sliced);
   Picture(words->transform(), "Check", "check", {-130, 0}, {64, 64}, GameLook::Palette::Green);
   panel->wordsText = GameLook::MakeLabel(words->transform(), "Count", "0/0", {40, 0}, {260, 90}, 60, Ink);
   auto* resume = GameLook::MakeButton(card->transform(), "Continue", Localization::TranslateNoError("<CONTINUE>"),
-                                      {0, -210}, {520, 150}, GameLook::ButtonStyle::Green);
+                                      {0, -225}, {520, 140}, GameLook::ButtonStyle::Green);
   resume->OnClick.AddListener([panel] { panel->UnPause(); });
   panel->MainPausePanel = main;
   main->SetActive(false);
@@ -270,7 +272,8 @@ void BuildLevelScene(eng::Scene&) {
 
   // The level content, under the fade.
   auto* content = Stretch("Content", root->transform());
-  auto* fade = content->AddComponent<eng::CanvasGroup>();
+  auto* fade = content->AddComponent<FadeCanvas>();
+  fade->myCG = content->AddComponent<eng::CanvasGroup>();
   auto* header = Box("Header", content->transform(), {0, -95}, {1080, 150}, {0.5f, 1});
   Rt(header)->SetAnchors({0, 1}, {1, 1});
   Rt(header)->SetSizeDelta({0, 150});
@@ -308,10 +311,11 @@ void BuildLevelScene(eng::Scene&) {
 
 eng::GameObject* BuildPopUpWin() {
   auto* root = ScreenCanvas("PopUpWin", kWinSortingOrder);
-  auto* group = root->AddComponent<eng::CanvasGroup>();
+  auto* fade = root->AddComponent<FadePopUp>();
+  fade->myCG = root->AddComponent<eng::CanvasGroup>();
   auto* win = root->AddComponent<PopUpWin>();
   win->AndroidBackClosable = true;
-  win->_fadePopUp = group;
+  win->_fadePopUp = fade;
   Shade(root->transform());
 
   // Celebration: a glow, and confetti while the pop-up is up.

@@ -8,6 +8,7 @@
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/Plinkett/UI/SingleLetter.h"
+#include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "engine/anim/tween.h"
@@ -49,9 +50,18 @@ void GameController::SetContentAlpha(float alpha) {
   if (fCanvas) fCanvas->SetAlpha(alpha);
 }
 
-float GameController::ContentAlpha() const { return fCanvas ? fCanvas->alpha() : 1.0f; }
+float GameController::ContentAlpha() const { return fCanvas && fCanvas->myCG ? fCanvas->myCG->alpha() : 1.0f; }
 
 void GameController::FadeContent(float from, float to, float seconds, float wait, std::function<void()> after) {
+  if (fCanvas) {
+    if (wait > 0) {
+      fCanvas->WaitAndFadeTo(from, to, seconds, wait, std::move(after));
+    } else {
+      fCanvas->FadeTo(from, to, seconds, std::move(after));
+    }
+    return;
+  }
+  // No fade canvas: only the time passes.
   if (fade_.isRunning()) StopCoroutine(fade_);
   auto run = [](GameController* self, float from, float to, float seconds, float wait,
                 std::function<void()> after) -> eng::Routine {
@@ -150,6 +160,16 @@ void GameController::OnDisable() {
   if (auto* s = _currentSession.get()) s->chestNotificationActive = false;
   if (BannerCloserCor.isRunning()) StopCoroutine(BannerCloserCor);
   BannerCloserCor = {};
+}
+
+void GameController::OnDestroy() {
+  // Hooks that other subsystems call later must not reach a controller that is gone.
+  if (dailyGiftHook_ >= 0) LevelNeighbours::DailyGiftPanelUI_OnClosePopUp.Remove(dailyGiftHook_);
+  if (notificationGiftHook_ >= 0) LevelNeighbours::DailyGiftPanelUI_OnClosePopUp.Remove(notificationGiftHook_);
+  dailyGiftHook_ = notificationGiftHook_ = -1;
+  if (notCheckParams) LevelNeighbours::NotificatinActionFinished = nullptr;
+  if (ownsRouletteClose_) LevelNeighbours::RoulettePopUp_DoOnClose = nullptr;
+  GameController_Template::OnDestroy();
 }
 
 // ---- the start ----

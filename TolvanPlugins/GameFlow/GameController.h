@@ -15,9 +15,7 @@
 #include "engine/core/datetime.h"
 #include "engine/core/routine.h"
 
-namespace eng {
-class CanvasGroup;
-}
+class FadeCanvas;
 
 // A listener of event E that runs once and then removes itself; Stop removes it unheard. A second
 // Listen replaces the first.
@@ -66,7 +64,7 @@ class GameController : public GameController_Template {
 
   // ---- authored ----
   // The fade over the level content: alpha 1 shows it, 0 hides it.
-  eng::CanvasGroup* fCanvas = nullptr;
+  FadeCanvas* fCanvas = nullptr;
   // A full-screen input blocker: active until GameStart and again from the level end.
   eng::GameObject* PlayerBlocker = nullptr;
 
@@ -90,6 +88,7 @@ class GameController : public GameController_Template {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   void GameStart(GCCheckParameters p) override;
   void LevelFinished() override;
@@ -165,6 +164,7 @@ class GameController : public GameController_Template {
   int timer_listener_ = -1;
   bool notificationClickHeard_ = false;
   bool levelFinishing_ = false;
+  bool ownsRouletteClose_ = false;
   eng::RoutineHandle fade_;
   eng::RoutineHandle timerStart_;
 };

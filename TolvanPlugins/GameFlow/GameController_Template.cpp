@@ -4,6 +4,7 @@
 #include "TolvanPlugins/GameFlow/GameController.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
+#include "TolvanPlugins/Toasts/Toast.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -14,7 +15,6 @@ eng::Ref<GameController> GameController_Template::_instance;
 namespace {
 const bool kReset = eng::OnReset([] {
   GameController_Template::_instance.Reset();
-  GameController_Template::ShowToast = nullptr;
 });
 
 GameFlow_Template* Flow() { return GameFlow_Template::isInstanceNull() ? nullptr : GameFlow_Template::i(); }
@@ -165,11 +165,7 @@ void GameController_Template::AndroidBackButtonPressed(bool HayPopup) {
   if (back_wait_.isRunning()) StopCoroutine(back_wait_);
   back_wait_ = StartCoroutine(_backToExitWait());
   const std::string text = Localization::TranslateNoError(BackToExit_Localization_Key);
-  if (ShowToast) {
-    ShowToast(text);
-  } else {
-    eng::Log::Info("GC: " + text);
-  }
+  Toast::ShowToast(text);
 }
 
 eng::Routine GameController_Template::_backToExitWait() {

@@ -114,8 +114,6 @@ class GameController_Template : public eng::Behaviour {
 
   // The back key (the game flow's broadcast; `HayPopup`: a pop-up was open at the press).
   void AndroidBackButtonPressed(bool HayPopup);
-  // Shows a toast with the translated text (the toast service; logged without one).
-  static inline std::function<void(const std::string& text)> ShowToast;
 
   void Awake() override;
   void Start() override;

@@ -91,7 +91,6 @@ struct LevelNeighbours {
   // The roulette's close hook and its opened-from-a-notification flag.
   static inline std::function<void()> RoulettePopUp_DoOnClose;
   static inline bool RoulettePopUp_ComeFromNotification = false;
-  static inline std::function<void()> StartSale50;  // the debug panel's short sale
 
   // ---- gifts and the streak ----
   static inline std::function<bool()> IsAnyCalendarReady;
@@ -119,8 +118,8 @@ struct LevelNeighbours {
 
   // Every hook back to unset (engine reset).
   static void Reset();
-  // Points the unset pop-up and dialog hooks at the pop-up registry and the sound hook of the win
-  // pop-up at the sound system (the level scene calls it when it is created).
+  // Points the unset pop-up and dialog hooks at the pop-up registry (the level scene calls it when it
+  // is registered; the ad module connects its own hooks when it starts).
   static void ConnectInstalledServices();
 
   // Convenience answers of an absent subsystem.

@@ -1,4 +1,6 @@
 // The templates the pop-up module ships: the pool object and the default preset dialog.
+#include "TolvanPlugins/Plinkett/Utils/FakeFade/FakeFadeCanvas.h"
+#include "TolvanPlugins/PopUps/PopUpForegroundCanvas.h"
 #include "TolvanPlugins/PopUps/PopUpObject.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "engine/core/engine.h"
@@ -15,6 +17,7 @@ using eng::Color;
 using eng::Vec2;
 
 constexpr int kDialogSortingOrder = 500;
+constexpr int kForegroundSortingOrder = 600;
 const Color kShade{0.05f, 0.04f, 0.12f, 0.62f};
 const Color kWindow = Color::FromBytes(255, 250, 242);
 const Color kTitle = Color::FromBytes(92, 52, 140);
@@ -84,6 +87,21 @@ eng::GameObject* BuildPool(eng::Transform* parent) {
   camera->SetDepth(50);
   camera->SetEnabled(false);
   pool->AddComponent<PopUp>();
+
+  // The canvas in front of the pop-ups, whose cover darkens or lightens the screen above them.
+  auto* foreground = eng::GameObject::Create("PopUpForegroundCanvas", pool->transform());
+  Stretch(foreground);
+  auto* canvas = foreground->AddComponent<eng::Canvas>();
+  canvas->SetRenderMode(eng::RenderMode::ScreenSpaceOverlay);
+  canvas->SetSortingOrder(kForegroundSortingOrder);
+  foreground->AddComponent<eng::GraphicRaycaster>();
+  auto* cover = eng::GameObject::Create("Cover", foreground->transform(), false);
+  Stretch(cover);
+  auto* coverImage = cover->AddComponent<eng::RawImage>();
+  coverImage->SetColor({0.04f, 0.03f, 0.08f, 0});
+  auto* fake = foreground->AddComponent<FakeFadeCanvas>();
+  fake->FakeBackground.Reset(coverImage);
+  foreground->AddComponent<PopUpForegroundCanvas>()->PopUpFakeCanvas.Reset(fake);
   return pool;
 }
 

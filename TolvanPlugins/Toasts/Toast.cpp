@@ -58,12 +58,18 @@ eng::GameObject* BuildDefaultToast(eng::Transform* parent) {
   auto* panel = eng::GameObject::Create("MainPanel", root->transform());
   auto* panelRect = panel->AddComponent<eng::RectTransform>();
   panelRect->SetAnchors({0.5f, 0}, {0.5f, 0});
-  panelRect->SetPivot({0.5f, 0});
-  panelRect->SetAnchoredPosition({0, 250});
-  auto* pill = panel->AddComponent<eng::Image>();
+  panelRect->SetAnchoredPosition({0, 320});
+  // The pill sits on a child of its own that the row does not lay out, so the picture's own size never
+  // counts in the row's size.
+  auto* background = eng::GameObject::Create("Background", panel->transform());
+  auto* backgroundRect = background->AddComponent<eng::RectTransform>();
+  backgroundRect->SetAnchors({0, 0}, {1, 1});
+  backgroundRect->SetSizeDelta({0, 0});
+  background->AddComponent<eng::LayoutElement>()->SetIgnoreLayout(true);
+  auto* pill = background->AddComponent<eng::Image>();
   pill->SetSprite("pill");
   pill->SetType(eng::Image::Type::Sliced);
-  pill->SetColor({0.12f, 0.1f, 0.18f, 0.9f});
+  pill->SetColor({0.12f, 0.1f, 0.18f, 0.92f});
   pill->SetRaycastTarget(false);
   auto* row = panel->AddComponent<eng::HorizontalLayoutGroup>();
   row->SetPadding({60, 60, 34, 34});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TolvanPlugins/Ads/Core/AdManager_Template.h"
 #include "TolvanPlugins/BasicTools/AndroidUtils/TolvanAndroidUtils.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/GameFlow/GameFlow.h"
@@ -16,6 +17,7 @@
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/object.h"
 #include "engine/core/reset.h"
+#include "platform/ads/mediation.h"
 
 using TolvanCMP::CMPUtils;
 using TolvanCMP::RegionComparison;
@@ -611,40 +613,41 @@ eng::Routine TolvanCMPManager::ShowPopUpRoutine(std::vector<FilteredRule> rules,
   const std::string code = RegionIsoCode();
   ++g_asking;
   for (const auto& f : rules) {
-    bool closed = false;
-    std::string closedAlias;
-    int closedResponse = 0;
-    const int listener = TolvanCMP_PopUp::OnClosed().Add([&](const std::string& alias, int response) {
-      closed = true;
-      closedAlias = alias;
-      closedResponse = response;
+    // Shared with the listener, so a listener left behind by a stopped routine writes nowhere harmful.
+    struct Close {
+      bool closed = false;
+      std::string alias;
+      int response = 0;
+    };
+    auto close = std::make_shared<Close>();
+    const int listener = TolvanCMP_PopUp::OnClosed().Add([close](const std::string& alias, int response) {
+      if (close->closed) return;
+      close->closed = true;
+      close->alias = alias;
+      close->response = response;
     });
+    auto unanswered = [&](const std::string& why) {
+      Trace::LogWarning("CMP: the consent pop-up " + CMP_POPUP_NAME + " " + why + "; rule " + f.Rule->alias +
+                        " is left unanswered");
+      close->closed = true;
+      close->alias = f.Rule->alias;
+      close->response = 0;
+    };
     auto data = f.Rule->PopUpData();
     TolvanCMP_PopUp::SetParameters(data);
     const bool opened = hooks.openPopUp ? hooks.openPopUp(CMP_POPUP_NAME) : PopUp_Template::ShowAdvancedPopUp(CMP_POPUP_NAME);
-    if (!opened && !closed) {
-      // No pop-up to ask with: the question answers at once as not answered (asked again next start).
-      Trace::LogWarning("CMP: the consent pop-up " + CMP_POPUP_NAME + " cannot be shown; rule " + f.Rule->alias +
-                        " is left unanswered");
-      closed = true;
-      closedAlias = f.Rule->alias;
-      closedResponse = 0;
-    }
+    // No pop-up to ask with: the question answers at once as not answered (asked again next start).
+    if (!opened && !close->closed) unanswered("cannot be shown");
     auto showing = [&] {
       if (hooks.isPopUpActive) return hooks.isPopUpActive(CMP_POPUP_NAME);
       return hooks.openPopUp ? true : PopUp_Template::IsAdvancedPopUpActive(CMP_POPUP_NAME);
     };
-    auto gone = [&] { return !closed && !showing(); };
-    while (!closed) {
+    while (!close->closed) {
       co_await eng::NextFrame{};
-      if (gone()) {
-        Trace::LogWarning("CMP: the consent pop-up closed without an answer; rule " + f.Rule->alias +
-                          " is left unanswered");
-        closed = true;
-        closedAlias = f.Rule->alias;
-        closedResponse = 0;
-      }
+      if (!close->closed && !showing()) unanswered("closed without an answer");
     }
+    const std::string closedAlias = close->alias;
+    const int closedResponse = close->response;
     TolvanCMP_PopUp::OnClosed().Remove(listener);
     if (atStart) CMP_Popups_Opened.push_back(closedAlias);
     for (const auto& candidate : rules)
@@ -694,6 +697,8 @@ void TolvanCMPManager::OnDemandRuleUpdate(std::function<void(CMP_Response)> call
     if (callback) callback(std::move(r));
   };
   if (!IsOnDemandPopUpAvalaible()) return answer({});
+  // One question at a time: a second press while one is open changes nothing.
+  if (g_asking > 0) return answer({});
   if (HandledByGoogleCMP && rulesApplied.empty()) {
     PassCMPControlToGoogle(
         [answer](bool applied, std::shared_ptr<TolvanUMPData> data) {
@@ -774,6 +779,7 @@ void CMPInitializer::InstallHooks() {
     TolvanCMPManager::AdaptFromOld(static_cast<int>(profile.GDPRAnswer));
   };
   GameFlow_Template::ConsentPopupsOpened = [] { return static_cast<int>(TolvanCMPManager::CMP_Popups_Opened.size()); };
+
 }
 
 void CMPInitializer::AttachToInitialization() {

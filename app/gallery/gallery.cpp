@@ -119,11 +119,13 @@ int RunGallery(const Options& options) {
     std::fprintf(stderr, "gallery: cannot create %s: %s\n", options.gallery_dir.c_str(), ec.message().c_str());
     return 1;
   }
-  std::set<std::string> wanted(options.gallery_screens.begin(), options.gallery_screens.end());
+  const std::set<std::string> asked(options.gallery_screens.begin(), options.gallery_screens.end());
+  std::set<std::string> unknown = asked;
   int failed = 0;
   int written = 0;
   for (const auto& screen : GalleryScreens()) {
-    if (!wanted.empty() && !wanted.erase(screen.name)) continue;
+    if (!asked.empty() && !asked.count(screen.name)) continue;
+    unknown.erase(screen.name);
     const auto file = std::filesystem::path(options.gallery_dir) / (screen.name + ".png");
     if (RenderOne(screen, options, file)) {
       ++written;
@@ -132,7 +134,7 @@ int RunGallery(const Options& options) {
       ++failed;
     }
   }
-  for (const auto& name : wanted) {
+  for (const auto& name : unknown) {
     std::fprintf(stderr, "gallery: no screen named '%s'\n", name.c_str());
     ++failed;
   }

@@ -1,6 +1,7 @@
 // Screens of the advertising: the simulated network's interstitial and rewarded video over the game,
 // and the banner strip at the bottom of the level.
 #include "TolvanPlugins/Ads/Core/AdManager.h"
+#include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "app/gallery/gallery.h"
 #include "engine/core/engine.h"
 #include "platform/ads/simulated_network.h"
@@ -30,8 +31,10 @@ void AddAdsGalleryScreens() {
   AddGalleryScreen("ad-interstitial", [](GalleryContext& g) { return ShowFullWindow(g, Ads::default_interstitial, 1.2); });
   // The rewarded video in the middle of its countdown.
   AddGalleryScreen("ad-rewarded", [](GalleryContext& g) { return ShowFullWindow(g, Ads::default_rewarded, 6.5); });
-  // The banner strip at the bottom of the screen the game opens on.
+  // The banner strip at the bottom of the level.
   AddGalleryScreen("banner", [](GalleryContext& g) {
+    // A player who has answered the first level's question: the level opens on its board.
+    if (auto* profile = Profile::instance()) profile->Level1Choice = SmallPopupResponseEnum::Yes;
     // The game opens on the level scene once the splash has gone.
     g.StepUntil([&g] { return g.engine().activeScene() && g.engine().activeScene()->name() == "Game"; }, 900, "level scene");
     g.StepSeconds(2);  // the loading screen fades out

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "TolvanPlugins/BackgroundCanvas/BackgroundCanvasManager.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/GameFlow/Models/LevelSession.h"
 #include "TolvanPlugins/Plinkett/UI/LetterControlManager.h"
+#include "TolvanPlugins/Plinkett/UI/LevelSceneHooks.h"
 #include "TolvanPlugins/Plinkett/UI/SingleLetter.h"
 #include "TolvanPlugins/Plinkett/UI/UIWordsPanelController.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
@@ -34,7 +36,7 @@ struct BoardScreen {
 game::LevelBoardParts BuildScreen() {
   auto* root = eng::ui::CreateUIObject("GalleryLevel");
   auto* canvas = root->AddComponent<eng::Canvas>();
-  canvas->SetSortingOrder(200);
+  canvas->SetSortingOrder(30000);  // over the level scene and its pop-ups
   auto* scaler = root->AddComponent<eng::CanvasScaler>();
   scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
   scaler->SetReferenceResolution({1080, 1920});
@@ -44,8 +46,9 @@ game::LevelBoardParts BuildScreen() {
   rt->SetAnchors({0, 0}, {1, 1});
   rt->SetSizeDelta({0, 0});
   auto* image = background->AddComponent<eng::Image>();
-  image->SetSprite("gradient_v");
-  image->SetColor(eng::Color{0.16f, 0.3f, 0.52f, 1});
+  image->SetSprite(BackgroundCanvasManager::isInstanceNull() ? std::string()
+                                                             : BackgroundCanvasManager::i()->GetCurrentBackgroundSprite());
+  image->SetColor(eng::Color::white());
   return game::BuildLevelBoard(root->transform());
 }
 
@@ -70,14 +73,14 @@ void WaitForLevel(GalleryContext& g) {
 
 BoardScreen Open(GalleryContext& g, std::shared_ptr<LevelSession> session) {
   WaitForLevel(g);
+  // This screen stands in for the level scene: the scene's own parts and whatever it opened stop,
+  // so only this screen's wheel and board hear the letter and word events.
+  if (eng::Scene* scene = eng::Engine::Get().GetSceneByName("Game"))
+    for (auto& object : scene->rootObjects()) object->SetActive(false);
+  LevelSceneHooks::IsAnyPopUpActive = [] { return false; };
   BoardScreen screen{std::move(session), BuildScreen()};
   g.Step();
-  GEvent_UIWordsPanelController_Initialize board;
-  board.session = screen.session.get();
-  board.FireEvent();
-  GEvent_LetterControlManager_Initialize wheel;
-  wheel.session = screen.session.get();
-  wheel.FireEvent();
+  game::InitializeLevelBoard(screen.session.get());
   g.StepSeconds(0.8);
   return screen;
 }
@@ -100,8 +103,9 @@ eng::Vec2 ScreenPointOf(SingleLetter* tile) {
   return {p.x, p.y};
 }
 
-// Presses the first tile of the wheel spelling `word` and slides over the others, without releasing.
-void Spell(GalleryContext& g, BoardScreen& screen, const std::string& word, eng::Vec2 endOffset) {
+// Presses the first tile of the wheel spelling `word` and slides over the others in `steps` moves
+// each (one move jumps, so no tile between is crossed), without releasing.
+void Spell(GalleryContext& g, BoardScreen& screen, const std::string& word, eng::Vec2 endOffset, int steps = 6) {
   std::vector<SingleLetter*> tiles = screen.parts.wheel->usedLetters;
   std::vector<SingleLetter*> path;
   for (const std::string& ch : eng::utf8::Letters(word))
@@ -115,8 +119,8 @@ void Spell(GalleryContext& g, BoardScreen& screen, const std::string& word, eng:
   g.Step(2);
   for (size_t i = 1; i < path.size(); ++i) {
     eng::Vec2 a = ScreenPointOf(path[i - 1]), b = ScreenPointOf(path[i]);
-    for (int k = 1; k <= 6; ++k) {
-      float t = k / 6.0f;
+    for (int k = 1; k <= steps; ++k) {
+      float t = static_cast<float>(k) / steps;
       eng::Input::FeedMouseMove({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
       g.Step();
     }
@@ -174,7 +178,7 @@ void AddBoardGalleryScreens() {
     static BoardScreen screen;
     screen = Open(g, SessionOf(10, kEight));
     Found(*screen.session, {3});
-    Spell(g, screen, "adjust", {0, 0});
+    Spell(g, screen, "adjust", {0, 0}, 1);
     eng::Vec3 p = eng::Input::mousePosition();
     eng::Input::FeedMouseButton(0, false, {p.x, p.y});
     g.Step();

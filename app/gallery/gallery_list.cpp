@@ -4,16 +4,20 @@
 namespace app {
 
 void AddBasicGalleryScreens();
+void AddInterfaceGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
+void AddLevelGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
 void AddEconomyGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
+  AddInterfaceGalleryScreens();
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
+  AddLevelGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
   AddEconomyGalleryScreens();

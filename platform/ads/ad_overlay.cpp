@@ -98,7 +98,8 @@ Creative CreativeFor(AdFormat format) {
 
 }  // namespace
 
-AdOverlay::AdOverlay(const Look& look, std::function<void()> onClose) : look_(look), onClose_(std::move(onClose)) {
+AdOverlay::AdOverlay(const Look& look, std::function<void()> onClose, std::function<void()> onClick)
+    : look_(look), onClose_(std::move(onClose)) {
   if (!eng::Engine::Current()) return;
   eng::ConstructionScope scope;
   auto* root = Canvas("SimulatedAd", kOverlayOrder);
@@ -151,7 +152,10 @@ AdOverlay::AdOverlay(const Look& look, std::function<void()> onClose) : look_(lo
     Fill(Box("Star", stars->transform(), {0.5f, 0.5f}, {-140.0f + 70.0f * i, 0}, {56, 56}), "star", kBadge);
   }
   auto* action = Box("Action", ct, {0.5f, 0}, {0, 150}, {560, 130});
-  Fill(action, "pill", kAction);
+  Fill(action, "pill", kAction)->SetRaycastTarget(true);
+  action->AddComponent<eng::Button>()->onClick.Add([onClick] {
+    if (onClick) onClick();
+  });
   Label(Box("Text", action->transform(), {0.5f, 0.5f}, {0, 0}, {560, 130}), c.action, 50, kWhite, true);
 
   // Rewarded ads: what watching pays, and how far the video is.
@@ -169,7 +173,7 @@ AdOverlay::AdOverlay(const Look& look, std::function<void()> onClose) : look_(lo
 }
 
 AdOverlay::~AdOverlay() {
-  if (auto* root = root_.get(); root && eng::Engine::Current()) eng::DestroyImmediate(root);
+  if (auto* root = root_.get(); root && eng::Engine::Current()) eng::Destroy(root);  // at the end of the frame: a click on it may still be in flight
 }
 
 void AdOverlay::Update(double seconds) {
@@ -250,7 +254,7 @@ BannerStrip::BannerStrip(const Look& look, std::function<void()> onClick) {
 }
 
 BannerStrip::~BannerStrip() {
-  if (auto* root = root_.get(); root && eng::Engine::Current()) eng::DestroyImmediate(root);
+  if (auto* root = root_.get(); root && eng::Engine::Current()) eng::Destroy(root);  // at the end of the frame: a click on it may still be in flight
 }
 
 }  // namespace platform::ads

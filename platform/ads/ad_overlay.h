@@ -29,8 +29,9 @@ class AdOverlay {
     bool pays = false;        // a rewarded ad that pays when watched to the end
     std::string rewardText;   // "1 coins"
   };
-  // `onClose` runs on the main thread when the player presses the close button.
-  AdOverlay(const Look& look, std::function<void()> onClose);
+  // `onClose` runs on the main thread when the player presses the close button, `onClick` when the
+  // player presses the ad's action.
+  AdOverlay(const Look& look, std::function<void()> onClose, std::function<void()> onClick = nullptr);
   ~AdOverlay();
   AdOverlay(const AdOverlay&) = delete;
   AdOverlay& operator=(const AdOverlay&) = delete;

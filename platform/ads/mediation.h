@@ -7,6 +7,7 @@
 // The desktop implementation is the simulated network (simulated_network.h); a phone build puts the
 // real service behind this interface.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,9 @@ class MediationService {
   virtual void SetHasUserConsent(bool consent) = 0;
   virtual void SetIsAgeRestrictedUser(bool restricted) = 0;
   virtual void SetDoNotSell(bool doNotSell) = 0;
+  // The Meta audience network's data-processing options (limited data use); empty options clear them.
+  virtual void SetMetaDataProcessingOptions(const std::vector<std::string>& options, std::optional<int> country,
+                                            std::optional<int> state) = 0;
 
   // ---- full-screen formats ----
   FullscreenCallbacks Interstitial;

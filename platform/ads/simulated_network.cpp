@@ -199,6 +199,17 @@ void SimulatedAdNetwork::WorkerLoop() {
   }
 }
 
+void SimulatedAdNetwork::FlushToWorker() {
+  {
+    std::lock_guard lock(worker_mutex_);
+    if (outbox_.empty()) return;
+    for (auto& fn : outbox_) worker_queue_.push_back(std::move(fn));
+    outbox_.clear();
+  }
+  worker_cv_.notify_one();
+  WaitIdle();
+}
+
 void SimulatedAdNetwork::WaitIdle() {
   std::unique_lock lock(worker_mutex_);
   idle_cv_.wait(lock, [this] { return worker_queue_.empty() && !worker_busy_; });
@@ -236,11 +247,9 @@ void SimulatedAdNetwork::DeliverOne(std::function<void()> fn) {
       break;
     }
     case Delivery::Worker: {
-      {
-        std::lock_guard lock(worker_mutex_);
-        worker_queue_.push_back(std::move(fn));
-      }
-      worker_cv_.notify_one();
+      // Handed to the network's thread in the next frame step (FlushToWorker).
+      std::lock_guard lock(worker_mutex_);
+      outbox_.push_back(std::move(fn));
       break;
     }
   }
@@ -310,6 +319,12 @@ void SimulatedAdNetwork::After(double seconds, std::function<void()> run) {
 }
 
 void SimulatedAdNetwork::Tick() {
+  FlushToWorker();
+  TickTimers();
+  FlushToWorker();
+}
+
+void SimulatedAdNetwork::TickTimers() {
   double now = Now();
   for (;;) {
     std::function<void()> run;
@@ -441,6 +456,14 @@ void SimulatedAdNetwork::SetIsAgeRestrictedUser(bool restricted) {
   LogCall("SetIsAgeRestrictedUser", std::nullopt, "", {{"value", restricted}});
 }
 void SimulatedAdNetwork::SetDoNotSell(bool doNotSell) { LogCall("SetDoNotSell", std::nullopt, "", {{"value", doNotSell}}); }
+void SimulatedAdNetwork::SetMetaDataProcessingOptions(const std::vector<std::string>& options, std::optional<int> country,
+                                                      std::optional<int> state) {
+  nlohmann::ordered_json extra;
+  extra["options"] = options;
+  if (country) extra["country"] = *country;
+  if (state) extra["state"] = *state;
+  LogCall("SetMetaDataProcessingOptions", std::nullopt, "", std::move(extra));
+}
 
 void SimulatedAdNetwork::Load(AdFormat format, const std::string& id) {
   std::lock_guard lock(state_mutex_);
@@ -536,11 +559,15 @@ void SimulatedAdNetwork::Open(Showing s) {
   look.closableAfter = script.closableAfter;
   look.pays = s.format == AdFormat::Rewarded && script.reward;
   look.rewardText = look.pays ? std::to_string(script.rewardAmount) + " " + script.rewardLabel : "";
-  overlay_ = std::make_unique<AdOverlay>(look, [this] { Close(true); });
-  overlay_->Update(0);
   auto& callbacks = s.format == AdFormat::Interstitial ? Interstitial : s.format == AdFormat::Rewarded ? Rewarded : AppOpen;
   std::string id = s.id;
   AdInfo info = s.info;
+  AdFormat format = s.format;
+  overlay_ = std::make_unique<AdOverlay>(look, [this] { Close(true); }, [this, &callbacks, id, info, format] {
+    LogCall("AdClicked", format, id);
+    Deliver(format, id, "OnAdClickedEvent", [&callbacks, id, info] { callbacks.OnAdClickedEvent.Invoke(id, info); });
+  });
+  overlay_->Update(0);
   Deliver(s.format, id, "OnAdDisplayedEvent", [&callbacks, id, info] { callbacks.OnAdDisplayedEvent.Invoke(id, info); },
           script.duplicateCallbacks);
   Deliver(s.format, id, "OnAdRevenuePaidEvent",

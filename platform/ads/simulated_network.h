@@ -13,7 +13,9 @@
 // * Time. Latencies count the engine's unscaled time (a stepped clock in tests): the network advances
 //   its timers in a frame hook, on the main thread.
 // * Callbacks come from the network's own thread (Delivery::Worker), or wait until the test releases
-//   them (Held), or run on the main thread at their time (Inline).
+//   them (Held), or run on the main thread at their time (Inline). The network's thread runs what the
+//   network sent during a frame step within that step (the main thread waits for it there), so a run
+//   on a stepped clock is the same every time while the callbacks still arrive on another thread.
 // * Full-window ads are drawn over the game with the engine's interface (ad_overlay.h): the
 //   interstitial with a close button that appears after a delay, the rewarded ad with a countdown
 //   that pays only when watched to the end, the app-open ad, and the banner strip at its position.
@@ -120,6 +122,8 @@ class SimulatedAdNetwork : public MediationService {
   void SetHasUserConsent(bool consent) override;
   void SetIsAgeRestrictedUser(bool restricted) override;
   void SetDoNotSell(bool doNotSell) override;
+  void SetMetaDataProcessingOptions(const std::vector<std::string>& options, std::optional<int> country,
+                                    std::optional<int> state) override;
 
   void LoadInterstitial(const std::string& id) override { Load(AdFormat::Interstitial, id); }
   bool IsInterstitialReady(const std::string& id) override { return IsReady(AdFormat::Interstitial, id); }
@@ -154,7 +158,8 @@ class SimulatedAdNetwork : public MediationService {
   // Callbacks waiting to be released (Delivery::Held), and releasing them on the calling thread.
   size_t HeldCount() const;
   size_t ReleaseHeld(size_t count = SIZE_MAX);
-  // Waits until the network's thread has delivered everything handed to it so far.
+  // Waits until the network's thread has delivered everything handed to it so far (what was sent
+  // outside a frame step goes to it in the next step).
   void WaitIdle();
   // The full-window ad on screen: its unit id ("" when none) and its seconds on screen.
   std::string ShowingUnit() const;
@@ -208,6 +213,9 @@ class SimulatedAdNetwork : public MediationService {
   void Open(Showing showing);
   void Close(bool byPlayer);
   void Tick();
+  void TickTimers();
+  // Hands what was delivered since the last step to the network's thread and waits until it ran.
+  void FlushToWorker();
   void EnsureHook();
   void After(double seconds, std::function<void()> run);  // state lock held
   void UpdateBanner();
@@ -245,6 +253,7 @@ class SimulatedAdNetwork : public MediationService {
   std::mutex worker_mutex_;
   std::condition_variable worker_cv_, idle_cv_;
   std::deque<std::function<void()>> worker_queue_;
+  std::vector<std::function<void()>> outbox_;
   bool worker_busy_ = false, stopping_ = false;
   std::thread worker_;
 };

@@ -91,6 +91,8 @@ class DesktopConsentForm : public ConsentFormLibrary, public std::enable_shared_
   // The player's choice on the form (the view calls these; tests may too).
   void Answer(const StoredConsent& choice);
   bool formShown() const { return pending_ != nullptr; }
+  // Waits until every answer given so far has been delivered (tests).
+  void JoinAnswers() { threads_.JoinAll(); }
   // How the form is drawn; by default the window view of desktop_form_view.cpp.
   std::function<void(DesktopConsentForm&)> showView;
   std::function<void()> hideView;

@@ -108,7 +108,7 @@ void ShowDesktopFormView(DesktopConsentForm& form) {
     Label(options, "Purpose", {-90, oy + 22}, {660, 56}, kGroups[i].title, 36, kInk, eng::TextAnchor::MiddleLeft, true);
     Label(options, "Detail", {-90, oy - 36}, {660, 56}, kGroups[i].detail, 26, kSoft, eng::TextAnchor::MiddleLeft);
     auto* track = PlacedRect("Switch", options->transform(), {350, oy}, {130, 70});
-    auto* trackImage = AddImage(track, "pill", kBlue);
+    auto* trackImage = AddImage(track, "rounded", kBlue);
     auto* knob = PlacedRect("Knob", track->transform(), {30, 0}, {58, 58});
     AddImage(knob, "circle", kWhite, false)->SetRaycastTarget(false);
     auto* button = track->AddComponent<eng::Button>();

@@ -62,12 +62,7 @@ class LevelBoard : public ::testing::Test {
     scaler->SetMatchWidthOrHeight(0.5f);
     parts = game::BuildLevelBoard(root->transform());
     Step();
-    GEvent_UIWordsPanelController_Initialize board;
-    board.session = session.get();
-    board.FireEvent();
-    GEvent_LetterControlManager_Initialize wheel;
-    wheel.session = session.get();
-    wheel.FireEvent();
+    game::InitializeLevelBoard(session.get());
     Seconds(1.0);
     log.clear();
     sounds.clear();
@@ -108,14 +103,6 @@ class LevelBoard : public ::testing::Test {
       Step();
     }
   }
-  // Press on the first letter, slide over the others in order, release.
-  void Spell(const std::string& word) {
-    auto letters = eng::utf8::Letters(word);
-    Press(At(Tile(letters[0])));
-    for (size_t i = 1; i < letters.size(); ++i) SlideTo(At(Tile(letters[i])));
-    Release();
-  }
-
   // ---- the board ----
   UILetter* Slot(int word, int letter) const {
     for (auto* row : parts.board->UIWordsInUse)

@@ -140,6 +140,39 @@ TEST_F(WheelSelection, APopUpOpeningMidDragCancelsItWithoutAWord) {
   EXPECT_TRUE(Events().empty());
 }
 
+TEST_F(WheelSelection, AReleaseAfterTheWheelWasLockedEndsTheDragWithoutAWord) {
+  auto& ring = parts.wheel->usedLetters;
+  Press(At(ring[0]));
+  SlideTo(At(ring[1]));
+  SingleLetter::CanDrag = false;  // the level ended during the drag
+  Release();
+  EXPECT_EQ(Events(), (Strings{"set:" + ring[0]->myChar, "down", "set:" + ring[1]->myChar, "enter", "clear", "cancel"}));
+  EXPECT_FALSE(SingleLetter::draggin);
+  Step(3);
+  EXPECT_EQ(Updates(), 0) << "no drag left running";
+}
+
+TEST_F(WheelSelection, AShuffleAfterTheLevelIsWonKeepsTheWheelLocked) {
+  for (auto& word : session->WordsMutable()) word.SetAllWordFound();
+  ASSERT_TRUE(session->IsGameEnded());
+  parts.wheel->ShuffleLetters();
+  Seconds(1.5);
+  EXPECT_FALSE(SingleLetter::CanDrag);
+}
+
+TEST_F(WheelSelection, ANewLevelOnTheSameWheelShowsOnlyItsLetters) {
+  auto next = MakeSession({"now", "own", "won"});
+  GEvent_LetterControlManager_Initialize e;
+  e.session = next.get();
+  e.FireEvent();
+  Seconds(1.0);
+  int active = 0;
+  for (auto* tile : parts.wheel->LetterPool) active += tile->gameObject()->activeSelf();
+  EXPECT_EQ(active, 3);
+  EXPECT_EQ(parts.wheel->usedLetters.size(), 3u);
+  EXPECT_TRUE(SingleLetter::CanDrag);
+}
+
 // A tile whose rectangle the pointer crosses outside its hit circle is not taken. The radius is
 // measured in screen pixels, so the rule holds in a window of any size.
 class SmallWindowWheel : public LevelBoard {
@@ -148,18 +181,28 @@ class SmallWindowWheel : public LevelBoard {
   void SetUp() override { Build({"blasting", "sting"}); }
 };
 
-TEST_F(SmallWindowWheel, ASlidePastATileCornerDoesNotTakeIt) {
+TEST_F(SmallWindowWheel, APointerInATileCornerOutsideItsCircleDoesNotTakeIt) {
   SingleLetter* tile = Tile("g");
+  SingleLetter* start = parts.wheel->usedLetters[0] == tile ? parts.wheel->usedLetters[1] : parts.wheel->usedLetters[0];
+  // The corner facing away from the first letter: the tile's strip, which points at that letter,
+  // does not reach it.
   eng::Vec3 corners[4];
   tile->rectTransform()->GetWorldCorners(corners);
-  const eng::Vec2 corner{corners[2].x - 1.5f, corners[2].y - 1.5f};  // inside the rectangle, outside the circle
-  ASSERT_GT(std::hypot(corner.x - At(tile).x, corner.y - At(tile).y), tile->HitRadiusPixels());
+  const eng::Vec2 centre = At(tile), away{centre.x - At(start).x, centre.y - At(start).y};
+  eng::Vec2 corner = centre;
+  float best = -1e9f;
+  for (auto& c3 : corners) {
+    const eng::Vec2 d{c3.x - centre.x, c3.y - centre.y};
+    const float along = d.x * away.x + d.y * away.y;
+    if (along > best) {
+      best = along;
+      corner = {centre.x + d.x * 0.92f, centre.y + d.y * 0.92f};  // just inside the rectangle
+    }
+  }
+  ASSERT_GT(std::hypot(corner.x - centre.x, corner.y - centre.y), tile->HitRadiusPixels());
 
-  SingleLetter* start = nullptr;
-  for (auto* t : parts.wheel->usedLetters)
-    if (t != tile) start = t;
   Press(At(start));
-  SlideTo(corner, 10);
+  SlideTo(corner, 1);
   Step(3);
   Release();
   auto events = Events();

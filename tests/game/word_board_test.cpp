@@ -90,7 +90,6 @@ TEST_F(LevelBoard, AScreenChangeRescalesWithoutRebuilding) {
   const float before = UIWordsPanelController::CurrentScale;
   eng::Screen::SetSize(1440, 1920);  // wider: the canvas gets wider, the board has more room
   Step(2);
-  parts.board->resChanged();
   EXPECT_EQ(parts.board->UIWordsInUse.back(), row);
   EXPECT_NE(UIWordsPanelController::CurrentScale, before);
 }
@@ -191,6 +190,49 @@ TEST_F(LevelBoard, AResumedLevelShowsItsFoundAndHintedLetters) {
   EXPECT_EQ(Slot(1, 0)->MyData._State, LetterState::Hinted);
   EXPECT_TRUE(Shown(Slot(1, 1)).empty());
 }
+
+}  // namespace
+}  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+struct ShapeCase {
+  const char* name;
+  int width, height;
+};
+
+class ScreenShapes : public LevelBoard, public ::testing::WithParamInterface<ShapeCase> {
+ protected:
+  ScreenShapes() : LevelBoard(GetParam().width, GetParam().height) {}
+};
+
+// The wheel of 8 letters and a board of 13 words keep inside windows of several shapes.
+TEST_P(ScreenShapes, KeepTheWheelAndTheBoardOnScreen) {
+  Build({"blasting", "sting", "bling", "slang", "tails", "bait", "last", "sing", "snag", "tang", "glib", "stab",
+           "nail"});
+  auto inside = [&](eng::RectTransform* r, const char* what) {
+    eng::Vec3 c[4];
+    r->GetWorldCorners(c);
+    EXPECT_GE(c[0].x, -0.5f) << what;
+    EXPECT_GE(c[0].y, -0.5f) << what;
+    EXPECT_LE(c[2].x, GetParam().width + 0.5f) << what;
+    EXPECT_LE(c[2].y, GetParam().height + 0.5f) << what;
+  };
+  for (auto* slot : parts.board->rectTransformsLetters) inside(slot, "slot");
+  for (auto* tile : parts.wheel->usedLetters) inside(tile->rectTransform(), "tile");
+  // The board stays above the wheel.
+  eng::Vec3 wheel[4], slot[4];
+  static_cast<eng::RectTransform*>(parts.wheel->transform())->GetWorldCorners(wheel);
+  parts.board->rectTransformsLetters.back()->GetWorldCorners(slot);
+  EXPECT_GT(slot[0].y, wheel[2].y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenShapes,
+                         ::testing::Values(ShapeCase{"Portrait9x16", 1080, 1920}, ShapeCase{"Narrow9x20", 1080, 2400},
+                                           ShapeCase{"Wider3x4", 1440, 1920}, ShapeCase{"SmallWindow", 405, 720},
+                                           ShapeCase{"Landscape16x9", 1920, 1080}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace boardtest

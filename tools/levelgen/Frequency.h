@@ -29,5 +29,8 @@ std::unordered_map<std::string, int> MergeRanks(const std::vector<RankedForms>& 
 constexpr int kFirstLevelsMaxRank = 15000;
 constexpr int kFirstLevelsCount = 500;
 constexpr int kMaxBoardRank = 40000;
+// Short words past the first few thousand are mostly fragments, abbreviations and names, so the rank a
+// board word may have grows with its letters.
+constexpr int MaxBoardRank(int letters) { return letters <= 3 ? 12000 : letters == 4 ? 25000 : kMaxBoardRank; }
 
 }  // namespace levelgen

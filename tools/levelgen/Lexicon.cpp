@@ -98,7 +98,7 @@ std::unordered_set<std::string> ReadBlocked(const Inputs& inputs, const Language
   // A few slurs and loaded words the lists miss, found when the content was reviewed.
   for (const char* w : {"nazi", "tunte", "neger", "nigga", "schwuchtel", "zigeuner", "kanake", "puto", "puta",
                         "joder", "jodido", "jodida", "joda", "jode", "carajo", "teta", "tetas", "coño", "cabron",
-                        "mierda", "chingar", "pendejo", "scheiß", "scheiße", "scheisse"})
+                        "mierda", "chingar", "pendejo", "scheiß", "scheiße", "scheisse", "mohr", "mohren"})
     out.insert(w);
   return out;
 }
@@ -207,7 +207,7 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
   };
 
   // English proper nouns (names, places) help to tell German nouns from names: a capitalised word that
-  // English only knows capitalised is a name.
+  // English only knows capitalised is a name. The core English vocabulary is the small word list.
   std::unordered_set<std::string> englishLower, englishCapitalOnly, englishCore;
   {
     std::vector<std::string> en;
@@ -239,7 +239,6 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
   };
 
   std::map<std::string, std::set<std::string>> forms;  // WORD -> written forms
-  std::unordered_set<std::string> smallEnglish;
   auto add = [&](const std::string& raw, bool listed) {
     std::string lower;
     if (!acceptable(raw, lower)) return;
@@ -264,7 +263,6 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
         if (HasUpper(raw)) capitalised.emplace(Lower(raw), raw);
         reversedListed.push_back(Reversed(Lower(raw)));
       }
-      if (file == "american-english-small" && !HasUpper(raw)) smallEnglish.insert(raw);
     }
   }
   if (!src.unmunched.empty()) {
@@ -306,8 +304,8 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
     return CountWithPrefix(reversedListed, rev, rev.size() + 3, "") < 3;
   };
 
-  // Board words: written forms among the most frequent words of the language, not on the curated list; in
-  // English also in the small word list (the core vocabulary).
+  // Board words: written forms among the most frequent words of the language (the shorter, the more
+  // frequent), not on the curated list; in English also in the small word list (the core vocabulary).
   // The subtitles lists of other languages are full of names and lines said in English; the encyclopedic
   // model, which keeps case, tells them apart: a name that English knows only capitalised and the model
   // writes capitalised far more often than not, a word the model (where case tells) writes almost only
@@ -331,8 +329,9 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
   };
   auto boardRank = [&](const std::string& written, const std::string& word) {
     int r = rankOf(written);
-    if (r > kMaxBoardRank || notBoard.count(written) || notBoard.count(word)) return INT_MAX;
-    if (lang.code == "EN" && !smallEnglish.count(written)) return INT_MAX;
+    if (r > MaxBoardRank(static_cast<int>(wordletters::LetterCount(word)))) return INT_MAX;
+    if (notBoard.count(written) || notBoard.count(word)) return INT_MAX;
+    if (lang.code == "EN" && !englishCore.count(written)) return INT_MAX;
     if (foreign(written, word) || germanName(written)) return INT_MAX;
     return r;
   };

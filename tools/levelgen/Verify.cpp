@@ -176,15 +176,19 @@ bool Verify(const VerifyOptions& options, std::vector<LanguageReport>& reports, 
         if (!NO_DBREADER::IsHidden(folded)) flag(folded + " is not in the dictionary");
         if (NO_DBREADER::GetOriginalWord(folded, lang.code) != w) flag(w + " is not the written form of " + folded);
         auto rank = common.find(folded);
-        int r = rank == common.end() ? INT_MAX : rank->second;
+        const int wordRank = rank == common.end() ? INT_MAX : rank->second;
         if (okCommon && rank == common.end()) flag(folded + " is not a common word");
         if (level <= kFirstLevelsCount) {
           ++firstWords;
-          if (r <= kFirstLevelsMaxRank) ++firstWithin;
-          else if (rank != common.end()) flag(folded + " has frequency rank " + std::to_string(r) + ", past " + std::to_string(kFirstLevelsMaxRank));
+          if (wordRank <= kFirstLevelsMaxRank) {
+            ++firstWithin;
+          } else if (rank != common.end()) {
+            flag(folded + " has frequency rank " + std::to_string(wordRank) + ", past " +
+                 std::to_string(kFirstLevelsMaxRank));
+          }
         }
-        if (r <= kFirstLevelsMaxRank) ++allWithin;
-        if (r <= kMaxBoardRank) ++allWithinMax;
+        if (wordRank <= kFirstLevelsMaxRank) ++allWithin;
+        if (wordRank <= kMaxBoardRank) ++allWithinMax;
         if (okBlocked && IsBlocked(folded, blocked, lang)) flag(folded + " is an offensive word");
       }
     }

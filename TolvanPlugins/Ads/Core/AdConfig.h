@@ -9,6 +9,7 @@
 #include "TolvanPlugins/BasicTools/Utils/IntVector.h"
 #include "engine/core/math.h"
 #include "engine/core/record.h"
+#include "platform/ads/mediation.h"
 
 namespace TolvanAds::Internal {
 
@@ -24,18 +25,8 @@ enum class Ad_Type : int32_t {
 
 enum class BannerType : int32_t { CurrentOrientationAdaptative = 0, PortraitAdaptative = 1, LandscapeAdaptative = 2 };
 
-// The mediation service's banner positions, by number.
-enum class AdViewPosition : int32_t {
-  TopLeft = 0,
-  TopCenter = 1,
-  TopRight = 2,
-  Centered = 3,
-  CenterLeft = 4,
-  CenterRight = 5,
-  BottomLeft = 6,
-  BottomCenter = 7,
-  BottomRight = 8,
-};
+// The mediation service's banner positions, by number (top left 0 ... bottom right 8).
+using AdViewPosition = platform::ads::BannerPosition;
 
 class AdConfig {
  public:

@@ -1,5 +1,6 @@
 #include "TolvanPlugins/Ads/Core/AdManager_Template.h"
 
+#include "TolvanPlugins/Ads/Core/AdLevelHooks.h"
 #include "TolvanPlugins/Ads/Core/AdManager.h"
 #include "TolvanPlugins/Analytics/Analytics.h"
 #include "TolvanPlugins/BasicTools/Utils/DeviceContext/DeviceContext.h"
@@ -7,6 +8,8 @@
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
+#include "TolvanPlugins/TolvanCMP/Actions/CMP_Actions.h"
+#include "TolvanPlugins/TolvanCMP/Actions/ConsentFlags.h"
 #include "engine/core/engine.h"
 #include "engine/core/reset.h"
 #include "engine/screen/screen.h"
@@ -17,6 +20,8 @@ namespace TolvanAds::Internal {
 namespace {
 
 eng::Ref<AdManager> g_instance;
+// The consent flags have been handed to the service once (a later change is handed over again).
+bool sdkRequestedOnce = false;
 
 struct ShowWatch {
   eng::Ref<Ad_Video> unit;
@@ -153,6 +158,10 @@ void AdManager_Template::Awake() {
     if (self) {
       g_instance.Reset(self);
       SubscribeAnalytics();
+      TolvanAds::ConnectLevelHooks();
+      TolvanCMP::ConsentFlags::OnChanged().Add([] {
+        if (sdkRequestedOnce) ApplyConsent();
+      });
     }
   } else if (current != self) {
     eng::Destroy(gameObject());
@@ -206,15 +215,10 @@ void AdManager_Template::Initialize(std::shared_ptr<AdSettings> mySettings,
 }
 
 void AdManager_Template::AfterGetingID(std::vector<std::string> adUnitIDs) {
-  if (hooks.checkMetaLDU) hooks.checkMetaLDU();
-  auto service = platform::ads::Current();
-  if (hooks.consentFlags && service) {
-    AdConsentFlags flags = hooks.consentFlags();
-    service->SetHasUserConsent(flags.hasUserConsent);
-    service->SetIsAgeRestrictedUser(flags.isAgeRestrictedUser);
-    service->SetDoNotSell(flags.doNotSell);
-  }
+  TolvanCMP::Actions::CMP_Action_MaxCCPAConsent::CheckMetaLDU();
+  ApplyConsent();
   unitIds_ = std::move(adUnitIDs);
+  sdkRequestedOnce = true;
   if (DeviceContext::HasInternet()) {
     InitializeSDK(unitIds_);
     StartCoroutine(StartupBudget());
@@ -563,6 +567,16 @@ void AdManager_Template::SendErrortoUser(int error) {
   if (auto* m = i()) m->SendErrorToUser(error);
 }
 
+void AdManager_Template::ApplyConsent() {
+  auto service = platform::ads::Current();
+  if (!service) return;
+  const auto& f = TolvanCMP::ConsentFlags::Current();
+  if (f.hasUserConsent) service->SetHasUserConsent(*f.hasUserConsent);
+  if (f.ageRestrictedUser) service->SetIsAgeRestrictedUser(*f.ageRestrictedUser);
+  if (f.doNotSell) service->SetDoNotSell(*f.doNotSell);
+  service->SetMetaDataProcessingOptions(f.meta.options, f.meta.country, f.meta.state);
+}
+
 void AdManager_Template::FireTimersReset() {
   if (!AdTimersShouldReset.empty()) AdTimersShouldReset.Invoke();
 }
@@ -597,7 +611,7 @@ void AdManager_Template::ResetStatics() {
   AdTimersShouldReset.Clear();
   OnAppUnpaused.Clear();
   hooks = Hooks{};
-  hooks.consentFlags = [] { return AdConsentFlags{}; };
+  sdkRequestedOnce = false;
   StartupBudgetSeconds = 10;
   ShowAnswerSeconds = 5;
   for (auto* e : {&OnInterstitialLoaded, &OnInterstitialOpening, &OnInterstitialClosed, &OnInterstitialClicked, &OnInterstitialPaidEvent})

@@ -83,14 +83,6 @@ class AdExecutionQueue {
   std::deque<std::function<void()>>* batch_ = nullptr;
 };
 
-// The privacy flags handed to the service before it starts. Until the consent module passes its own,
-// the hook answers the most protective ones.
-struct AdConsentFlags {
-  bool hasUserConsent = false;
-  bool isAgeRestrictedUser = false;
-  bool doNotSell = true;
-};
-
 class AdManager_Template : public eng::Behaviour {
  public:
   using Action = std::function<void()>;
@@ -126,10 +118,6 @@ class AdManager_Template : public eng::Behaviour {
 
   // Hooks into modules that start later or are built by others; each has a safe answer without them.
   struct Hooks {
-    // The consent module's privacy flags for the service.
-    std::function<AdConsentFlags()> consentFlags;
-    // The consent module's limited-data-use check, run right before the service starts.
-    std::function<void()> checkMetaLDU;
     // The header-bidding extras of a new unit; must call `done` (at once without extras).
     std::function<void(Ad_Video* unit, Action done)> creationExtras;
     // The header-bidding set-up (AmazonSetUp); nothing without it.
@@ -238,6 +226,9 @@ class AdManager_Template : public eng::Behaviour {
   static void SendErrortoUser(int error);
 
   static void FireTimersReset();
+  // Hands the consent module's flags to the service (those no consent action set are left alone).
+  // Run before the service starts and again whenever the consent answer changes.
+  static void ApplyConsent();
   // The remote record "ADKEYS", or an empty one.
   static std::shared_ptr<AdKeysRCSettings> adKeys();
   static bool checkUnitID(const AdConfig&) { return true; }

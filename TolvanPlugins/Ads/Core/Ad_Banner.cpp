@@ -68,7 +68,7 @@ void Ad_Banner::Initialize(std::shared_ptr<AdConfig> conf, GetNoAds_Handler getN
 
 void Ad_Banner::CreateBanner() {
   if (auto* s = Service()) {
-    s->CreateBanner(ID(), static_cast<platform::ads::BannerPosition>(BannerPosition));
+    s->CreateBanner(ID(), BannerPosition);
     s->SetBannerPlacement(ID(), myConfig() ? myConfig()->Placement : std::string());
   }
   firstInit = true;

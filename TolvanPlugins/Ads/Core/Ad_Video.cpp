@@ -153,20 +153,7 @@ void Ad_Video_Interstitial::LoadTheAd(bool /*playAfter*/, Action Loaded, Action 
     if (Loaded) Loaded();
     return;
   }
-  Loaded_Action = std::move(Loaded);
-  NoLoaded_Action = std::move(NotLoaded);
-  oneTime_.Arm(
-      this, Service()->Interstitial,
-      [this] {
-        auto act = std::move(Loaded_Action);
-        Loaded_Action = nullptr;
-        if (act) act();
-      },
-      [this] {
-        auto act = std::move(NoLoaded_Action);
-        NoLoaded_Action = nullptr;
-        if (act) act();
-      });
+  ArmStoredActions(this, oneTime_, Service()->Interstitial, std::move(Loaded), std::move(NotLoaded));
   Trace::Log("Ads: Cargando Interstitial... " + Alias());
   Service()->LoadInterstitial(ID());
 }
@@ -271,20 +258,7 @@ void Ad_Video_Rewarded::LoadTheAd(bool /*playAfter*/, Action Loaded, Action NotL
   ChangeThread([ref] {
     if (auto* u = ref.get()) u->OnRewardedStartedLoading.Invoke(u);
   });
-  Loaded_Action = std::move(Loaded);
-  NoLoaded_Action = std::move(NotLoaded);
-  oneTime_.Arm(
-      this, Service()->Rewarded,
-      [this] {
-        auto act = std::move(Loaded_Action);
-        Loaded_Action = nullptr;
-        if (act) act();
-      },
-      [this] {
-        auto act = std::move(NoLoaded_Action);
-        NoLoaded_Action = nullptr;
-        if (act) act();
-      });
+  ArmStoredActions(this, oneTime_, Service()->Rewarded, std::move(Loaded), std::move(NotLoaded));
   Trace::Log("Ads: Cargando Rewarded...");
   Service()->LoadRewardedAd(ID());
 }

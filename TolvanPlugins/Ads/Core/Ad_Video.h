@@ -238,6 +238,27 @@ void OneTimeLoad::Arm(Ad_Video* unit, Callbacks& callbacks, Ad_Video::Action loa
   };
 }
 
+// Stores a load's two actions in the unit and arms its one-time handlers: the first result runs its
+// stored action once (then `afterLoaded` for a success), on the main thread.
+template <class Unit, class Callbacks>
+void ArmStoredActions(Unit* unit, OneTimeLoad& oneTime, Callbacks& callbacks, Ad_Video::Action loaded,
+                      Ad_Video::Action failed, Ad_Video::Action afterLoaded = nullptr) {
+  unit->Loaded_Action = std::move(loaded);
+  unit->NoLoaded_Action = std::move(failed);
+  auto runOnce = [](Ad_Video::Action& stored) {
+    auto act = std::move(stored);
+    stored = nullptr;
+    if (act) act();
+  };
+  oneTime.Arm(
+      unit, callbacks,
+      [unit, runOnce, afterLoaded] {
+        runOnce(unit->Loaded_Action);
+        if (afterLoaded) afterLoaded();
+      },
+      [unit, runOnce] { runOnce(unit->NoLoaded_Action); });
+}
+
 inline void OneTimeLoad::Disarm() {
   if (disarm_) disarm_();
   disarm_ = nullptr;

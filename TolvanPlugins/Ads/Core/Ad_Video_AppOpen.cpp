@@ -59,22 +59,10 @@ void Ad_Video_AppOpen::Initialize(std::shared_ptr<AdConfig> conf, GetNoAds_Handl
 }
 
 void Ad_Video_AppOpen::LoadTheAd(bool playAfter, Action Loaded, Action FailedToLoad) {
-  Loaded_Action = std::move(Loaded);
-  NoLoaded_Action = std::move(FailedToLoad);
   playAfterloadLocal = playAfter;
-  oneTime_.Arm(
-      this, Service()->AppOpen,
-      [this] {
-        auto act = std::move(Loaded_Action);
-        Loaded_Action = nullptr;
-        if (act) act();
-        if (playAfterloadLocal && Service()->IsAppOpenAdReady(ID())) RequestShow();
-      },
-      [this] {
-        auto act = std::move(NoLoaded_Action);
-        NoLoaded_Action = nullptr;
-        if (act) act();
-      });
+  ArmStoredActions(this, oneTime_, Service()->AppOpen, std::move(Loaded), std::move(FailedToLoad), [this] {
+    if (playAfterloadLocal && Service()->IsAppOpenAdReady(ID())) RequestShow();
+  });
   Service()->LoadAppOpenAd(ID());
 }
 

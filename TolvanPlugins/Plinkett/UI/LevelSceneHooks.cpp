@@ -1,6 +1,8 @@
 #include "TolvanPlugins/Plinkett/UI/LevelSceneHooks.h"
 
+#include "TolvanPlugins/BackgroundCanvas/BackgroundCanvasManager.h"
 #include "TolvanPlugins/GameFlow/Models/LevelSession.h"
+#include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
 #include "engine/core/guard.h"
 #include "engine/core/reset.h"
 
@@ -25,19 +27,41 @@ const bool kReset = eng::OnReset([] {
   LevelSceneHooks::UnMarkedTextColor = nullptr;
 });
 
-eng::Color Or(const std::function<eng::Color()>& hook, eng::Color fallback) { return hook ? hook() : fallback; }
+// A hook, else the running theme, else the default palette.
+eng::Color Or(const std::function<eng::Color()>& hook, eng::Color (BackgroundCanvasManager::*theme)(),
+              eng::Color fallback) {
+  if (hook) return hook();
+  if (!BackgroundCanvasManager::isInstanceNull())
+    if (auto* manager = BackgroundCanvasManager::i()) return (manager->*theme)();
+  return fallback;
+}
 }  // namespace
 
 void LevelSceneHooks::Play(const std::string& alias) {
-  if (PlayClipAlias) eng::Guarded("sound alias", [&] { PlayClipAlias(alias); });
+  if (PlayClipAlias) {
+    eng::Guarded("sound alias", [&] { PlayClipAlias(alias); });
+  } else if (auto* sound = SoundSystem::i()) {
+    sound->PlayClipAlias(alias);
+  }
 }
-bool LevelSceneHooks::HasSoundSystem() { return SoundSystemExists ? SoundSystemExists() : static_cast<bool>(PlayClipAlias); }
+bool LevelSceneHooks::HasSoundSystem() {
+  if (SoundSystemExists) return SoundSystemExists();
+  return static_cast<bool>(PlayClipAlias) || SoundSystem::i() != nullptr;
+}
 bool LevelSceneHooks::PopUpActive() { return IsAnyPopUpActive && IsAnyPopUpActive(); }
 bool LevelSceneHooks::TutorialActive() {
   if (IsAnyTutorialActive) return IsAnyTutorialActive();
   return LevelSession::ActiveTutorial && LevelSession::ActiveTutorial().has_value();
 }
-eng::Color LevelSceneHooks::Tile() { return Or(TileColor, DefaultTileColor()); }
-eng::Color LevelSceneHooks::EmptyCell() { return Or(EmptyCellColor, DefaultEmptyCellColor()); }
-eng::Color LevelSceneHooks::MarkedText() { return Or(MarkedTextColor, DefaultMarkedTextColor()); }
-eng::Color LevelSceneHooks::UnMarkedText() { return Or(UnMarkedTextColor, DefaultUnMarkedTextColor()); }
+eng::Color LevelSceneHooks::Tile() {
+  return Or(TileColor, &BackgroundCanvasManager::GetCurrentTileColor, DefaultTileColor());
+}
+eng::Color LevelSceneHooks::EmptyCell() {
+  return Or(EmptyCellColor, &BackgroundCanvasManager::GetCurrentEmptyCellColor, DefaultEmptyCellColor());
+}
+eng::Color LevelSceneHooks::MarkedText() {
+  return Or(MarkedTextColor, &BackgroundCanvasManager::GetCurrentMarkedTextColor, DefaultMarkedTextColor());
+}
+eng::Color LevelSceneHooks::UnMarkedText() {
+  return Or(UnMarkedTextColor, &BackgroundCanvasManager::GetCurrentUnMarkedTextColor, DefaultUnMarkedTextColor());
+}

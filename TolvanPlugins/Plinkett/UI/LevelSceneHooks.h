@@ -1,8 +1,9 @@
 #pragma once
 // What the wheel and the board ask of neighbouring modules: sounds by alias, the background theme's
-// colours, whether a pop-up or a tutorial is showing. Each hook answers at once when its module is
-// not there (no sound, the default palette, "no pop-up", "no tutorial"), so the level plays without
-// them. The module that provides a service sets its hook; the reset registry clears them.
+// colours, whether a pop-up or a tutorial is showing. A hook that is set answers; otherwise the
+// running sound system and background theme do, and without them the answer comes at once (no
+// sound, the default palette, "no pop-up", "no tutorial"), so the level plays without them. The
+// reset registry clears the hooks.
 #include <functional>
 #include <string>
 

@@ -5,6 +5,7 @@
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/ParticleSystem/ParticleManager.h"
+#include "TolvanPlugins/Plinkett/Utils/FadePopUp.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
@@ -50,24 +51,14 @@ void PopUpWin::startWin() {
   routine_ = StartCoroutine(winRoutine(state, displayTime));
 }
 
-eng::Routine PopUpWin::fadeTo(float from, float to, float seconds, bool thenClose) {
-  if (_fadePopUp) _fadePopUp->SetAlpha(from);
-  float t = 0;
-  while (t < seconds) {
-    co_await eng::NextFrame{};
-    t += eng::Time::deltaTime();
-    if (_fadePopUp) _fadePopUp->SetAlpha(from + (to - from) * std::min(1.0f, t / seconds));
-  }
-  if (_fadePopUp) _fadePopUp->SetAlpha(to);
-  if (thenClose) {
-    if (_endGameParticles) _endGameParticles->SetActive(false);
-    gameObject()->SetActive(false);
-  }
+void PopUpWin::Closed() {
+  if (_endGameParticles) _endGameParticles->SetActive(false);
+  gameObject()->SetActive(false);
 }
 
 eng::Routine PopUpWin::winRoutine(std::string state, float displayTime) {
   // Every wait counts from the opening.
-  if (_fadePopUp) fade_ = StartCoroutine(fadeTo(0, 1, 0.5f, false));
+  if (_fadePopUp) _fadePopUp->FadeTo(0, 1, 0.5f);
   const float opened = eng::Time::time();
   co_await eng::WaitForSeconds{0.4f};
   SetClickable(true);
@@ -99,9 +90,11 @@ void PopUpWin::ContinueLevelClicked() {
   e.Description = "PopUpWin: Clicked";
   e.UserEvent = true;
   e.FireEvent();
-  if (routine_.isRunning() && !routine_.state()->running) StopCoroutine(routine_);
-  if (fade_.isRunning()) StopCoroutine(fade_);
-  fade_ = StartCoroutine(fadeTo(1, 0, _timeToFade, true));
+  if (_fadePopUp) {
+    _fadePopUp->FadeTo(1, 0, _timeToFade, [this] { Closed(); });
+  } else {
+    Closed();
+  }
 }
 
 // The back key (or any close by the registry) continues like the button: closing without the

@@ -10,9 +10,9 @@
 #include "TolvanPlugins/PopUps/AdvancedPopUp.h"
 #include "engine/core/routine.h"
 
+class FadePopUp;
 namespace eng {
 class Animator;
-class CanvasGroup;
 }  // namespace eng
 
 class PopUpWin : public AdvancedPopUp {
@@ -20,7 +20,7 @@ class PopUpWin : public AdvancedPopUp {
   static inline const std::string TemplateName = "PopUpPrefabs/PopUpWin";
 
   // ---- authored ----
-  eng::CanvasGroup* _fadePopUp = nullptr;
+  FadePopUp* _fadePopUp = nullptr;
   eng::GameObject* _endGameParticles = nullptr;
   float _timeToFade = 0.5f;
   eng::Transform* ParticlesOrigin = nullptr;
@@ -50,7 +50,6 @@ class PopUpWin : public AdvancedPopUp {
  private:
   void startWin();
   eng::Routine winRoutine(std::string state, float displayTime);
-  eng::Routine fadeTo(float from, float to, float seconds, bool thenClose);
+  void Closed();
   eng::RoutineHandle routine_;
-  eng::RoutineHandle fade_;
 };

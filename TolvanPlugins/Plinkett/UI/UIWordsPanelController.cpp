@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "TolvanPlugins/GameFlow/Models/LevelSession.h"
+#include "TolvanPlugins/ResolutionChecker/ResolutionChecker.h"
 #include "engine/core/reset.h"
 #include "engine/screen/screen.h"
 #include "engine/ui/canvas.h"
@@ -71,13 +72,11 @@ void UIWordsPanelController::OnDisable() {
   GEvent_Controller_PreviewController_WordCorrect::UnregisterListener(
       {this, &UIWordsPanelController::OnPreview_CorrectWord_Listener});
   GEvent_Data_BeesTaken::UnregisterListener({this, &UIWordsPanelController::Bees_Listener});
-  if (listeningToScreen_) {
-    GEvent_Resolution_ScreenResolutionChanged::UnregisterListener({this, &UIWordsPanelController::OnResolution});
-    listeningToScreen_ = false;
+  if (screenListener_) {
+    ResolutionChecker::OnScreenResolutionChanged.Remove(screenListener_);
+    screenListener_ = 0;
   }
 }
-
-void UIWordsPanelController::OnResolution(GEvent_Resolution_ScreenResolutionChanged&) { resChanged(); }
 
 void UIWordsPanelController::Initialize(GEvent_UIWordsPanelController_Initialize& e) { Initialize(e.session); }
 
@@ -135,9 +134,11 @@ void UIWordsPanelController::Initialize(LevelSession* session) {
   ForceLayout();
   ApplySizeToLayoutElements(CalculateLayoutElementsSize());
   SetScale();
-  if (!listeningToScreen_) {
-    GEvent_Resolution_ScreenResolutionChanged::RegisterListener({this, &UIWordsPanelController::OnResolution});
-    listeningToScreen_ = true;
+  if (!screenListener_) {
+    eng::Ref<UIWordsPanelController> self(this);
+    screenListener_ = ResolutionChecker::OnScreenResolutionChanged.Add([self] {
+      if (auto* board = self.get()) board->resChanged();
+    });
   }
 }
 
@@ -188,7 +189,16 @@ void UIWordsPanelController::ApplyScale(float scale) {
   if (secondColumn) secondColumn->SetLocalScale({scale, scale, 1});
 }
 
-void UIWordsPanelController::SetScale() { ApplyScale(CalculateScale()); }
+void UIWordsPanelController::SetScale() {
+  ApplyScale(CalculateScale());
+  if (auto* panel = RectOf(this)) fittedPanel_ = panel->rect().size();
+}
+
+void UIWordsPanelController::LateUpdate() {
+  if (!currentSession || rectTransformsLetters.empty()) return;
+  auto* panel = RectOf(this);
+  if (panel && panel->rect().size() != fittedPanel_) resChanged();
+}
 
 void UIWordsPanelController::resChanged() {
   ForceLayout();

@@ -77,12 +77,15 @@ class UIWordsPanelController : public eng::Behaviour {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  // Refits when the panel's size changed since the last fit (a window resized without a screen
+  // watcher's announcement).
+  void LateUpdate() override;
 
  private:
   void OnInitialize(GEvent_UIWordsPanelController_Initialize& e) { Initialize(e); }
   void OnPreview_CorrectWord_Listener(GEvent_Controller_PreviewController_WordCorrect& e);
   void Bees_Listener(GEvent_Data_BeesTaken& e);
-  void OnResolution(GEvent_Resolution_ScreenResolutionChanged& e);
   UIWord* GiveMe(std::vector<UIWord*>& pool, eng::Transform* parent);
-  bool listeningToScreen_ = false;
+  int screenListener_ = 0;  // the screen watcher's handler while subscribed
+  eng::Vec2 fittedPanel_{-1, -1};
 };

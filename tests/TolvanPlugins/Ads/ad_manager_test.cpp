@@ -1,9 +1,12 @@
 // The ad manager's start (online, offline, never finishing, missing assets), its registries, the
 // hand-off of the service's work to the main thread, and the banner policy.
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "TolvanPlugins/GameFlow/GameFlow.h"
+#include "TolvanPlugins/TolvanCMP/Actions/ConsentFlags.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "tests/TolvanPlugins/Ads/ads_fixture.h"
 
@@ -113,6 +116,28 @@ TEST_F(AdsWorld, AdKeysReplaceIdsAndPlacementsByAliasAndAnOmittedIdKeepsTheAsset
   EXPECT_EQ(Manager::GetInterstitial("Video")->ID(), "I2");
   EXPECT_EQ(Manager::GetInterstitial("Video")->myConfig()->Placement, "OnlyPlacement");
   EXPECT_EQ(Manager::GetRewarded("Rewarded")->ID(), "R1") << "an entry for another format is not merged";
+}
+
+TEST_F(AdsWorld, TheConsentFlagsReachTheServiceBeforeItStartsAndAgainOnAChange) {
+  auto& flags = TolvanCMP::ConsentFlags::Current();
+  flags.hasUserConsent = true;
+  flags.doNotSell = false;
+  StartReady();
+  auto log = [this] {
+    std::ifstream in(network->LogPath());
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  std::string text = log();
+  auto consent = text.find(R"("call":"SetHasUserConsent","value":true)");
+  ASSERT_NE(consent, std::string::npos) << text;
+  EXPECT_LT(consent, text.find(R"("call":"InitializeSdk")"));
+  EXPECT_NE(text.find(R"("call":"SetDoNotSell","value":false)"), std::string::npos);
+  EXPECT_EQ(text.find("SetIsAgeRestrictedUser"), std::string::npos) << "a flag no consent action set is left alone";
+  flags.doNotSell = true;
+  TolvanCMP::ConsentFlags::OnChanged().Invoke();
+  EXPECT_NE(log().find(R"("call":"SetDoNotSell","value":true)"), std::string::npos);
 }
 
 // ---- hand-off ----

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "engine/screen/screen.h"
@@ -247,6 +248,25 @@ TEST_F(Units, BannerStripSitsAtItsPositionAndShowHideAreCountedOnce) {
   Profile::ConsentNoAds = false;
   EXPECT_FALSE(network->BannerVisible("B1"));
   EXPECT_EQ(banner->LoadAd(false), LoadAdResponse::Loaded);
+}
+
+TEST_F(Units, TheLevelScenesHooksReachTheManager) {
+  ASSERT_TRUE(LevelNeighbours::Banner_Show && LevelNeighbours::MinimizedForAd && LevelNeighbours::AppOpen_Show);
+  int closed = 0;
+  LevelNeighbours::FullScreenAdClosed.Add([&] { ++closed; });
+  auto* unit = Manager::default_interstitial;
+  LoadAndWait(unit);
+  ASSERT_TRUE(unit->Show());
+  EXPECT_TRUE(LevelNeighbours::MinimizedForAd());
+  UntilShown();
+  network->CloseAd();
+  Step(2);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(LevelNeighbours::MinimizedForAd());
+  ASSERT_TRUE(StepUntil([] { return Manager::Banner_isLoaded(); }, 60));
+  SetRemote("THRLVL_BANNER", 0);
+  LevelNeighbours::BannerShow(false);
+  EXPECT_TRUE(LevelNeighbours::Banner_Shown());
 }
 
 TEST_F(Units, TheLogHoldsCallsAndCallbacksButNoUnitIdOrKey) {

@@ -9,6 +9,7 @@
 
 #include "TolvanPlugins/GameFlow/GameController.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
+#include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 #include "tests/TolvanPlugins/GameFlow/gameflow_fixture.h"
@@ -37,7 +38,8 @@ class LevelWorld : public FlowWorld {
       auto* root = eng::ui::CreateUIObject("GameCanvas");
       root->AddComponent<eng::Canvas>();
       auto* controller = root->AddComponent<GameController>();
-      controller->fCanvas = root->AddComponent<eng::CanvasGroup>();
+      controller->fCanvas = root->AddComponent<FadeCanvas>();
+      controller->fCanvas->myCG = root->AddComponent<eng::CanvasGroup>();
       controller->PlayerBlocker = eng::ui::CreateUIObject("PlayerBlocker", root->transform());
     });
     LevelNeighbours::ShowAdvancedPopUp = [this](const std::string& name) {
@@ -49,6 +51,7 @@ class LevelWorld : public FlowWorld {
     };
     LevelNeighbours::HasAdvancedPopUp = [this](const std::string& name) { return registered.count(name) > 0; };
     LevelNeighbours::IsAnyPopUpActive = [this] { return !open.empty(); };
+    GameFlow_Template::IsAnyPopUpActive = LevelNeighbours::IsAnyPopUpActive;  // the back key's flag
     flow->GoToGame(level);
     Step(3);
   }

@@ -2,6 +2,7 @@
 // end that stops after finishing the session.
 #include <gtest/gtest.h>
 
+#include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
 #include "TolvanPlugins/Plinkett/VideoPlayer/GameController_VideoPlayer.h"
 #include "tests/TolvanPlugins/GameFlow/level_scene_fixture.h"
 
@@ -24,7 +25,8 @@ TEST_F(VideoCapture, StartsAfterTheFadeInWithNoOtherCheck) {
     auto* root = eng::ui::CreateUIObject("GameCanvas");
     root->AddComponent<eng::Canvas>();
     auto* controller = root->AddComponent<GameController_VideoPlayer>();
-    controller->fCanvas = root->AddComponent<eng::CanvasGroup>();
+    controller->fCanvas = root->AddComponent<FadeCanvas>();
+    controller->fCanvas->myCG = root->AddComponent<eng::CanvasGroup>();
     controller->PlayerBlocker = eng::ui::CreateUIObject("PlayerBlocker", root->transform());
   });
   flow->GoToGame(2);
@@ -35,7 +37,7 @@ TEST_F(VideoCapture, StartsAfterTheFadeInWithNoOtherCheck) {
   for (auto& item : *Controller()->InitializeCheckList) names.push_back(item.Name);
   EXPECT_EQ(names, (std::vector<std::string>{"Anim", "Game"}));
   EXPECT_TRUE(asked.empty()) << asked.front();
-  EXPECT_FLOAT_EQ(Controller()->fCanvas->alpha(), 1.0f);
+  EXPECT_FLOAT_EQ(Controller()->ContentAlpha(), 1.0f);
 
   // The level end finishes the session and stops there.
   FindAllWords();

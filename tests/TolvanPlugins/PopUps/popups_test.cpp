@@ -2,6 +2,9 @@
 // caller exactly once, and game time stopped while a dialog asks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "TolvanPlugins/PopUps/PopUpForegroundCanvas.h"
 #include "popup_fixture.h"
 
 namespace popuptest {
@@ -15,6 +18,11 @@ TEST_F(PopUps, ModuleReportsReadyOnceAndRegistersTheBuildablePanels) {
   EXPECT_FALSE(Panel("Closable")->gameObject()->activeSelf());
   EXPECT_FALSE(PopUp::IsAnyPopUpActive());
   EXPECT_TRUE(PopUp::PoolGameObject);
+  // The foreground canvas's cover, for panels that darken the screen above the others.
+  ASSERT_NE(PopUpForegroundCanvas::i(), nullptr);
+  ASSERT_TRUE(PopUpForegroundCanvas::i()->PopUpFakeCanvas);
+  PopUpForegroundCanvas::i()->PopUpFakeCanvas->SetAlpha(0.5f);
+  EXPECT_FLOAT_EQ(PopUpForegroundCanvas::i()->PopUpFakeCanvas->alpha(), 0.5f);
 }
 
 TEST_F(PopUps, OpeningByNameActivatesAndInitializesEveryTime) {
@@ -172,6 +180,33 @@ TEST_F(PopUps, RefusedAndUnservablePresets) {
   // An unknown preset name shows the "Default" preset.
   EXPECT_TRUE(PopUp::ShowPopUp("NoSuchPreset", [](PopUpResponse) {}));
   EXPECT_EQ(OpenDialogs().at(0)->myConfig.Alias, "Default");
+}
+
+}  // namespace
+}  // namespace popuptest
+
+namespace popuptest {
+namespace {
+
+// Without its settings assets and without a registered pool template the module still reports
+// ready, on the dialogs and presets of its own code.
+TEST(PopUpsWithoutAssets, ReportReadyAndShowTheCodeDefaults) {
+  eng::Log::SetConsole(false);
+  const auto empty = std::filesystem::path(::testing::TempDir()) / "popups-no-assets";
+  std::filesystem::create_directories(empty);
+  eng::Resources::SetRoot(empty);
+  {
+    eng::Engine engine;
+    int ready = 0;
+    PopUp_Template::Initialize([&] { ++ready; });
+    for (int k = 0; k < 5; ++k) engine.Step(1.0 / 60);
+    EXPECT_EQ(ready, 1);
+    std::vector<PopUpResponse> answers;
+    EXPECT_TRUE(PopUp::ShowPopUp("Level1Choice", [&](PopUpResponse r) { answers.push_back(r); }));
+    EXPECT_TRUE(PopUp::IsStandartPopUpActive());
+    EXPECT_FALSE(PopUp::ShowAdvancedPopUp("PopUpWin"));
+  }
+  eng::Resources::SetRoot("");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -234,10 +235,45 @@ TEST_F(Sounds, StoppingWithAFadeOnAnIdleChannelFinishesAtOnce) {
   EXPECT_TRUE(finished);
 }
 
-TEST(SoundModule, ReportsReadyOnceAfterBothAssetsInEitherOrder) {
-  for (bool storeFirst : {false, true}) {
-    SCOPED_TRACE(storeFirst ? "store first" : "settings first");
+TEST(SoundChannels, AuthoredChildrenBecomeChannelsFirstAndSurplusOnesGo) {
+  eng::Log::SetConsole(false);
+  eng::Engine engine;
+  auto* object = eng::GameObject::Create("Capture");
+  for (int k = 0; k < 4; ++k) eng::GameObject::Create("Authored" + std::to_string(k), object->transform());
+  auto* store = object->AddComponent<SoundStore>();
+  auto* manager = object->AddComponent<SoundSystem>();
+  auto settings = std::make_shared<SoundSettings>();
+  settings->NumberOfSoundChannels = 2;
+  manager->Initialize(settings, store);
+  engine.Step(0.02);  // destroys are deferred to the end of the frame
+  std::vector<std::string> names;
+  for (int k = 0; k < object->transform()->childCount(); ++k) names.push_back(object->transform()->GetChild(k)->gameObject()->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"SoundChannel-1", "SoundChannel-2", "MusicChannel"}));
+
+  // No channels at all: every request is dropped.
+  settings->NumberOfSoundChannels = 0;
+  settings->MusicChannel = false;
+  manager->Initialize(settings, store);
+  engine.Step(0.02);
+  store->Initialize(std::make_shared<SoundStoreSettings>());
+  Sounds::Add(*store->settings, "one", 1.0f);
+  EXPECT_EQ(manager->PlayClipAlias("one"), nullptr);
+  EXPECT_EQ(manager->PlayClipCustom(eng::AudioClip::Silent("x", 1)), nullptr);
+  EXPECT_EQ(manager->PlayMusicCustom(eng::AudioClip::Silent("y", 1)), nullptr);
+}
+
+TEST(SoundModule, ReportsReadyOnceAfterBothAssetsInEitherOrderOrWhenTheyAreMissing) {
+  struct Case {
+    const char* name;
+    bool storeFirst, missing;
+  };
+  const Case cases[] = {{"settings first", false, false}, {"store first", true, false}, {"both missing", false, true}};
+  const auto empty = std::filesystem::path(::testing::TempDir()) / "sounds-no-assets";
+  std::filesystem::create_directories(empty);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     eng::Log::SetConsole(false);
+    if (c.missing) eng::Resources::SetRoot(empty);
     eng::Engine engine;
     std::map<std::string, TolvanSettingsLoad> loads;
     int ready = 0;
@@ -254,13 +290,15 @@ TEST(SoundModule, ReportsReadyOnceAfterBothAssetsInEitherOrder) {
       engine.Step(0.02);
       loads[name].deliver();
     };
-    deliver(storeFirst ? "SoundStoreSettings" : "SoundSystemSettings");
+    deliver(c.storeFirst ? "SoundStoreSettings" : "SoundSystemSettings");
     EXPECT_EQ(ready, 0);
-    deliver(storeFirst ? "SoundSystemSettings" : "SoundStoreSettings");
+    deliver(c.storeFirst ? "SoundSystemSettings" : "SoundStoreSettings");
     EXPECT_EQ(ready, 1);
     ASSERT_NE(SoundSystem::i(), nullptr);
-    EXPECT_EQ(SoundSystem::i()->sources.size(), 5u);
+    EXPECT_EQ(SoundSystem::i()->sources.size(), 5u);  // the code's defaults when the asset is missing
     EXPECT_TRUE(SoundSystem::i()->musicSource);
+    EXPECT_EQ(SoundSystem::i()->PlayClipAlias("click") == nullptr, c.missing);
+    eng::Resources::SetRoot("");
   }
 }
 

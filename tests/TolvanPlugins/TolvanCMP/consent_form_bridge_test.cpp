@@ -125,3 +125,48 @@ TEST(ConsentModuleOrder, RunsAfterTheProfileAdaptationInTheCodeAndTheShippedSett
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/core/paths.h"
+#include "engine/input/input.h"
+#include "engine/ui/selectable.h"
+
+namespace {
+
+// The desktop form in the window: the player taps "Consent" and the start goes on.
+TEST_F(CMPWorld, TheDesktopFormIsAnsweredInTheWindowAndRemembered) {
+  const auto folder = std::filesystem::temp_directory_path() / ("cmp_form_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  eng::Paths::SetPersistentDataPath(folder.string());
+  setenv("WORDGAME_CONSENT_GDPR", "1", 1);
+  platform::consent::SetForm(std::make_shared<platform::consent::DesktopConsentForm>());
+  SetRules(R"({"rules":[{"alias":"UMP","handledByGoogleCMP":true,"popUpData":{}}]})");
+  SetRegion("ES-MD");
+
+  EXPECT_FALSE(Start(5));
+  eng::Button* consent = nullptr;
+  for (auto* b : engine.FindObjectsOfType<eng::Button>())
+    if (b->gameObject()->name() == "Consent") consent = b;
+  ASSERT_TRUE(consent);
+  const eng::Vec3 p = consent->gameObject()->transform()->position();
+  eng::Input::FeedMouseButton(0, true, {p.x, p.y});
+  Step();
+  eng::Input::FeedMouseButton(0, false, {p.x, p.y});
+  Step();
+  auto desktop = std::dynamic_pointer_cast<platform::consent::DesktopConsentForm>(platform::consent::Form());
+  EXPECT_FALSE(desktop->formShown());
+  desktop->JoinAnswers();  // the answer has come from the form's thread
+  EXPECT_TRUE(StepUntilReady(2));
+  EXPECT_TRUE(TolvanCMPManager::HandledByGoogleCMP);
+  EXPECT_TRUE(TolvanCMPManager::HasConsentFor(1));
+  EXPECT_TRUE(std::filesystem::exists(folder / "consent_form.json"));
+
+  platform::consent::SetForm(nullptr);  // the next run's form answers from the file, without a view
+  unsetenv("WORDGAME_CONSENT_GDPR");
+  eng::Paths::SetPersistentDataPath("");
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // or the platform form, the stored answers across starts, and asking again from the settings.
 #include <thread>
 
+#include "TolvanPlugins/Ads/Core/AdManager_Template.h"
+
 #include "tests/TolvanPlugins/TolvanCMP/cmp_fixture.h"
 
 namespace {
@@ -258,6 +260,10 @@ TEST_F(CMPWorld, AskingAgainFromTheSettingsAppliesTheNewAnswerAtOnce) {
   TolvanCMPManager::OnDemandRuleUpdate([&](Response r) { got = r; });
   Step(3);
   EXPECT_EQ(opened.back(), "CMPPopUp:GDPR");
+  std::optional<Response> second;
+  TolvanCMPManager::OnDemandRuleUpdate([&](Response r) { second = r; });  // pressed again while open
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->IsEmpty());
   Answer(2);
   Step(1);
   ASSERT_TRUE(got);
@@ -286,6 +292,23 @@ TEST_F(CMPWorld, OldDialogAnswerIsCarriedOverAndRunsOnlyRepeatableActions) {
   EXPECT_EQ(TolvanCMPManager::CurrentResponse(), Response("GDPR", 2, "FR", "FR-IDF", true, false));
   EXPECT_EQ(Flags().hasUserConsent, false);
   EXPECT_FALSE(Flags().noAds);  // "noads" does not repeat, and the answer is not new
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CMPWorld, ADoNotSellAnswerGivesTheFlagsTheAdModuleReads) {
+  CMPInitializer::InstallHooks();
+  SetRegion("US-CA");
+  EXPECT_FALSE(Start());
+  Answer(2);  // do not sell
+  ASSERT_TRUE(StepUntilReady(3));
+  const auto& flags = TolvanCMP::ConsentFlags::Current();
+  EXPECT_EQ(flags.doNotSell, true);
+  EXPECT_FALSE(flags.hasUserConsent.has_value());  // no action of this rule gives it
+  TolvanCMP::Actions::CMP_Action_MaxCCPAConsent::CheckMetaLDU();
+  EXPECT_EQ(Flags().meta, (TolvanCMP::MetaDataProcessingOptions{{"LDU"}, 1, 1000}));
 }
 
 }  // namespace

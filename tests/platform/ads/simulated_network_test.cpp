@@ -11,6 +11,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/input/input.h"
+#include "engine/screen/screen.h"
 #include "platform/ads/simulated_network.h"
 #include "platform/network/reachability.h"
 
@@ -184,6 +186,35 @@ TEST_F(Network, AFullWindowAdPausesTheGameUntilItClosesAndPaysAtTheEnd) {
   std::string log = Log();
   EXPECT_NE(log.find(R"("call":"Show_rewarded","format":"rewarded","unit":1)"), std::string::npos) << log;
   EXPECT_EQ(log.find("\"R\""), std::string::npos) << "units are named by number, never by id";
+}
+
+TEST_F(Network, ThePlayersCloseButtonWorksOnlyOnceTheAdMayBeClosed) {
+  script.interstitial.closableAfter = 3;
+  Make();
+  net->LoadInterstitial("A");
+  StepSeconds(1);
+  net->ShowInterstitial("A", "P", "");
+  StepSeconds(1);
+  // The close button sits in the top right corner of the window.
+  auto tap = [this](eng::Vec2 p) {
+    eng::Input::FeedMouseButton(0, true, p);
+    StepSeconds(0.05);
+    eng::Input::FeedMouseButton(0, false, p);
+    StepSeconds(0.05);
+  };
+  const eng::Vec2 close{eng::Screen::width() - 100.0f, eng::Screen::height() - 90.0f};
+  tap(close);
+  EXPECT_EQ(net->ShowingUnit(), "A") << "not yet closable";
+  tap({540, 960});
+  EXPECT_EQ(net->ShowingUnit(), "A") << "a touch elsewhere is taken by the ad";
+  int clicks = 0;
+  net->Interstitial.OnAdClickedEvent.Add([&](const std::string&, const pa::AdInfo&) { ++clicks; });
+  tap({540, 490});  // the ad's action button
+  EXPECT_EQ(clicks, 1);
+  StepSeconds(2);
+  tap(close);
+  EXPECT_TRUE(net->ShowingUnit().empty());
+  EXPECT_NE(Log().find(R"("call":"ClosedByPlayer")"), std::string::npos);
 }
 
 TEST_F(Network, UnattendedAdsCloseThemselvesAtTheirEnd) {

@@ -66,6 +66,10 @@ TEST_F(Levelgen, ShippedBoardsRefuseUnfitWordsAndAcceptInflectedBonusWords) {
       {"DE", "interjection", "tja"},       {"DE", "abbreviation", "esc"},     {"DE", "archaic", "gen"},
       {"DE", "regional", "aue"},           {"DE", "technical", "ren"},        {"DE", "proper noun", "berlin"},
       {"EN", "letter name", "zee"},        {"EN", "interjection", "hmm"},     {"EN", "proper noun", "james"},
+      // Words players reported on the first boards.
+      {"ES", "reported", "nema"}, {"ES", "reported", "ere"},  {"ES", "reported", "sil"},  {"ES", "reported", "mea"},
+      {"ES", "reported", "rene"}, {"FR", "reported", "ure"},  {"FR", "reported", "peri"}, {"FR", "reported", "ire"},
+      {"FR", "reported", "asse"}, {"FR", "reported", "gue"},  {"DE", "reported", "lech"}, {"DE", "reported", "bea"},
   };
   std::map<std::string, std::set<std::string>> boards;  // language -> every word on a board
   for (const char* lang : {"EN", "ES", "FR", "DE"}) {
@@ -79,7 +83,8 @@ TEST_F(Levelgen, ShippedBoardsRefuseUnfitWordsAndAcceptInflectedBonusWords) {
   for (const Refused& r : refused) {
     auto text = content_assets::ReadFile(std::string(LEVELGEN_DATA_DIR) + "/" + r.lang + ".common.txt");
     ASSERT_TRUE(text) << r.lang;
-    EXPECT_EQ(text->find("\n" + std::string(r.word) + "\t"), std::string::npos) << r.lang << " " << r.kind << " " << r.word;
+    EXPECT_EQ(text->find("\n" + std::string(r.word) + "\t"), std::string::npos)
+        << r.lang << " " << r.kind << " " << r.word;
     EXPECT_FALSE(boards[r.lang].count(r.word)) << r.lang << " " << r.kind << " " << r.word << " is on a board";
   }
 
@@ -94,6 +99,43 @@ TEST_F(Levelgen, ShippedBoardsRefuseUnfitWordsAndAcceptInflectedBonusWords) {
                      Accepted{"DE", "past", "gingen"}, Accepted{"EN", "past", "walked"}}) {
     NO_DBREADER::SetLanguageSource([a] { return std::string(a.lang); });
     EXPECT_TRUE(NO_DBREADER::IsHidden(a.word)) << a.lang << " " << a.kind << " " << a.word;
+  }
+}
+
+// A board word of the first levels past the first-levels rank fails verification, naming the word; the
+// shares of the report count it out.
+TEST_F(Levelgen, VerifyFailsAFirstLevelsWordPastTheFrequencyRank) {
+  std::vector<levelgen::LanguageReport> reports;
+  std::string error;
+  ASSERT_TRUE(levelgen::Verify({content_assets::ResourcesDir(), LEVELGEN_DATA_DIR}, reports, &error)) << error;
+  NO_DBREADER::SetLanguageSource([] { return std::string("ES"); });
+  auto first = NO_DBREADER::GetLevelParameters(1);
+  ASSERT_TRUE(first && !first->WordsToFind().empty());
+  const std::string word = AccentsDictionary::GetWordWithoutAccents(first->WordsToFind()[0]);
+
+  const auto dir = std::filesystem::temp_directory_path() / "levelgen_verify_rank_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(LEVELGEN_DATA_DIR, dir);
+  auto common = content_assets::ReadFile((dir / "ES.common.txt").string());
+  ASSERT_TRUE(common);
+  std::size_t at = common->find("\n" + word + "\t");
+  ASSERT_NE(at, std::string::npos) << word;
+  std::size_t end = common->find('\n', at + 1);
+  common->replace(at, end - at, "\n" + word + "\t20000");
+  std::ofstream((dir / "ES.common.txt").string(), std::ios::binary) << *common;
+
+  ASSERT_TRUE(levelgen::Verify({content_assets::ResourcesDir(), dir.string()}, reports, &error)) << error;
+  std::filesystem::remove_all(dir);
+  for (const auto& r : reports) {
+    if (r.language != "ES") {
+      EXPECT_EQ(r.failures, 0) << r.Line();
+      continue;
+    }
+    EXPECT_GE(r.failures, 1) << r.Line();
+    EXPECT_LT(r.firstWithinFirstRank, 100.0) << r.Line();
+    bool named = false;
+    for (const auto& p : r.problems) named = named || p.find(word + " has frequency rank 20000") != std::string::npos;
+    EXPECT_TRUE(named) << r.Line();
   }
 }
 

@@ -1,0 +1,77 @@
+// Screens of the level scene: the start-up checks' fade-in mid-way, the win pop-up, the pause panel.
+#include "TolvanPlugins/GameFlow/GameController.h"
+#include "TolvanPlugins/GameFlow/GameFlow_Template.h"
+#include "TolvanPlugins/Plinkett/UI/PausePanel.h"
+#include "TolvanPlugins/Plinkett/UI/PopUpWin.h"
+#include "TolvanPlugins/PopUps/PopUpObject.h"
+#include "TolvanPlugins/PopUps/PopUp_Template.h"
+#include "app/autoplay.h"
+#include "app/gallery/gallery.h"
+#include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
+
+namespace app {
+namespace {
+
+constexpr int kLimit = 60 * 60;
+
+// Answers any open dialog as a player saying yes would.
+void AnswerDialogs() {
+  for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
+    if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
+}
+
+bool WaitForPlay(GalleryContext& g) {
+  return g.StepUntil(
+      [] {
+        AnswerDialogs();
+        return ReadyForInput();
+      },
+      kLimit, "the level in play");
+}
+
+}  // namespace
+
+void AddLevelGalleryScreens() {
+  // The level coming in: the start-up checks' fade of the content, half-way.
+  AddGalleryScreen("level-start", [](GalleryContext& g) {
+    return g.StepUntil(
+        [] {
+          auto* c = GameController::i();
+          return c && c->fCanvas && c->ContentAlpha() >= 0.5f;
+        },
+        kLimit, "the enter fade half-way");
+  });
+
+  // The win pop-up, its entry played, after the last word of level 1.
+  AddGalleryScreen("win", [](GalleryContext& g) {
+    if (!WaitForPlay(g)) return false;
+    auto session = GameFlow_Template::i()->CurrentSession;
+    std::vector<std::string> words;
+    for (const auto& w : session->Words()) words.push_back(w._originalWord);
+    for (const auto& w : words) session->CheckWord(w, GameFlow_Template::i()->Profile(), -1, -1);
+    if (!g.StepUntil(
+            [] {
+              auto* win = PopUp::GetAdvancedPopUp(PopUp::WIN_ADV_POPUP);
+              return win && win->gameObject()->activeSelf();
+            },
+            kLimit, "the win pop-up"))
+      return false;
+    g.StepSeconds(1.2);
+    return true;
+  });
+
+  // The pause panel: the window lost its focus during play, with one word found.
+  AddGalleryScreen("pause", [](GalleryContext& g) {
+    if (!WaitForPlay(g)) return false;
+    auto session = GameFlow_Template::i()->CurrentSession;
+    if (session->Words().size() > 1)
+      session->CheckWord(session->Words()[1]._originalWord, GameFlow_Template::i()->Profile(), -1, -1);
+    g.StepSeconds(1.5);
+    g.engine().SetFocused(false);
+    g.Step(2);
+    return PausePanel::i && PausePanel::i->MainPausePanel && PausePanel::i->MainPausePanel->activeSelf();
+  });
+}
+
+}  // namespace app
