@@ -1,5 +1,6 @@
 #include "TolvanPlugins/Plinkett/Rewards/EconomyScreens.h"
 
+#include "TolvanPlugins/Ads/Modules/Rewardeds/AdManagerRewardedVideo.h"
 #include "TolvanPlugins/GameFlow/GameFlow.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
@@ -28,4 +29,5 @@ void EconomyScreens::Install() {
   if (!Template::UI::Utils::Roulette::Roulette::PlaySound) Template::UI::Utils::Roulette::Roulette::PlaySound = sound;
   if (!PopUpNewLevel::PlaySound) PopUpNewLevel::PlaySound = sound;
   Template::UI::Utils::Roulette::RouletteLootManager::ListenToRemoteUpdates();
+  RewardedVideoOffer::Install(std::make_shared<AdManagerRewardedVideo>());
 }
