@@ -9,6 +9,7 @@
 #include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
 #include "TolvanPlugins/Plinkett/Roulette/RouletteLoot.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
+#include "engine/ui/text.h"
 
 void EconomyScreens::Install() {
   using N = LevelNeighbours;
@@ -21,6 +22,13 @@ void EconomyScreens::Install() {
   N::Unlock_Streak = [] { return UnlockIds::Prog().Unlock_Streak; };
   N::Starter_Kit_Gotten = [] { return UnlockIds::Prog().Starter_Kit_Gotten; };
   N::Set_Starter_Kit_Gotten = [] { UnlockIds::Prog().Starter_Kit_Gotten = true; };
+  // The win pop-up's experience flies to the persistent experience bar's rank, when there is one.
+  if (!N::GetLevelPosition)
+    N::GetLevelPosition = []() -> std::optional<eng::Vec3> {
+      auto* bar = UIProgressionSystem::_instance.get();
+      if (!bar || !bar->_levelText) return std::nullopt;
+      return bar->_levelText->transform()->position();
+    };
   Profile::ProgressionCheck = [](int levelID) { ProgressionManager::Check(levelID); };
   GameFlow::FixProgression_UpdateFrom10OrLower = [] { ProgressionManager::FixProgression_UpdateFrom10OrLower(); };
   auto sound = [](const std::string& alias) {

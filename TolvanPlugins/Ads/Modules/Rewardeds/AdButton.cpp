@@ -2,6 +2,7 @@
 
 #include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
+#include "TolvanPlugins/Analytics/Analytics.h"
 #include "TolvanPlugins/CurrencySystem/Rewards/RewardData.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/Models/LevelSession.h"
@@ -65,6 +66,8 @@ eng::Routine AdButton::WaitAndShow(int ticket) {
 
 void AdButton::Paid() {
   ++ticket_;
+  Analytics::FireTotalRewaredViewed(CurrencyAdsPopUp::HINT, SessionLevel(), false, "Coins");
+  Analytics::FireRewaredViewed(CurrencyAdsPopUp::HINT, SessionLevel(), false, "");
   ChestPopUp::SetChest_Normal({RewardData::GetCoinsRewards(RewardAmount())}, "<THANKYOU>", "Normal_Chest", false, true,
                               true, true, false, false);
 }

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
+#include "TolvanPlugins/Analytics/Analytics.h"
+#include "TolvanPlugins/GameFlow/GameFlow_Template.h"
+#include "TolvanPlugins/GameFlow/Models/LevelSession.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
 #include "TolvanPlugins/CurrencySystem/Rewards/RewardData.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
@@ -14,6 +17,13 @@
 #include "engine/ui/text.h"
 
 namespace {
+// The level in play, 0 outside a level.
+int SessionLevel() {
+  if (GameFlow_Template::isInstanceNull()) return 0;
+  auto* gf = GameFlow_Template::i();
+  return gf && gf->CurrentSession ? gf->CurrentSession->Parameters().ID : 0;
+}
+
 const bool kReset = eng::OnReset([] {
   CurrencyAdsPopUp::TYPE.clear();
   CurrencyAdsPopUp::OnClosed = nullptr;
@@ -42,6 +52,7 @@ void CurrencyAdsPopUp::InitializePopUp() {
   }
   open_ = true;
   LevelNeighbours::BannerHide();
+  Analytics::FireTotalRewaredViewed(TYPE, SessionLevel(), false, "Coins");
   if (TitleText) TitleText->SetText(Localization::TranslateNoError("<VIDEO_STORE_TITLE_NOCOINS>"));
   if (DescText) DescText->SetText(Localization::TranslateNoError("<VIDEO_STORE>"));
   if (rewardPanel) {
@@ -54,9 +65,11 @@ void CurrencyAdsPopUp::InitializePopUp() {
 }
 
 void CurrencyAdsPopUp::Answer(int, bool wasRewarded) {
-  if (wasRewarded)
+  if (wasRewarded) {
     ChestPopUp::SetChest_Normal({RewardData::GetHintRewards(1)}, "<THANKYOU>", "Normal_Chest", false, true, true, true,
                                 false, false);
+    Analytics::FireRewaredViewed(TYPE, SessionLevel(), false, "Hint");
+  }
   ClosePopUp();
 }
 
