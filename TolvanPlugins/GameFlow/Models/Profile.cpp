@@ -289,6 +289,7 @@ Profile Profile::CopyOf(const Profile& p) {
   if (p.endgameList) c.endgameList = std::make_shared<EndGameLevelList>(*p.endgameList);
   if (p.cMPProfileData) c.cMPProfileData = std::make_shared<TolvanCMP::Data::CMP_ProfileData>(*p.cMPProfileData);
   if (p._prog) c._prog = std::make_shared<ProgresionProfile>(*p._prog);
+  if (p.RotatoryResetTime) c.RotatoryResetTime = std::make_shared<TimeState>(*p.RotatoryResetTime);
   c._sale = nullptr;
   return c;
 }

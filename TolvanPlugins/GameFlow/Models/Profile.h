@@ -18,6 +18,7 @@
 #include "TolvanPlugins/GameFlow/Models/EndGameLevelList.h"
 #include "TolvanPlugins/GameFlow/Models/LevelParameters.h"
 #include "TolvanPlugins/GameFlow/Models/PlayerConfig.h"
+#include "TolvanPlugins/TimeRegionSystem/TimeState.h"
 #include "TolvanPlugins/TolvanCMP/Data/CMP_Data.h"
 #include "engine/core/math.h"
 
@@ -165,6 +166,10 @@ class Profile : public Profile_Template {
   int32_t amountOfRewardedsSeen = 0;
   std::shared_ptr<TolvanCMP::Data::CMP_ProfileData> cMPProfileData;  // the consent answers
   std::string RotatoryCurrentHint;
+  // The rotatory hint sale: start of its current segment (null, or a zero date, until first set)
+  // and the purchases at the sale price in that segment.
+  std::shared_ptr<TimeState> RotatoryResetTime;
+  int32_t RotatoryHintsUsed = 0;
 
   Profile() = default;
   explicit Profile(int version) : Profile_Template(version) {}
@@ -227,5 +232,7 @@ class Profile : public Profile_Template {
     v("amountOfRewardedsSeen", amountOfRewardedsSeen);
     v("cMPProfileData", cMPProfileData);
     v("RotatoryCurrentHint", RotatoryCurrentHint);
+    v("RotatoryResetTime", RotatoryResetTime);
+    v("RotatoryHintsUsed", RotatoryHintsUsed);
   }
 };
