@@ -1,7 +1,9 @@
 #include "TolvanPlugins/Plinkett/Rewards/EconomyScreens.h"
 
 #include "TolvanPlugins/Ads/Modules/Rewardeds/AdManagerRewardedVideo.h"
+#include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
 #include "TolvanPlugins/GameFlow/GameFlow.h"
+#include "TolvanPlugins/Plinkett/Hints/HintNeighbours.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/Plinkett/Progression/Progression.h"
@@ -29,6 +31,18 @@ void EconomyScreens::Install() {
       if (!bar || !bar->_levelText) return std::nullopt;
       return bar->_levelText->transform()->position();
     };
+  // The hint buttons: the free-help offer when the player cannot pay, and the profile's unlock flags.
+  HintNeighbours::ShowCurrencyAds = [](const std::string& type) { return CurrencyAdsPopUp::Open(type); };
+  HintNeighbours::UnlockFlag = [](const std::string& flag) -> bool* {
+    auto& p = UnlockIds::Prog();
+    if (flag == "Unlock_Hint_Rocket") return &p.Unlock_Hint_Rocket;
+    if (flag == "Unlock_Hint_Bullseye") return &p.Unlock_Hint_Bullseye;
+    if (flag == "Bees_Found") return &p.Bees_Found;
+    if (flag == "Unlock_Roulette") return &p.Unlock_Roulette;
+    if (flag == "Unlock_Streak") return &p.Unlock_Streak;
+    if (flag == "Starter_Kit_Gotten") return &p.Starter_Kit_Gotten;
+    return nullptr;
+  };
   Profile::ProgressionCheck = [](int levelID) { ProgressionManager::Check(levelID); };
   GameFlow::FixProgression_UpdateFrom10OrLower = [] { ProgressionManager::FixProgression_UpdateFrom10OrLower(); };
   auto sound = [](const std::string& alias) {

@@ -30,8 +30,8 @@ const bool kReset = eng::OnReset([] {
 });
 }  // namespace
 
-bool CurrencyAdsPopUp::OpenForHint() {
-  TYPE = HINT;
+bool CurrencyAdsPopUp::Open(const std::string& type) {
+  TYPE = type;
   if (!PopUp_Template::ShowAdvancedPopUp(NAME)) return false;
   auto* p = dynamic_cast<CurrencyAdsPopUp*>(PopUp_Template::GetAdvancedPopUp(NAME));
   return p && p->IsOpen();

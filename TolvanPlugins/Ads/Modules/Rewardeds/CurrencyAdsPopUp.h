@@ -23,7 +23,9 @@ class CurrencyAdsPopUp : public AdvancedPopUp {
   // Called each time the pop-up closes (after a reward or without one).
   static inline std::function<void()> OnClosed;
   // A help button's path: the origin set, the pop-up opened; false when it did not open.
-  static bool OpenForHint();
+  static bool OpenForHint() { return Open(HINT); }
+  // Opens the offer for an origin (its analytics label); false when it did not open.
+  static bool Open(const std::string& type);
   // The coins a store video pays: ceil(VIP_REWARDED_MULTIPLIER × COINS_REWARDED_STORE).
   static int RewardAmount();
 
