@@ -15,6 +15,8 @@
 #include "TolvanPlugins/GameFlow/MenuController.h"
 #include "TolvanPlugins/GameFlow/MenuNeighbours.h"
 #include "TolvanPlugins/GameFlow/SettingsPanelController.h"
+#include "TolvanPlugins/GameFlow/Utils/DebugPanel.h"
+#include "TolvanPlugins/Plinkett/UI/CheatManager.h"
 #include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
 #include "TolvanPlugins/Plinkett/Utils/SmallEffects.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
@@ -25,6 +27,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
@@ -384,6 +387,50 @@ eng::GameObject* BuildSettingsPanel() {
   return root;
 }
 
+// ---- the developer's level panel ----
+
+void BuildDebugPanel(eng::Transform* parent, MenuController* menu) {
+  auto* canvas = eng::ui::CreateUIObject("DebugLevels", parent);
+  auto* c = canvas->AddComponent<eng::Canvas>();
+  c->SetOverrideSorting(true);
+  c->SetSortingOrder(900);
+  Rt(canvas)->SetAnchors({0, 0}, {1, 1});
+  Rt(canvas)->SetSizeDelta({0, 0});
+  auto* debug = canvas->AddComponent<DebugPanel>();
+  auto* open = GameLook::MakeButton(canvas->transform(), "Open", "LVL", {90, -250}, {150, 90}, GameLook::ButtonStyle::Grey);
+  Rt(open->gameObject())->SetAnchors({0, 1}, {0, 1});
+  open->OnClick.AddListener([debug] { debug->DebugPanel_Activate(); });
+
+  auto* main = Fill("Main", canvas->transform());
+  auto* shade = Fill("Shade", main->transform())->AddComponent<eng::Image>();
+  shade->SetColor(kShade);
+  auto* card = GameLook::MakePanel(main->transform(), "Card", {0, 100}, {760, 620});
+  GameLook::MakeLabel(card->transform(), "Title", "Beat levels 1 to N", {0, 220}, {680, 90}, 56, Ink);
+  auto* fieldObject = At("Field", card->transform(), {0, 80}, {520, 120});
+  auto* fieldImage = fieldObject->AddComponent<eng::Image>();
+  fieldImage->SetSprite("pill");
+  fieldImage->SetType(eng::Image::Type::Sliced);
+  fieldImage->SetColor(GameLook::Palette::PaperShade);
+  auto* field = fieldObject->AddComponent<eng::InputField>();
+  field->SetTargetGraphic(fieldImage);
+  field->SetContentType(eng::InputField::ContentType::IntegerNumber);
+  field->SetCharacterLimit(6);
+  auto* placeholder = GameLook::MakeLabel(fieldObject->transform(), "Placeholder", "Level", {0, 0}, {440, 90}, 52,
+                                          GameLook::Palette::GreyLight);
+  field->SetPlaceholder(placeholder);
+  field->SetTextComponent(GameLook::MakeLabel(fieldObject->transform(), "Text", "", {0, 0}, {440, 90}, 56, Ink));
+  debug->FakeInput = field;
+  auto* fake = GameLook::MakeButton(card->transform(), "Fake", "Beat", {-150, -120}, {260, 120}, GameLook::ButtonStyle::Green);
+  fake->OnClick.AddListener([debug, menu] {
+    debug->DebugPanel_FakeLevels();
+    if (menu && !GameFlow_Template::isInstanceNull())
+      if (auto* flow = GameFlow_Template::i()) menu->UpdateUI_LevelDropDown(flow->Profile());
+  });
+  auto* close = GameLook::MakeButton(card->transform(), "Close", "Close", {150, -120}, {260, 120}, GameLook::ButtonStyle::Grey);
+  close->OnClick.AddListener([debug] { debug->DebugPanel_Activate(); });
+  debug->MainPanel = main;
+}
+
 }  // namespace
 
 // ---- the main menu ----
@@ -445,6 +492,7 @@ void BuildMenuScene(eng::Scene&) {
   menu->QuestButton = quests->gameObject();
 
   Cookies::Build(root->transform());  // the cookie notice, shown to EU players until seen
+  if (CheatManager::DeveloperMode()) BuildDebugPanel(root->transform(), menu);
 }
 
 // ---- the level's header ----

@@ -12,9 +12,11 @@
 #include "TolvanPlugins/GameFlow/MenuController.h"
 #include "TolvanPlugins/GameFlow/MenuNeighbours.h"
 #include "TolvanPlugins/GameFlow/SettingsPanelController.h"
+#include "TolvanPlugins/GameFlow/Utils/DebugPanel.h"
 #include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "engine/input/input.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
@@ -368,5 +370,42 @@ TEST_F(HeaderWorld, TheQuestButtonFadesTheScreenOnlyForAQuestPopUpThatExists) {
   EXPECT_EQ(Controller()->ContentAlpha(), 0.0f);
   EXPECT_EQ(opened.back(), "QuestPopUp");
 }
+
+// ---- the developer's level panel ----
+
+struct DebugCase {
+  const char* name;
+  const char* typed;
+  std::vector<int> history;  // the level ids afterwards
+};
+
+class DebugLevels : public FlowWorld, public ::testing::WithParamInterface<DebugCase> {};
+
+TEST_P(DebugLevels, RewritesTheHistoryUpToTheTypedLevel) {
+  const auto& c = GetParam();
+  StartFlow();
+  flow->Profile()->SetLevelHistory({Record(2, 1), Record(4, 0, true)});
+  auto* root = eng::ui::CreateUIObject("Debug");
+  auto* panel = root->AddComponent<DebugPanel>();
+  panel->FakeInput = eng::ui::CreateUIObject("Field", root->transform())->AddComponent<eng::InputField>();
+  panel->FakeInput->SetText(c.typed);
+  panel->DebugPanel_FakeLevels();
+  std::vector<int> ids;
+  for (const auto& r : flow->Profile()->LevelHistory()) ids.push_back(r.Parameters.ID);
+  EXPECT_EQ(ids, c.history);
+  if (c.history != std::vector<int>{2, 4})
+    for (const auto& r : flow->Profile()->LevelHistory()) {
+      EXPECT_EQ(r.Beated, 1.0f);
+      EXPECT_FALSE(r.LevelAborted);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, DebugLevels,
+                         ::testing::Values(DebugCase{"NotANumber", "3a", {2, 4}}, DebugCase{"Empty", "", {2, 4}},
+                                           DebugCase{"PastTheLastLevel", "6", {2, 4}},
+                                           DebugCase{"TooLargeForAnInteger", "99999999999", {2, 4}},
+                                           DebugCase{"BelowZero", "-1", {2, 4}}, DebugCase{"Zero", "0", {}},
+                                           DebugCase{"Three", "3", {1, 2, 3}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
