@@ -403,8 +403,8 @@ LevelBoardParts BuildLevelBoard(eng::Transform* parent, eng::RectTransform* hidd
   LevelBoardParts parts;
   // Areas by fractions of the screen, so a window of any shape keeps them inside.
   auto* boardArea = Stretched("BoardArea", parent, {0, 0.5f}, {1, 1});
-  Rt(boardArea)->SetOffsetMin({30, 20});
-  Rt(boardArea)->SetOffsetMax({-30, -topInset});
+  Rt(boardArea)->SetOffsetMin({44, 20});
+  Rt(boardArea)->SetOffsetMax({-44, -topInset});
   auto* previewArea = Stretched("PreviewArea", parent, {0, 0.43f}, {1, 0.5f});
   auto* wheelArea = Stretched("WheelArea", parent, {0, 0}, {1, 0.43f});
   Rt(wheelArea)->SetOffsetMin({40, bottomInset});

@@ -1,5 +1,7 @@
 #include "game/scenes.h"
 
+#include "game/economy_popups.h"
+
 #include <memory>
 
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvas.h"
@@ -216,6 +218,7 @@ void RegisterScenes(eng::Engine& engine) {
   RegisterMenuScreens(engine);
   engine.RegisterScene("LevelsMenu", BuildLevelsMenu);
   RegisterLevelScene(engine);
+  RegisterEconomyPopUps(engine);
 }
 
 }  // namespace game

@@ -22,7 +22,9 @@ case "$seconds" in ''|*[!0-9]*) echo "SECONDS must be a whole number" >&2; exit 
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 build="$root/build-fuzz"
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# clang 14 cannot emit the function-type check of -fsanitize=undefined in coroutines built with
+# coverage ("Cannot represent a difference across sections"); that one check is left out here.
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=all -fno-omit-frame-pointer"
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWORDGAME_FUZZ=ON \

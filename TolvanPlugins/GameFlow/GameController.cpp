@@ -162,6 +162,16 @@ void GameController::OnDisable() {
   BannerCloserCor = {};
 }
 
+void GameController::OnDestroy() {
+  // Hooks that other subsystems call later must not reach a controller that is gone.
+  if (dailyGiftHook_ >= 0) LevelNeighbours::DailyGiftPanelUI_OnClosePopUp.Remove(dailyGiftHook_);
+  if (notificationGiftHook_ >= 0) LevelNeighbours::DailyGiftPanelUI_OnClosePopUp.Remove(notificationGiftHook_);
+  dailyGiftHook_ = notificationGiftHook_ = -1;
+  if (notCheckParams) LevelNeighbours::NotificatinActionFinished = nullptr;
+  if (ownsRouletteClose_) LevelNeighbours::RoulettePopUp_DoOnClose = nullptr;
+  GameController_Template::OnDestroy();
+}
+
 // ---- the start ----
 
 void GameController::StartTimerListening() {

@@ -88,6 +88,7 @@ class GameController : public GameController_Template {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   void GameStart(GCCheckParameters p) override;
   void LevelFinished() override;
@@ -163,6 +164,7 @@ class GameController : public GameController_Template {
   int timer_listener_ = -1;
   bool notificationClickHeard_ = false;
   bool levelFinishing_ = false;
+  bool ownsRouletteClose_ = false;
   eng::RoutineHandle fade_;
   eng::RoutineHandle timerStart_;
 };

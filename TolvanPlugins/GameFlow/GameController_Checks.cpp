@@ -338,9 +338,11 @@ void GameController::NotificationClickedListener(GEVent_Not_NotificationClicked&
     case NotificationClickBehaviour::Roulette: {
       auto restore = [this, done] {
         LevelNeighbours::RoulettePopUp_DoOnClose = nullptr;
+        ownsRouletteClose_ = false;
         FadeContent(0, 1, 0.25f, 0, done);
       };
       LevelNeighbours::RoulettePopUp_DoOnClose = restore;
+      ownsRouletteClose_ = true;
       FadeContent(1, 0, 0.25f, 0, nullptr);
       LevelNeighbours::RoulettePopUp_ComeFromNotification = true;
       if (!LevelNeighbours::Popup("RoulettePopUp") && LevelNeighbours::RoulettePopUp_DoOnClose) {

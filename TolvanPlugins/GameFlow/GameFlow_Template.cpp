@@ -142,8 +142,11 @@ void GameFlow_Template::LoadSession() {
                              ") has no words; it is discarded";
     Trace::LogWarning(text);
     eng::Log::Warning(text);
-    if (!CurrentSession->SaveBlocked) DeleteSavedFile(CurrentSession->SAVE_FILE());
+    // A file that could not be opened is left alone, and the fresh session does not save over it.
+    const bool blocked = CurrentSession->SaveBlocked;
+    if (!blocked) DeleteSavedFile(CurrentSession->SAVE_FILE());
     CurrentSession = NewFreshSession();
+    CurrentSession->SaveBlocked = blocked;
   }
   if (!CurrentSession->FirstSave) CurrentSession->Save();
 }

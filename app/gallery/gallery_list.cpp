@@ -11,6 +11,7 @@ void AddLevelGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
 void AddMenusGalleryScreens();
+void AddEconomyGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -21,6 +22,7 @@ void RegisterGalleryScreens() {
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
   AddMenusGalleryScreens();
+  AddEconomyGalleryScreens();
 }
 
 }  // namespace app

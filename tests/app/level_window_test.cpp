@@ -1,5 +1,6 @@
-// The game in a real window on a private X server: a new player's level 1 comes into play and a word
-// dragged across the wheel with synthesized mouse events is found. Skipped when no X server can start.
+// The game in a real window on a private X server: a new player's level 1 comes into play, its words
+// dragged across the wheel with synthesized mouse events are found, and the win pop-up's button leads
+// on to level 2. Skipped when no X server can start.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -10,7 +11,9 @@
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/Plinkett/UI/LetterControlManager.h"
 #include "TolvanPlugins/Plinkett/UI/SingleLetter.h"
+#include "TolvanPlugins/Plinkett/UI/PopUpWin.h"
 #include "TolvanPlugins/PopUps/PopUpObject.h"
+#include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "app/autoplay.h"
 #include "app/run.h"
 #include "engine/core/engine.h"
@@ -55,6 +58,31 @@ class LevelWindowTest : public ::testing::Test {
     e.button.y = p.y;
     SDL_PushEvent(&e);
   }
+  // Presses on the word's first tile, moves over the others and releases, by window events.
+  bool DragWord(const std::string& word) {
+    auto* wheel = eng::FindObjectOfType<LetterControlManager>();
+    if (!wheel) return false;
+    std::vector<bool> used(wheel->usedLetters.size(), false);
+    bool pressed = false;
+    SDL_Point last{0, 0};
+    for (const auto& letter : eng::utf8::Letters(eng::utf8::ToLower(word))) {
+      bool found = false;
+      for (size_t k = 0; k < wheel->usedLetters.size() && !found; ++k) {
+        if (used[k] || eng::utf8::ToLower(wheel->usedLetters[k]->myChar) != letter) continue;
+        used[k] = found = true;
+        last = WindowPoint(wheel->usedLetters[k]->transform()->position());
+        PushMotion(last);
+        if (!pressed) PushButton(true, last);
+        pressed = true;
+        Frame();
+        Frame();
+      }
+      if (!found) return false;
+    }
+    PushButton(false, last);
+    Frame();
+    return pressed;
+  }
   void PushMotion(SDL_Point p) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
@@ -72,7 +100,7 @@ class LevelWindowTest : public ::testing::Test {
   std::unique_ptr<eng::Window> window;
 };
 
-TEST_F(LevelWindowTest, AWordDraggedWithTheMouseIsFound) {
+TEST_F(LevelWindowTest, ANewPlayerPlaysLevelOneWithTheMouseAndGoesOnToLevelTwo) {
   if (!display.ok()) GTEST_SKIP() << "no X server could be started (install xvfb)";
   app::Options options;
   options.data_dir = dir.string();
@@ -91,29 +119,43 @@ TEST_F(LevelWindowTest, AWordDraggedWithTheMouseIsFound) {
   ASSERT_TRUE(app::ReadyForInput()) << "level 1 did not come into play";
 
   auto session = GameFlow_Template::i()->CurrentSession;
-  const WordData word = session->Words().front();
-  auto* wheel = eng::FindObjectOfType<LetterControlManager>();
-  ASSERT_NE(wheel, nullptr);
-  std::vector<bool> used(wheel->usedLetters.size(), false);
-  bool pressed = false;
-  for (const auto& letter : eng::utf8::Letters(eng::utf8::ToLower(word._originalWord))) {
-    for (size_t k = 0; k < wheel->usedLetters.size(); ++k) {
-      if (used[k] || eng::utf8::ToLower(wheel->usedLetters[k]->myChar) != letter) continue;
-      used[k] = true;
-      const SDL_Point p = WindowPoint(wheel->usedLetters[k]->transform()->position());
-      PushMotion(p);
-      if (!pressed) PushButton(true, p);
-      pressed = true;
-      Frame();
-      Frame();
-      break;
-    }
-  }
-  ASSERT_TRUE(pressed);
-  const eng::Vec3 last = eng::Input::mousePosition();
-  PushButton(false, WindowPoint(last));
+  const std::string first = session->Words().front()._originalWord;
+  ASSERT_TRUE(DragWord(first));
   for (int i = 0; i < 10; ++i) Frame();
-  EXPECT_TRUE(session->Words().front().IsCompleted()) << word._originalWord << " was not found";
+  EXPECT_TRUE(session->Words().front().IsCompleted()) << first << " was not found";
+
+  // The rest of level 1, then the win pop-up's button, by the mouse: level 2 comes into play.
+  for (size_t w = 1; w < session->Words().size(); ++w) {
+    for (int i = 0; i < 120 && !app::ReadyForInput(); ++i) Frame();
+    ASSERT_TRUE(DragWord(session->Words()[w]._originalWord));
+    for (int i = 0; i < 10; ++i) Frame();
+  }
+  PopUpWin* win = nullptr;
+  for (int i = 0; i < 600 && !(win && win->Clickable()); ++i) {
+    win = dynamic_cast<PopUpWin*>(PopUp::GetAdvancedPopUp(PopUp::WIN_ADV_POPUP));
+    Frame();
+  }
+  ASSERT_TRUE(win && win->Clickable()) << "no win pop-up after the last word";
+  eng::Transform* button = nullptr;
+  std::function<void(eng::Transform*)> find = [&](eng::Transform* t) {
+    if (t->gameObject()->name() == "Continue") button = t;
+    for (int k = 0; k < t->childCount() && !button; ++k) find(t->GetChild(k));
+  };
+  find(win->transform());
+  ASSERT_NE(button, nullptr);
+  const SDL_Point at = WindowPoint(button->position());
+  PushMotion(at);
+  PushButton(true, at);
+  Frame();
+  PushButton(false, at);
+  Frame();
+  bool next = false;
+  for (int i = 0; i < 60 * 30 && !next; ++i) {
+    Frame();
+    auto* flow = GameFlow_Template::i();
+    next = flow->CurrentSession && flow->CurrentSession->Parameters().ID == 2 && app::ReadyForInput();
+  }
+  EXPECT_TRUE(next) << "level 2 did not come into play after the continue button";
 }
 
 }  // namespace

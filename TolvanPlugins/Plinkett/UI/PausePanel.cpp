@@ -108,14 +108,17 @@ eng::Routine PausePanel::_adWait(std::function<bool()> isLoaded, std::function<v
     co_return;
   }
   bool closed = false;
-  const int id = LevelNeighbours::FullScreenAdClosed.Add([&closed] { closed = true; });
+  // Removed however the wait ends (also when the panel goes away mid-wait).
+  struct Subscription {
+    int id;
+    ~Subscription() { LevelNeighbours::FullScreenAdClosed.Remove(id); }
+  } subscription{LevelNeighbours::FullScreenAdClosed.Add([&closed] { closed = true; })};
   show();
   outOfApp = true;
   const float until = eng::Time::realtimeSinceStartup() + AdWaitLimit;
   // Ends when the ad reports its close or failure, when the app has its focus back, or at the limit.
   co_await eng::WaitUntil(
       [this, &closed, until] { return closed || !outOfApp || eng::Time::realtimeSinceStartup() >= until; });
-  LevelNeighbours::FullScreenAdClosed.Remove(id);
   if (!closed && outOfApp) Trace::LogWarning("Pause: the " + what + " did not report its close; play resumes");
   Continue();
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "TolvanPlugins/GameFlow/Models/LevelSession.h"
+#include "TolvanPlugins/ResolutionChecker/ResolutionChecker.h"
 #include "engine/core/reset.h"
 #include "engine/screen/screen.h"
 #include "engine/ui/canvas.h"
@@ -71,13 +72,11 @@ void UIWordsPanelController::OnDisable() {
   GEvent_Controller_PreviewController_WordCorrect::UnregisterListener(
       {this, &UIWordsPanelController::OnPreview_CorrectWord_Listener});
   GEvent_Data_BeesTaken::UnregisterListener({this, &UIWordsPanelController::Bees_Listener});
-  if (listeningToScreen_) {
-    GEvent_Resolution_ScreenResolutionChanged::UnregisterListener({this, &UIWordsPanelController::OnResolution});
-    listeningToScreen_ = false;
+  if (screenListener_) {
+    ResolutionChecker::OnScreenResolutionChanged.Remove(screenListener_);
+    screenListener_ = 0;
   }
 }
-
-void UIWordsPanelController::OnResolution(GEvent_Resolution_ScreenResolutionChanged&) { resChanged(); }
 
 void UIWordsPanelController::Initialize(GEvent_UIWordsPanelController_Initialize& e) { Initialize(e.session); }
 
@@ -135,9 +134,11 @@ void UIWordsPanelController::Initialize(LevelSession* session) {
   ForceLayout();
   ApplySizeToLayoutElements(CalculateLayoutElementsSize());
   SetScale();
-  if (!listeningToScreen_) {
-    GEvent_Resolution_ScreenResolutionChanged::RegisterListener({this, &UIWordsPanelController::OnResolution});
-    listeningToScreen_ = true;
+  if (!screenListener_) {
+    eng::Ref<UIWordsPanelController> self(this);
+    screenListener_ = ResolutionChecker::OnScreenResolutionChanged.Add([self] {
+      if (auto* board = self.get()) board->resChanged();
+    });
   }
 }
 
@@ -276,6 +277,18 @@ void UIWordsPanelController::Bees_Listener(GEvent_Data_BeesTaken& e) {
     for (auto* row : UIWordsInUse)
       if (row && row->MyData._wordID == word._wordID) rows.push_back(row);
   if (rows.empty()) return;
+  if (GEVent_UIWordsPanelController_BeesTaken::ListenerCount() == 0) {
+    // No bees' show to redraw the slots as it passes: show what the bees revealed at once.
+    for (auto* row : rows)
+      for (auto* slot : row->myLetters) {
+        if (!slot) continue;
+        GEvent_Game_UpdateLetter update;
+        update.ID = slot->MyData.letterID;
+        update.Description = "GE: Update Letter (from bees)";
+        update.FireEvent();
+      }
+    return;
+  }
   GEVent_UIWordsPanelController_BeesTaken out;
   out.UIWordsWithBees = rows;
   out.Description = "UI: Words with Bees for BeeParticleController Fired";

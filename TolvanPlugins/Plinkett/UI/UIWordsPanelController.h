@@ -85,8 +85,7 @@ class UIWordsPanelController : public eng::Behaviour {
   void OnInitialize(GEvent_UIWordsPanelController_Initialize& e) { Initialize(e); }
   void OnPreview_CorrectWord_Listener(GEvent_Controller_PreviewController_WordCorrect& e);
   void Bees_Listener(GEvent_Data_BeesTaken& e);
-  void OnResolution(GEvent_Resolution_ScreenResolutionChanged& e);
   UIWord* GiveMe(std::vector<UIWord*>& pool, eng::Transform* parent);
-  bool listeningToScreen_ = false;
+  int screenListener_ = 0;  // the screen watcher's handler while subscribed
   eng::Vec2 fittedPanel_{-1, -1};
 };

@@ -4,6 +4,7 @@
 
 #include "TolvanPlugins/AccentsDictionary/AccentsDictionary.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
+#include "TolvanPlugins/CurrencySystem/CurrencySettings.h"
 #include "tests/TolvanPlugins/GameFlow/level_scene_fixture.h"
 
 namespace gftest {
@@ -175,6 +176,19 @@ TEST_F(LevelEnd, HiddenCoinStepWaitsForTheFlightOnlyWhenSomeoneFliesThem) {
   GEvent_Game_Hiddens_FinishAnimation::UnregisterListener({&key, nullptr});
 }
 
+TEST_F(LevelEnd, ABonusChestThatCannotOpenDoesNotHoldTheLevelEnd) {
+  Enter(1);
+  ASSERT_TRUE(StepUntilPlaying());
+  flow->CurrentSession->hasChest = true;
+  const int exp = flow->Profile()->CurrentExp();
+  FindAllWords();
+  EXPECT_TRUE(GameController::Bees_Chest_Open);
+  Step(40);
+  EXPECT_FALSE(GameController::Bees_Chest_Open);
+  EXPECT_EQ(flow->Profile()->CurrentExp(), exp + 20);
+  EXPECT_EQ(opened, std::vector<std::string>{"PopUpWin"});
+}
+
 TEST_F(LevelEnd, PraiseKnowsTheMainWordWrittenWithAccents) {
   Enter(2);
   ASSERT_TRUE(StepUntilPlaying());
@@ -188,6 +202,28 @@ TEST_F(LevelEnd, PraiseKnowsTheMainWordWrittenWithAccents) {
   Step(40);
   GEvent_Game_ShowMotivationalWord::UnregisterListener({&key, nullptr});
   EXPECT_EQ(mainWord, std::vector<bool>{true}) << "the accented main word is the main word";
+}
+
+}  // namespace
+}  // namespace gftest
+
+namespace gftest {
+namespace {
+
+TEST_F(LevelEnd, ACoinLetterPaysOneCoinWhenRevealedAndAPlainLetterNothing) {
+  Enter(1);
+  ASSERT_TRUE(StepUntilPlaying());
+  auto settings = std::make_shared<CurrencySettings>();
+  settings->InitialCurrencies = {{"Money", 100}};
+  auto* cm = shared->AddComponent<CurrencyManager>();
+  cm->Initialize(settings);
+  const int before = cm->GetCurrency("Money");
+  auto s = flow->CurrentSession;
+  auto& word = s->WordsMutable()[1];
+  word._Letters[1] = word._Letters[1].SetCoin();
+  EXPECT_EQ(cm->GetCurrency("Money"), before) << "becoming a coin letter pays nothing";
+  s->CheckWord(word._originalWord, flow->Profile(), -1, -1);
+  EXPECT_EQ(cm->GetCurrency("Money"), before + 1) << "one coin letter among plain ones";
 }
 
 }  // namespace

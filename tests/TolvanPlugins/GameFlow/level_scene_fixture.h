@@ -51,6 +51,7 @@ class LevelWorld : public FlowWorld {
     };
     LevelNeighbours::HasAdvancedPopUp = [this](const std::string& name) { return registered.count(name) > 0; };
     LevelNeighbours::IsAnyPopUpActive = [this] { return !open.empty(); };
+    GameFlow_Template::IsAnyPopUpActive = LevelNeighbours::IsAnyPopUpActive;  // the back key's flag
     flow->GoToGame(level);
     Step(3);
   }

@@ -2,6 +2,7 @@
 // path with fakes for the neighbours, and pop-ups that cannot open or close at once.
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "tests/TolvanPlugins/GameFlow/level_scene_fixture.h"
 
 namespace gftest {
@@ -236,6 +237,116 @@ TEST_F(LevelStartChecks, ReplayedHintsThatFinishTheLevelKeepPlayBlocked) {
   ASSERT_NE(Controller(), nullptr);
   EXPECT_TRUE(Controller()->PlayerBlocker->activeSelf());
   EXPECT_EQ(flow->Profile()->CurrentExp(), expBefore + 20) << "the level finishes exactly once";
+}
+
+}  // namespace
+}  // namespace gftest
+
+namespace gftest {
+namespace {
+
+TEST_F(LevelStartChecks, AnAdShownOnEntrySkipsTheFadeAndTheSplashShowsNone) {
+  std::vector<bool> showAsked;
+  LevelNeighbours::CURRENT_SCENE = [] { return std::string("MENU"); };
+  LevelNeighbours::AdCheck_SetScene = [&showAsked](const std::string& scene, CheckStepParameters steps) {
+    EXPECT_EQ(scene, "GAMEPLAY");
+    showAsked.push_back(HasFlag(steps, CheckStepParameters::Show));
+    LevelAdCheck r;
+    r.Check = r.Shown = HasFlag(steps, CheckStepParameters::Show);
+    return r;
+  };
+  Enter(2);
+  // The fade is skipped: play starts within a few frames instead of after a second.
+  for (int i = 0; i < 10 && !GameController::Initialized; ++i) Step();
+  EXPECT_TRUE(GameController::Initialized);
+  EXPECT_EQ(showAsked, std::vector<bool>{true});
+  EXPECT_FALSE(GameController::SkipEnterAnim) << "used once";
+}
+
+TEST_F(LevelStartChecks, EnteringFromTheSplashAsksForNoAd) {
+  std::vector<bool> showAsked;
+  LevelNeighbours::AdCheck_SetScene = [&showAsked](const std::string&, CheckStepParameters steps) {
+    showAsked.push_back(HasFlag(steps, CheckStepParameters::Show));
+    return LevelAdCheck{};
+  };
+  Enter(2);
+  ASSERT_TRUE(StepUntilPlaying());
+  EXPECT_EQ(showAsked, std::vector<bool>{false});
+}
+
+TEST_F(LevelStartChecks, BackTwiceWithinTheWaitQuitsAndOnceShowsTheToast) {
+  Enter(2);
+  ASSERT_TRUE(StepUntilPlaying());
+  auto press = [this] {
+    eng::Input::FeedKey(eng::KeyCode::Escape, true);
+    Step();
+    eng::Input::FeedKey(eng::KeyCode::Escape, false);
+    Step();
+  };
+  press();
+  EXPECT_TRUE(Controller()->BackToExit_firstClick);
+  Step(190);  // past the three seconds
+  EXPECT_FALSE(Controller()->BackToExit_firstClick);
+  press();
+  EXPECT_FALSE(engine.quitRequested());
+  press();
+  EXPECT_TRUE(engine.quitRequested());
+
+  // A press that came while a pop-up was open is the pop-up's.
+  open.insert("SettingsPopUp");
+  Controller()->BackToExit_firstClick = false;
+  press();
+  EXPECT_FALSE(Controller()->BackToExit_firstClick);
+}
+
+}  // namespace
+}  // namespace gftest
+
+namespace gftest {
+namespace {
+
+// A notification opened while the level is shown.
+void Click(NotificationClickBehaviour behaviour, int& finished) {
+  GEVent_Not_NotificationClicked e;
+  e.specialBehaviour = behaviour;
+  e.NotificationActionFinished = [&finished] { ++finished; };
+  e.FireEvent();
+}
+
+TEST_F(LevelStartChecks, ADailyGiftClickFadesTheLevelOutOnlyForAGiftThatCanOpen) {
+  Enter(2);
+  ASSERT_TRUE(StepUntilPlaying());
+  int finished = 0;
+  Click(NotificationClickBehaviour::OpenDailyGift, finished);
+  Step(70);
+  EXPECT_EQ(finished, 1);
+  EXPECT_FLOAT_EQ(Controller()->ContentAlpha(), 1.0f) << "no gift: the level never fades out";
+  EXPECT_TRUE(opened.empty());
+
+  registered.insert("DailyGiftPopUp");
+  Click(NotificationClickBehaviour::OpenDailyGift, finished);
+  Step(70);
+  EXPECT_EQ(opened, std::vector<std::string>{"DailyGiftPopUp"});
+  EXPECT_FLOAT_EQ(Controller()->ContentAlpha(), 0.0f);
+  EXPECT_EQ(finished, 1) << "waits for the gift to close";
+  open.clear();
+  LevelNeighbours::DailyGiftPanelUI_OnClosePopUp.Invoke();
+  Step(70);
+  EXPECT_EQ(finished, 2);
+  EXPECT_FLOAT_EQ(Controller()->ContentAlpha(), 1.0f);
+}
+
+TEST_F(LevelStartChecks, ACoinsClickWhoseChestCannotOpenFinishesAtOnce) {
+  Enter(2);
+  ASSERT_TRUE(StepUntilPlaying());
+  int finished = 0;
+  LevelNeighbours::SetChest_Normal = [](const LevelChestRequest& r) {
+    EXPECT_EQ(r.Title_Key, "<GIFT>");
+    EXPECT_FALSE(r.handleAndroidBack);
+    return false;
+  };
+  Click(NotificationClickBehaviour::Coins, finished);
+  EXPECT_EQ(finished, 1);
 }
 
 }  // namespace

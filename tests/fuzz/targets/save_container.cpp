@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,17 +20,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A data folder of the process's own, removed at exit.
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "wordgame-fuzz-save-XXXXXX").string();
-    std::string made = mkdtemp(pattern.data()) ? pattern : std::string();
-    std::atexit([] {
+  static const struct TempFolder {
+    std::string path;
+    TempFolder() {
+      std::string pattern = (fs::temp_directory_path() / "wordgame-fuzz-save-XXXXXX").string();
+      if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempFolder() {
       std::error_code ec;
-      fs::remove_all(Folder(), ec);
-    });
-    return made;
-  }();
-  return folder;
+      if (!path.empty()) fs::remove_all(path, ec);
+    }
+  } folder;
+  return folder.path;
 }
 
 void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
