@@ -10,6 +10,7 @@ void AddBoardGalleryScreens();
 void AddLevelGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
+void AddMenusGalleryScreens();
 void AddEconomyGalleryScreens();
 
 void RegisterGalleryScreens() {
@@ -20,6 +21,7 @@ void RegisterGalleryScreens() {
   AddLevelGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
+  AddMenusGalleryScreens();
   AddEconomyGalleryScreens();
 }
 
