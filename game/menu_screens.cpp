@@ -520,7 +520,7 @@ LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   out.levelTitle->SetResizeTextMaxSize(48);
   header->AddComponent<LevelTitle>()->text = out.levelTitle;
 
-  CreateCurrencyCounter(header->transform(), CurrencyManager_Template::MONEY, {1, 0.5f}, {-160, 0},
+  out.coins = CreateCurrencyCounter(header->transform(), CurrencyManager_Template::MONEY, {1, 0.5f}, {-160, 0},
                         Orientation::Portrait, CurrencyCounterLook{"coin", "pill", kHeaderPill, eng::Color::white(), {280, 100}, 52});
   auto* settings = IconButton(header->transform(), "Settings", "gear", {-85, 0}, 116, GameLook::ButtonStyle::Blue);
   Rt(settings->gameObject())->SetAnchors({1, 0.5f}, {1, 0.5f});
@@ -541,6 +541,7 @@ LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   hidden->OnClick.AddListener([ui] { ui->OpenHidden(); });
   hidden->gameObject()->AddComponent<NeedsPopUp>()->popUp = "HiddenWordsPopUp";
   ui->hiddenNotification = hiddenLight;
+  out.hiddenButton = hidden->gameObject();
   auto [quest, questLight] = notice("Quests", "trophy", 200);
   quest->OnClick.AddListener([ui] { ui->ShowQuestPopUp(); });
   if (!MenuNeighbours::Quests()) quest->gameObject()->SetActive(false);

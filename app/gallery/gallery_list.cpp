@@ -12,6 +12,7 @@ void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
 void AddMenusGalleryScreens();
 void AddEconomyGalleryScreens();
+void AddHelpsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -23,6 +24,7 @@ void RegisterGalleryScreens() {
   AddAdsGalleryScreens();
   AddMenusGalleryScreens();
   AddEconomyGalleryScreens();
+  AddHelpsGalleryScreens();
 }
 
 }  // namespace app
