@@ -1,6 +1,7 @@
 #include "game/level_scene.h"
 
 #include "game/level_board.h"
+#include "game/level_tutorials.h"
 #include "TolvanPlugins/Plinkett/UI/LevelSceneHooks.h"
 
 #include <cmath>
@@ -282,7 +283,7 @@ void BuildLevelScene(eng::Scene&) {
   auto* title = GameLook::MakeLabel(header->transform(), "LevelTitle", "", {-300, 2}, {380, 96}, 60, eng::Color::white());
   header->AddComponent<LevelTitle>()->text = title;
   CreateCurrencyCounter(header->transform(), CurrencyManager_Template::MONEY, {1, 0.5f}, {-40, 0});
-  BuildLevelBoard(content->transform(), nullptr, 170, 40);
+  const LevelBoardParts parts = BuildLevelBoard(content->transform(), nullptr, 170, 40);
 
   // The blocker over everything until play starts.
   auto* blocker = Stretch("PlayerBlocker", root->transform());
@@ -302,6 +303,8 @@ void BuildLevelScene(eng::Scene&) {
   controller->fCanvas = fade;
   controller->PlayerBlocker = blocker;
   controller->WinButton_Transform = title->transform();
+
+  if (!GameController_VideoPlayer::CaptureMode()) BuildLevelTutorials(nullptr, parts.wheelArea);
 
   auto* pause = BuildPausePanel();
   pause->originalLevelText = title;
