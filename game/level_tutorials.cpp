@@ -261,6 +261,7 @@ Tutorial* BuildHelpTutorial(eng::Transform* canvas, const TutorialEntry& entry, 
 }
 
 TutorialManager* BuildLevelTutorials(eng::Transform* parent, eng::RectTransform* wheelArea) {
+  eng::ConstructionScope construction;
   auto* root = eng::ui::CreateUIObject("TutorialCanvas", parent);
   root->AddComponent<eng::Canvas>()->SetSortingOrder(kTutorialSortingOrder);
   auto* scaler = root->AddComponent<eng::CanvasScaler>();

@@ -482,6 +482,9 @@ void Tutorial::FinishTutorial(TutorialCallback afterAnimationsCallback) {
   if (isAnimating() && !SetToFinish) {
     SetToFinish = true;
     if (afterAnimationsCallback) _WhenTutorialFinishesCallback.push_back(std::move(afterAnimationsCallback));
+    // The start report carries the finish out; a tutorial whose start never completes (the swipe
+    // hand makes no start report) is finished once its components stand still instead.
+    if (gameObject()->activeInHierarchy()) StartCoroutine(FinishWhenStill());
     return;
   }
   SetToFinish = false;
@@ -507,6 +510,11 @@ void Tutorial::FinishTutorial(TutorialCallback afterAnimationsCallback) {
     c->EndComponent([self, counter] {
       if (self) self->EndReport(counter);
     });
+}
+
+eng::Routine Tutorial::FinishWhenStill() {
+  co_await eng::WaitWhile([this] { return isAnimating(); });
+  if (SetToFinish && isActive() && !entered_) FinishTutorial(nullptr);
 }
 
 void Tutorial::EndReport(const std::shared_ptr<int>& counter) {

@@ -216,6 +216,7 @@ class Tutorial : public TutorialCommon {
   void _fireStartTutorialEvents();
   void _fireFinishTutorialEvents();
   void RunClosed();
+  eng::Routine FinishWhenStill();
 
   TutorialCallbackList _WhenTutorialFinishesCallback;
   TutorialCallbackList _AfterAnimationsCallback;
