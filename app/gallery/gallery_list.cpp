@@ -8,11 +8,12 @@ void AddInterfaceGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
 void AddLevelGalleryScreens();
-void AddConsentGalleryScreens();
-void AddAdsGalleryScreens();
+void AddHelpsGalleryScreens();
+void AddTutorialGalleryScreens();
 void AddMenusGalleryScreens();
 void AddEconomyGalleryScreens();
-void AddHelpsGalleryScreens();
+void AddConsentGalleryScreens();
+void AddAdsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -20,11 +21,12 @@ void RegisterGalleryScreens() {
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
   AddLevelGalleryScreens();
-  AddConsentGalleryScreens();
-  AddAdsGalleryScreens();
+  AddHelpsGalleryScreens();
+  AddTutorialGalleryScreens();
   AddMenusGalleryScreens();
   AddEconomyGalleryScreens();
-  AddHelpsGalleryScreens();
+  AddConsentGalleryScreens();
+  AddAdsGalleryScreens();
 }
 
 }  // namespace app
