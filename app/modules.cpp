@@ -30,6 +30,8 @@
 #include "TolvanPlugins/Analytics/AnalyticsInitialize.h"
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionInitialize.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
+#include "TolvanPlugins/Notifications/NotificationController.h"
+#include "TolvanPlugins/Linker/LinkerInitialize.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
 #include "app/online_status.h"
@@ -70,6 +72,8 @@ void RegisterModules() {
   ToastInitializer::AttachToInitialization();
   AdInitializer::AttachToInitialization();
   AdMaxInitializer::AttachToInitialization();
+  NotificationInitializer::AttachToInitialization();
+  LinkerInitialize::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {
