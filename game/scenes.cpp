@@ -1,5 +1,7 @@
 #include "game/scenes.h"
 
+#include "game/economy_popups.h"
+
 #include <memory>
 
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvas.h"
@@ -220,6 +222,7 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene("Menu", BuildMenu);
   engine.RegisterScene("LevelsMenu", BuildLevelsMenu);
   RegisterLevelScene(engine);
+  RegisterEconomyPopUps(engine);
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@ void AddBoardGalleryScreens();
 void AddLevelGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
+void AddEconomyGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -19,6 +20,7 @@ void RegisterGalleryScreens() {
   AddLevelGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
+  AddEconomyGalleryScreens();
 }
 
 }  // namespace app
