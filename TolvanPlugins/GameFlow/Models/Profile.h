@@ -165,6 +165,13 @@ class Profile : public Profile_Template {
   std::shared_ptr<EndGameLevelList> endgameList;
   int32_t amountOfRewardedsSeen = 0;
   std::shared_ptr<TolvanCMP::Data::CMP_ProfileData> cMPProfileData;  // the consent answers
+  // Notifications: ids scheduled at the last focus loss, the start-up permission question asked.
+  std::vector<int32_t> ScheduledNotificationIDs;
+  bool NotificationsAskedForPermisionAtStartUp = false;
+  int64_t NotificationScheduledTime = 0;
+  // Review prompt: the packed date from which the next prompt is allowed, and prompts launched.
+  int64_t lastRate = 0;
+  int32_t rateTrys = 0;
   std::string RotatoryCurrentHint;
   // The rotatory hint sale: start of its current segment (null, or a zero date, until first set)
   // and the purchases at the sale price in that segment.
@@ -231,6 +238,11 @@ class Profile : public Profile_Template {
     v("endgameList", endgameList);
     v("amountOfRewardedsSeen", amountOfRewardedsSeen);
     v("cMPProfileData", cMPProfileData);
+    v("ScheduledNotificationIDs", ScheduledNotificationIDs);
+    v("NotificationsAskedForPermisionAtStartUp", NotificationsAskedForPermisionAtStartUp);
+    v("NotificationScheduledTime", NotificationScheduledTime);
+    v("lastRate", lastRate);
+    v("rateTrys", rateTrys);
     v("RotatoryCurrentHint", RotatoryCurrentHint);
     v("RotatoryResetTime", RotatoryResetTime);
     v("RotatoryHintsUsed", RotatoryHintsUsed);
