@@ -15,6 +15,7 @@
 #include "TolvanPlugins/CurrencySystem/CurrencyInitializer.h"
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
 #include "TolvanPlugins/PopUps/PopUpInitializer.h"
+#include "TolvanPlugins/Quests/QuestInitialize.h"
 #include "TolvanPlugins/ResolutionChecker/ResolutionCheckerInitializer.h"
 #include "TolvanPlugins/Toasts/ToastInitializer.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
@@ -70,6 +71,7 @@ void RegisterModules() {
   ToastInitializer::AttachToInitialization();
   AdInitializer::AttachToInitialization();
   AdMaxInitializer::AttachToInitialization();
+  QuestInitialize::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {

@@ -289,6 +289,7 @@ Profile Profile::CopyOf(const Profile& p) {
   if (p.endgameList) c.endgameList = std::make_shared<EndGameLevelList>(*p.endgameList);
   if (p.cMPProfileData) c.cMPProfileData = std::make_shared<TolvanCMP::Data::CMP_ProfileData>(*p.cMPProfileData);
   c._sale = nullptr;
+  c.Quests = std::make_shared<QuestProfile>();  // a copy never takes the other profile's quests
   return c;
 }
 
