@@ -266,7 +266,10 @@ class QuestCondition_Play : public QuestCondition {
     BehaviourParameters(); CopyBase(o); CurrentProgress = o.CurrentProgress;
     LastDayOfTheYearPlayed = o.LastDayOfTheYearPlayed; LastDatePlayed = o.LastDatePlayed;
   }
-  void BehaviourParameters() override { isConditionHasProgress = true; isConditionValidateOnMenuLoad = true; }
+  // A day counts when the player opens the menu or starts a level.
+  void BehaviourParameters() override {
+    isConditionHasProgress = true; isConditionValidateOnMenuLoad = true; isConditionValidateOnSessionStart = true;
+  }
   bool Validate_Condition(const ValidateParameters& p) override;
   void ResetCondition() override { CurrentProgress = 0; _isCompleted = false; }
   int GetIntCurrent() const override { return CurrentProgress; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
+#include "TolvanPlugins/BasicTools/Utils/GEvents.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
@@ -570,4 +571,30 @@ bool QuestManager::isANYQuestReadyToCollect() {
   for (auto& q : *part->_CompletedQuestList)
     if (q && q->isCompleted() && !q->isCollected()) return true;
   return false;
+}
+
+void QuestManager::OnEnable() {
+  QuestManager_Template::OnEnable();
+  if (gameListeners_) return;
+  gameListeners_ = true;
+  GEvent_Data_HintGiven::RegisterListener({this, &QuestManager::HintGiven_Listener});
+  GEvent_Data_WordIsHidden::RegisterListener({this, &QuestManager::WordIsHidden_Listener});
+}
+
+void QuestManager::OnDisable() {
+  QuestManager_Template::OnDisable();
+  if (!gameListeners_) return;
+  gameListeners_ = false;
+  GEvent_Data_HintGiven::UnregisterListener({this, &QuestManager::HintGiven_Listener});
+  GEvent_Data_WordIsHidden::UnregisterListener({this, &QuestManager::WordIsHidden_Listener});
+}
+
+// A help that reveals several letters reports each of them; the last one (the one that carries the
+// analytics) stands for the use of the help.
+void QuestManager::HintGiven_Listener(GEvent_Data_HintGiven& e) {
+  if (e.LaunchAnalytics) ValidateAllConditions("HINT");
+}
+
+void QuestManager::WordIsHidden_Listener(GEvent_Data_WordIsHidden& e) {
+  if (!e.isRepeated) ValidateAllConditions("HIDDEN");
 }

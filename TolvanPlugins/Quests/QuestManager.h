@@ -18,6 +18,9 @@
 #include "TolvanPlugins/Quests/QuestSettings.h"
 #include "engine/core/game_object.h"
 
+struct GEvent_Data_HintGiven;
+struct GEvent_Data_WordIsHidden;
+
 using ConditionList = std::vector<std::shared_ptr<QuestCondition>>;
 using QuestList = std::vector<std::shared_ptr<Quest>>;
 
@@ -135,4 +138,13 @@ class QuestManager : public QuestManager_Template {
   void QuestCollected(Quest& quest) override;
   // A completed quest not yet collected exists (the quest light).
   static bool isANYQuestReadyToCollect();
+
+  // The level's helps and hidden words count for the "HINT" and "HIDDEN" conditions.
+  void OnEnable() override;
+  void OnDisable() override;
+  void HintGiven_Listener(GEvent_Data_HintGiven& e);
+  void WordIsHidden_Listener(GEvent_Data_WordIsHidden& e);
+
+ private:
+  bool gameListeners_ = false;
 };

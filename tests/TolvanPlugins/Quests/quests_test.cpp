@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TolvanPlugins/BasicTools/Utils/GEvents.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/Quests/QuestManager.h"
 #include "TolvanPlugins/Quests/QuestTable.h"
@@ -259,6 +260,25 @@ TEST_F(QuestWorld, CompletingLightsAndCollectingPaysOnceThenAddsTheFollowUp) {
   EXPECT_TRUE(one->isCollected());
   EXPECT_FALSE(QuestManager::isANYQuestReadyToCollect());
   EXPECT_EQ(ActiveIDs(), (std::vector<int>{2, 5, 3})) << "quest 3 follows quest 1";
+}
+
+TEST_F(QuestWorld, TheLevelsHelpsAndHiddenWordsCount) {
+  Start();
+  auto hintQuest = manager->ActiveQuests()[0];
+  auto hiddenQuest = manager->ActiveQuests()[2];
+  for (bool last : {false, false, true}) {  // one help revealing three letters
+    GEvent_Data_HintGiven e;
+    e.LaunchAnalytics = last;
+    e.FireEvent();
+  }
+  EXPECT_EQ(hintQuest->Conditions()[0]->GetIntCurrent(), 1);
+  GEvent_Data_WordIsHidden repeated;
+  repeated.isRepeated = true;
+  repeated.FireEvent();
+  EXPECT_FALSE(hiddenQuest->isCompleted());
+  GEvent_Data_WordIsHidden fresh;
+  fresh.FireEvent();
+  EXPECT_TRUE(hiddenQuest->isCompleted());
 }
 
 TEST_F(QuestWorld, ShareValidatesOnlyShareConditionsAndUnknownTypesChangeNothing) {
