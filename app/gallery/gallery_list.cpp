@@ -8,10 +8,12 @@ void AddInterfaceGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
 void AddLevelGalleryScreens();
+void AddHelpsGalleryScreens();
+void AddTutorialGalleryScreens();
+void AddMenusGalleryScreens();
+void AddEconomyGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
-void AddEconomyGalleryScreens();
-void AddHelpsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -19,10 +21,12 @@ void RegisterGalleryScreens() {
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
   AddLevelGalleryScreens();
+  AddHelpsGalleryScreens();
+  AddTutorialGalleryScreens();
+  AddMenusGalleryScreens();
+  AddEconomyGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
-  AddEconomyGalleryScreens();
-  AddHelpsGalleryScreens();
 }
 
 }  // namespace app

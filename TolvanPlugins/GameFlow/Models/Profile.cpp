@@ -288,9 +288,10 @@ Profile Profile::CopyOf(const Profile& p) {
   if (p.HiddenSet) c.HiddenSet = std::make_shared<std::vector<std::string>>(*p.HiddenSet);
   if (p.endgameList) c.endgameList = std::make_shared<EndGameLevelList>(*p.endgameList);
   if (p.cMPProfileData) c.cMPProfileData = std::make_shared<TolvanCMP::Data::CMP_ProfileData>(*p.cMPProfileData);
-  if (p.RotatoryResetTime) c.RotatoryResetTime = std::make_shared<TimeState>(*p.RotatoryResetTime);
   if (p._prog) c._prog = std::make_shared<ProgresionProfile>(*p._prog);
+  if (p.RotatoryResetTime) c.RotatoryResetTime = std::make_shared<TimeState>(*p.RotatoryResetTime);
   c._sale = nullptr;
+  c.Quests = std::make_shared<QuestProfile>();  // a copy never takes the other profile's quests
   return c;
 }
 
