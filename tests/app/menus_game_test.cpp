@@ -10,6 +10,7 @@
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/InGameUIController.h"
 #include "TolvanPlugins/GameFlow/MenuController.h"
+#include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/PopUps/PopUpObject.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "app/autoplay.h"
@@ -79,6 +80,8 @@ class MenusGame : public ::testing::Test {
 
 TEST_F(MenusGame, FromALevelToTheMenuAndBackIntoTheNextLevel) {
   Start();
+  ASSERT_TRUE(StepUntil([] { return Profile::instance() != nullptr; }));
+  Profile::instance()->CompleteTutorial("SwipeTutorial");  // a player past the first level's guide
   ASSERT_TRUE(StepUntil(app::ReadyForInput));
   auto* header = InGameUIController_Template::i();
   ASSERT_TRUE(header);
