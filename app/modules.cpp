@@ -15,8 +15,10 @@
 #include "TolvanPlugins/CurrencySystem/CurrencyInitializer.h"
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
 #include "TolvanPlugins/PopUps/PopUpInitializer.h"
+#include "TolvanPlugins/Quests/QuestInitialize.h"
 #include "TolvanPlugins/ResolutionChecker/ResolutionCheckerInitializer.h"
 #include "TolvanPlugins/Toasts/ToastInitializer.h"
+#include "TolvanPlugins/RotatoryHintSale/RotatoryHintInitializer.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
@@ -30,6 +32,8 @@
 #include "TolvanPlugins/Analytics/AnalyticsInitialize.h"
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionInitialize.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
+#include "TolvanPlugins/Notifications/NotificationController.h"
+#include "TolvanPlugins/Linker/LinkerInitialize.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
 #include "app/online_status.h"
@@ -68,8 +72,12 @@ void RegisterModules() {
   CMPInitializer::AttachToInitialization();
   ResolutionCheckerInitializer::AttachToInitialization();
   ToastInitializer::AttachToInitialization();
+  RotatoryHintInitializer::AttachToInitialization();
   AdInitializer::AttachToInitialization();
   AdMaxInitializer::AttachToInitialization();
+  NotificationInitializer::AttachToInitialization();
+  LinkerInitialize::AttachToInitialization();
+  QuestInitialize::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {

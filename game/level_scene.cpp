@@ -1,6 +1,8 @@
 #include "game/level_scene.h"
 
 #include "game/level_board.h"
+#include "game/level_helps.h"
+#include "game/level_tutorials.h"
 #include "game/menu_screens.h"
 #include "TolvanPlugins/Plinkett/UI/LevelSceneHooks.h"
 
@@ -263,8 +265,14 @@ void BuildLevelScene(eng::Scene&) {
   auto* content = Stretch("Content", root->transform());
   auto* fade = content->AddComponent<FadeCanvas>();
   fade->myCG = content->AddComponent<eng::CanvasGroup>();
-  auto* title = BuildLevelHeader(content->transform(), fade).levelTitle;
-  BuildLevelBoard(content->transform(), nullptr, 170, 40);
+  auto header = BuildLevelHeader(content->transform(), fade);
+  auto* title = header.levelTitle;
+  // The helps' buttons under the wheel; hidden words fly into their button, bees over the board. The
+  // helps' hidden-words button counts, lists and pays the hidden words, so the header's own goes.
+  auto helps = BuildLevelHelps(content->transform(), content->transform());
+  if (helps.hidden && header.hiddenButton) header.hiddenButton->SetActive(false);
+  const LevelBoardParts parts = BuildLevelBoard(content->transform(), helps.hiddenTarget, 170, kHelpsStripHeight + 10);
+  ConnectLevelHelps(helps, header.coins);
 
   // The blocker over everything until play starts.
   auto* blocker = Stretch("PlayerBlocker", root->transform());
@@ -284,6 +292,8 @@ void BuildLevelScene(eng::Scene&) {
   controller->fCanvas = fade;
   controller->PlayerBlocker = blocker;
   controller->WinButton_Transform = title->transform();
+
+  if (!GameController_VideoPlayer::CaptureMode()) BuildLevelTutorials(nullptr, parts.wheelArea);
 
   auto* pause = BuildPausePanel();
   pause->originalLevelText = title;
@@ -348,6 +358,7 @@ eng::GameObject* BuildPopUpWin() {
 }
 
 void RegisterLevelScene(eng::Engine& engine) {
+  RegisterLevelHelps(engine);
   LevelNeighbours::ConnectInstalledServices();
   if (!LevelSceneHooks::IsAnyPopUpActive) LevelSceneHooks::IsAnyPopUpActive = LevelNeighbours::IsAnyPopUpActive;
   if (!LevelSceneHooks::PlayClipAlias)

@@ -522,8 +522,8 @@ LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   out.levelTitle->SetResizeTextMaxSize(48);
   header->AddComponent<LevelTitle>()->text = out.levelTitle;
 
-  CreateCurrencyCounter(header->transform(), CurrencyManager_Template::MONEY, {1, 0.5f}, {-160, 0},
-                        Orientation::Portrait, kCounterLook);
+  out.coins = CreateCurrencyCounter(header->transform(), CurrencyManager_Template::MONEY, {1, 0.5f}, {-160, 0},
+                                    Orientation::Portrait, kCounterLook);
   auto* settings = IconButton(header->transform(), "Settings", "gear", {-85, 0}, 116, GameLook::ButtonStyle::Blue);
   Rt(settings->gameObject())->SetAnchors({1, 0.5f}, {1, 0.5f});
   settings->OnClick.AddListener([ui] { ui->ShowSettings(); });
@@ -543,6 +543,7 @@ LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   hidden->OnClick.AddListener([ui] { ui->OpenHidden(); });
   hidden->gameObject()->AddComponent<NeedsPopUp>()->popUp = "HiddenWordsPopUp";
   ui->hiddenNotification = hiddenLight;
+  out.hiddenButton = hidden->gameObject();
   auto [quest, questLight] = notice("Quests", "trophy", 200);
   quest->OnClick.AddListener([ui] { ui->ShowQuestPopUp(); });
   if (!MenuNeighbours::Quests()) quest->gameObject()->SetActive(false);

@@ -3,10 +3,12 @@
 // settings panel's template "PopUpPrefabs/SettingsPopUp".
 namespace eng {
 class Engine;
+class GameObject;
 class Scene;
 class Text;
 class Transform;
 }  // namespace eng
+class CurrencyUI;
 class FadeCanvas;
 class InGameUIController;
 
@@ -17,6 +19,8 @@ void BuildMenuScene(eng::Scene& scene);
 struct LevelHeader {
   InGameUIController* controller = nullptr;
   eng::Text* levelTitle = nullptr;  // "Level N"; the pause panel copies it, the win flight starts there
+  CurrencyUI* coins = nullptr;       // the coin counter (coin flights and count-ups land on it)
+  eng::GameObject* hiddenButton = nullptr;  // the header's hidden-words button
 };
 // The header along the top of `parent`; `fade` is the level content's fade (darkened before the
 // quest pop-up).

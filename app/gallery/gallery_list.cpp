@@ -8,10 +8,12 @@ void AddInterfaceGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
 void AddLevelGalleryScreens();
-void AddConsentGalleryScreens();
-void AddAdsGalleryScreens();
+void AddHelpsGalleryScreens();
+void AddTutorialGalleryScreens();
 void AddMenusGalleryScreens();
 void AddEconomyGalleryScreens();
+void AddConsentGalleryScreens();
+void AddAdsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -19,10 +21,12 @@ void RegisterGalleryScreens() {
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
   AddLevelGalleryScreens();
-  AddConsentGalleryScreens();
-  AddAdsGalleryScreens();
+  AddHelpsGalleryScreens();
+  AddTutorialGalleryScreens();
   AddMenusGalleryScreens();
   AddEconomyGalleryScreens();
+  AddConsentGalleryScreens();
+  AddAdsGalleryScreens();
 }
 
 }  // namespace app

@@ -18,6 +18,7 @@
 #include "TolvanPlugins/GameFlow/Models/EndGameLevelList.h"
 #include "TolvanPlugins/GameFlow/Models/LevelParameters.h"
 #include "TolvanPlugins/GameFlow/Models/PlayerConfig.h"
+#include "TolvanPlugins/Quests/QuestProfile.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeState.h"
 #include "TolvanPlugins/TolvanCMP/Data/CMP_Data.h"
 #include "engine/core/math.h"
@@ -37,6 +38,7 @@ class Profile_Template : public Data<Profile> {
   std::string ProfileName = "DefualtProfile";
   PlayerConfig Settings;
   std::shared_ptr<std::vector<LevelProfile>> _LevelHistory = std::make_shared<std::vector<LevelProfile>>();
+  std::shared_ptr<QuestProfile> Quests = std::make_shared<QuestProfile>();  // the quest part
   bool CookiesSeen = false;
   std::string oldSSPath;
   std::string oldSSPath_def;
@@ -126,6 +128,7 @@ class Profile_Template : public Data<Profile> {
     v("ProfileName", ProfileName);
     v("Settings", Settings);
     v("_LevelHistory", _LevelHistory);
+    v("Quests", Quests);
     v("CookiesSeen", CookiesSeen);
     v("oldSSPath", oldSSPath);
     v("oldSSPath_def", oldSSPath_def);
@@ -165,6 +168,13 @@ class Profile : public Profile_Template {
   std::shared_ptr<EndGameLevelList> endgameList;
   int32_t amountOfRewardedsSeen = 0;
   std::shared_ptr<TolvanCMP::Data::CMP_ProfileData> cMPProfileData;  // the consent answers
+  // Notifications: ids scheduled at the last focus loss, the start-up permission question asked.
+  std::vector<int32_t> ScheduledNotificationIDs;
+  bool NotificationsAskedForPermisionAtStartUp = false;
+  int64_t NotificationScheduledTime = 0;
+  // Review prompt: the packed date from which the next prompt is allowed, and prompts launched.
+  int64_t lastRate = 0;
+  int32_t rateTrys = 0;
   std::string RotatoryCurrentHint;
   // The rotatory hint sale: start of its current segment (null, or a zero date, until first set)
   // and the purchases at the sale price in that segment.
@@ -173,7 +183,7 @@ class Profile : public Profile_Template {
 
   Profile() = default;
   explicit Profile(int version) : Profile_Template(version) {}
-  // A deep copy: nothing is shared with the source.
+  // A deep copy: nothing is shared with the source; the quest part starts empty.
   static Profile CopyOf(const Profile& p);
 
   // The game flow's current profile.
@@ -231,6 +241,11 @@ class Profile : public Profile_Template {
     v("endgameList", endgameList);
     v("amountOfRewardedsSeen", amountOfRewardedsSeen);
     v("cMPProfileData", cMPProfileData);
+    v("ScheduledNotificationIDs", ScheduledNotificationIDs);
+    v("NotificationsAskedForPermisionAtStartUp", NotificationsAskedForPermisionAtStartUp);
+    v("NotificationScheduledTime", NotificationScheduledTime);
+    v("lastRate", lastRate);
+    v("rateTrys", rateTrys);
     v("RotatoryCurrentHint", RotatoryCurrentHint);
     v("RotatoryResetTime", RotatoryResetTime);
     v("RotatoryHintsUsed", RotatoryHintsUsed);
