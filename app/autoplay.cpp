@@ -17,6 +17,8 @@
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/Plinkett/UI/LetterControlManager.h"
+#include "TolvanPlugins/Plinkett/Rewards/ChestPopUp.h"
+#include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
 #include "TolvanPlugins/Plinkett/UI/PopUpWin.h"
 #include "TolvanPlugins/Plinkett/UI/SingleLetter.h"
 #include "TolvanPlugins/PopUps/PopUpObject.h"
@@ -356,6 +358,15 @@ class PointerPlayer {
     if (auto* win = dynamic_cast<PopUpWin*>(PopUp::GetAdvancedPopUp(PopUp::WIN_ADV_POPUP))) {
       if (win->gameObject()->activeInHierarchy() && win->Clickable())
         if (auto* button = FindButton(win->transform(), "Continue")) return Tap(ScreenPoint(button->transform()));
+    }
+    // The chest opens at a tap of its button; the prize wheel spins at a tap of its button.
+    if (auto* chest = dynamic_cast<ChestPopUp*>(PopUp::GetAdvancedPopUp(PopUp::CHEST_ADV_POPUP))) {
+      if (chest->gameObject()->activeInHierarchy() && chest->Clickable() && !chest->Opened())
+        if (auto* button = FindButton(chest->transform(), "Open")) return Tap(ScreenPoint(button->transform()));
+    }
+    if (auto* wheel = dynamic_cast<RoulettePopUp*>(PopUp::GetAdvancedPopUp(PopUp::ROULETTE_ADV_POPUP))) {
+      if (wheel->gameObject()->activeInHierarchy() && wheel->Clickable() && !wheel->HasSpun())
+        if (auto* button = FindButton(wheel->transform(), "Spin")) return Tap(ScreenPoint(button->transform()));
     }
     return false;
   }

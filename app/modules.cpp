@@ -17,6 +17,7 @@
 #include "TolvanPlugins/PopUps/PopUpInitializer.h"
 #include "TolvanPlugins/ResolutionChecker/ResolutionCheckerInitializer.h"
 #include "TolvanPlugins/Toasts/ToastInitializer.h"
+#include "TolvanPlugins/RotatoryHintSale/RotatoryHintInitializer.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
@@ -68,6 +69,7 @@ void RegisterModules() {
   CMPInitializer::AttachToInitialization();
   ResolutionCheckerInitializer::AttachToInitialization();
   ToastInitializer::AttachToInitialization();
+  RotatoryHintInitializer::AttachToInitialization();
   AdInitializer::AttachToInitialization();
   AdMaxInitializer::AttachToInitialization();
 

@@ -1,6 +1,5 @@
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 
-#include "TolvanPlugins/Ads/Core/AdManager_Template.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 
 void LevelNeighbours::Reset() {
@@ -52,20 +51,10 @@ void LevelNeighbours::Reset() {
   OutForReview = nullptr;
 }
 
-
 void LevelNeighbours::ConnectInstalledServices() {
   if (!ShowAdvancedPopUp) ShowAdvancedPopUp = [](const std::string& name) { return PopUp::ShowAdvancedPopUp(name); };
   if (!HasAdvancedPopUp) HasAdvancedPopUp = [](const std::string& name) { return PopUp::GetAdvancedPopUp(name) != nullptr; };
   if (!IsAnyPopUpActive) IsAnyPopUpActive = [] { return PopUp::IsAnyPopUpActive(); };
-  // The ad manager's banner, app-open ad and full-screen state.
-  if (!Banner_Show) Banner_Show = [](bool force) { TolvanAds::Internal::AdManager_Template::Banner_Show(force); };
-  if (!Banner_Hide) Banner_Hide = [] { TolvanAds::Internal::AdManager_Template::Banner_Hide(); };
-  if (!Banner_Shown) Banner_Shown = [] { return TolvanAds::Internal::AdManager_Template::Banner_Shown(); };
-  if (!MinimizedForAd) MinimizedForAd = [] { return TolvanAds::Internal::AdManager_Template::MinimizedForAd; };
-  if (!AppOpen_LoadAd) AppOpen_LoadAd = [](bool play) { TolvanAds::Internal::AdManager_Template::AppOpen_LoadAd(play); };
-  if (!AppOpen_isLoaded) AppOpen_isLoaded = [] { return TolvanAds::Internal::AdManager_Template::AppOpen_isLoaded(); };
-  if (!AppOpen_Show) AppOpen_Show = [] { TolvanAds::Internal::AdManager_Template::AppOpen_Show(); };
-  if (!FireTimersReset) FireTimersReset = [] { TolvanAds::Internal::AdManager_Template::FireTimersReset(); };
   if (!ShowDialog) {
     ShowDialog = [](const std::string& alias, std::function<void(LevelDialogResponse)> answer) {
       return PopUp::ShowPopUp(alias, [answer](PopUpResponse r) {

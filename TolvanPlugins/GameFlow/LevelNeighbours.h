@@ -118,8 +118,8 @@ struct LevelNeighbours {
 
   // Every hook back to unset (engine reset).
   static void Reset();
-  // Points the unset pop-up and dialog hooks at the pop-up registry, and the banner, app-open and
-  // full-screen hooks at the ad manager (the level scene calls it when it is registered).
+  // Points the unset pop-up and dialog hooks at the pop-up registry (the level scene calls it when it
+  // is registered; the ad module connects its own hooks when it starts).
   static void ConnectInstalledServices();
 
   // Convenience answers of an absent subsystem.

@@ -10,6 +10,9 @@ void AddBoardGalleryScreens();
 void AddLevelGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
+void AddMenusGalleryScreens();
+void AddEconomyGalleryScreens();
+void AddHelpsGalleryScreens();
 void AddTutorialGalleryScreens();
 
 void RegisterGalleryScreens() {
@@ -20,6 +23,9 @@ void RegisterGalleryScreens() {
   AddLevelGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
+  AddMenusGalleryScreens();
+  AddEconomyGalleryScreens();
+  AddHelpsGalleryScreens();
   AddTutorialGalleryScreens();
 }
 

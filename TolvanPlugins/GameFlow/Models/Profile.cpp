@@ -288,6 +288,8 @@ Profile Profile::CopyOf(const Profile& p) {
   if (p.HiddenSet) c.HiddenSet = std::make_shared<std::vector<std::string>>(*p.HiddenSet);
   if (p.endgameList) c.endgameList = std::make_shared<EndGameLevelList>(*p.endgameList);
   if (p.cMPProfileData) c.cMPProfileData = std::make_shared<TolvanCMP::Data::CMP_ProfileData>(*p.cMPProfileData);
+  if (p._prog) c._prog = std::make_shared<ProgresionProfile>(*p._prog);
+  if (p.RotatoryResetTime) c.RotatoryResetTime = std::make_shared<TimeState>(*p.RotatoryResetTime);
   c._sale = nullptr;
   return c;
 }
@@ -296,6 +298,11 @@ Profile* Profile::instance() {
   if (GameFlow_Template::isInstanceNull()) return nullptr;
   auto* gf = GameFlow_Template::i();
   return gf ? gf->Profile() : nullptr;
+}
+
+ProgresionProfile& Profile::Progression() {
+  if (!_prog) _prog = std::make_shared<ProgresionProfile>();
+  return *_prog;
 }
 
 IAP_Sale& Profile::Sale() {

@@ -13,10 +13,12 @@
 #include "TolvanPlugins/BasicTools/Utils/GEventTypes.h"
 #include "TolvanPlugins/BasicTools/Utils/SerializableDictionary.h"
 #include "TolvanPlugins/CurrencySystem/IAP_Sale.h"
+#include "TolvanPlugins/Plinkett/Progression/ProgresionProfile.h"
 #include "TolvanPlugins/CurrencySystem/SerializedCurrencyDictionary.h"
 #include "TolvanPlugins/GameFlow/Models/EndGameLevelList.h"
 #include "TolvanPlugins/GameFlow/Models/LevelParameters.h"
 #include "TolvanPlugins/GameFlow/Models/PlayerConfig.h"
+#include "TolvanPlugins/TimeRegionSystem/TimeState.h"
 #include "TolvanPlugins/TolvanCMP/Data/CMP_Data.h"
 #include "engine/core/math.h"
 
@@ -150,6 +152,7 @@ class Profile : public Profile_Template {
   static constexpr int HiddenReward = 10;
 
   // ---- stored, in order ----
+  std::shared_ptr<ProgresionProfile> _prog;  // the unlock flags; Progression() makes it when absent
   std::shared_ptr<std::vector<std::string>> HiddenSet = std::make_shared<std::vector<std::string>>();
   std::shared_ptr<IAP_Sale> _sale;
   int32_t _currentLevel = 1;
@@ -163,6 +166,10 @@ class Profile : public Profile_Template {
   int32_t amountOfRewardedsSeen = 0;
   std::shared_ptr<TolvanCMP::Data::CMP_ProfileData> cMPProfileData;  // the consent answers
   std::string RotatoryCurrentHint;
+  // The rotatory hint sale: start of its current segment (null, or a zero date, until first set)
+  // and the purchases at the sale price in that segment.
+  std::shared_ptr<TimeState> RotatoryResetTime;
+  int32_t RotatoryHintsUsed = 0;
 
   Profile() = default;
   explicit Profile(int version) : Profile_Template(version) {}
@@ -181,6 +188,7 @@ class Profile : public Profile_Template {
   void EndGameHappened() override {}
 
   IAP_Sale& Sale();
+  ProgresionProfile& Progression();
   int CurrentRank() const { return _currentLevel; }
   int CurrentExp() const { return _currentExp; }
   void SetCurrentExp(int value);
@@ -210,6 +218,7 @@ class Profile : public Profile_Template {
   template <class V>
   void Fields(V& v) {
     Profile_Template::Fields(v);
+    v("_prog", _prog);
     v("HiddenSet", HiddenSet);
     v("_sale", _sale);
     v("_currentLevel", _currentLevel);
@@ -223,5 +232,7 @@ class Profile : public Profile_Template {
     v("amountOfRewardedsSeen", amountOfRewardedsSeen);
     v("cMPProfileData", cMPProfileData);
     v("RotatoryCurrentHint", RotatoryCurrentHint);
+    v("RotatoryResetTime", RotatoryResetTime);
+    v("RotatoryHintsUsed", RotatoryHintsUsed);
   }
 };

@@ -1,0 +1,323 @@
+#include "TolvanPlugins/Plinkett/Progression/Progression.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "TolvanPlugins/BasicTools/Trace/Trace.h"
+#include "TolvanPlugins/BasicTools/Utils/GEvents.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
+#include "TolvanPlugins/GameFlow/GameController.h"
+#include "TolvanPlugins/GameFlow/GameFlow_Template.h"
+#include "TolvanPlugins/GameFlow/LevelNeighbours.h"
+#include "TolvanPlugins/GameFlow/Models/LevelSession.h"
+#include "TolvanPlugins/GameFlow/Models/Profile.h"
+#include "TolvanPlugins/ImageDictionary/ImageDictionary.h"
+#include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "engine/core/engine.h"
+#include "engine/core/reset.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace {
+
+ProgresionProfile g_scratch;
+std::optional<std::vector<Unlock>> g_table;
+
+const bool kReset = eng::OnReset([] {
+  g_scratch = {};
+  g_table.reset();
+  ProgressionManager::LastUnlocked = nullptr;
+  PopUpNewLevel::PlaySound = nullptr;
+  UIProgressionSystem::_instance = {};
+});
+
+Unlock Make(const std::string& alias, std::function<int()> level, bool ProgresionProfile::*flag,
+            const std::string& currency, std::function<int()> amount) {
+  Unlock u;
+  u.Unlock_Alias = alias;
+  u.ImgKey = alias;
+  u.IsUnlocked_delegate = [flag] { return UnlockIds::Prog().*flag; };
+  u.LevelToUnlock_delegate = std::move(level);
+  u.AmountOfFreeItems_delegate = [currency, amount]() -> UnlockFreeItems {
+    if (!amount) return {"", 0};
+    return {currency, amount()};
+  };
+  u.OnUnlock = [flag] { UnlockIds::Prog().*flag = true; };
+  return u;
+}
+
+std::vector<Unlock>& Table() {
+  if (!g_table) {
+    g_table.emplace();
+    g_table->push_back(Make("Roulette", [] { return RemoteConfigManager::PROGLVL_ROULETTE(); },
+                            &ProgresionProfile::Unlock_Roulette, "", nullptr));
+    g_table->push_back(Make("Bullseye", [] { return RemoteConfigManager::PROGLVL_HINT_BULLSEYE(); },
+                            &ProgresionProfile::Unlock_Hint_Bullseye, "Bullseye",
+                            [] { return RemoteConfigManager::PROGLVL_HINT_BULLSEYE_AMOUNT(); }));
+    g_table->push_back(Make("Rocket", [] { return RemoteConfigManager::PROGLVL_HINT_ROCKET(); },
+                            &ProgresionProfile::Unlock_Hint_Rocket, "Rocket",
+                            [] { return RemoteConfigManager::PROGLVL_HINT_ROCKET_AMOUNT(); }));
+    g_table->push_back(Make("Streak", [] { return RemoteConfigManager::PROGLVL_STREAK_POPUP(); },
+                            &ProgresionProfile::Unlock_Streak, "", nullptr));
+  }
+  return *g_table;
+}
+
+void AddInstant(const std::string& currency, int amount) {
+  if (amount <= 0) return;
+  if (auto* cm = CurrencyManager_Template::i()) cm->AddCurrency_UpdateUIInstant(currency, amount);
+}
+
+}  // namespace
+
+// ---- unlocks ----
+
+bool Unlock::IsUnlocked() const {
+  if (!IsUnlocked_delegate) {
+    Trace::LogError("Progression: UnlockGetter is null in object: " + Unlock_Alias);
+    return false;
+  }
+  return IsUnlocked_delegate();
+}
+
+int Unlock::LevelToUnlock() const {
+  if (!LevelToUnlock_delegate) {
+    Trace::LogError("Progression: LevelGetter is null in object: " + Unlock_Alias);
+    return 1;
+  }
+  return LevelToUnlock_delegate();
+}
+
+int Unlock::RankToUnlock() const {
+  const int64_t divisor = RemoteConfigManager::EXP_TO_NEXT_LEVEL();
+  if (divisor == 0) return 1;
+  return static_cast<int>(static_cast<int64_t>(LevelToUnlock()) * RemoteConfigManager::EXP_PER_LEVEL() / divisor + 1);
+}
+
+UnlockFreeItems Unlock::FreeItems() const {
+  if (!AmountOfFreeItems_delegate) {
+    Trace::LogError("Progression: FreeItems is null in object: " + Unlock_Alias);
+    return {"", 0};
+  }
+  return AmountOfFreeItems_delegate();
+}
+
+bool Unlock::Check(int levelID) {
+  if (levelID < LevelToUnlock() || IsUnlocked()) return false;
+  if (OnUnlock) OnUnlock();
+  return true;
+}
+
+std::vector<Unlock*> UnlockIds::Unlocks() {
+  std::vector<Unlock*> out;
+  for (auto& u : Table()) out.push_back(&u);
+  std::stable_sort(out.begin(), out.end(), [](Unlock* a, Unlock* b) { return a->LevelToUnlock() < b->LevelToUnlock(); });
+  return out;
+}
+
+Unlock* UnlockIds::ByName(const std::string& alias) {
+  for (auto& u : Table())
+    if (u.Unlock_Alias == alias) return &u;
+  return nullptr;
+}
+
+ProgresionProfile& UnlockIds::Prog() {
+  // Looked up on every use, so a profile loaded or replaced later is the one changed.
+  if (auto* p = Profile::instance()) return p->Progression();
+  return g_scratch;
+}
+
+// ---- manager ----
+
+Unlock* ProgressionManager::GetNextUnlock() {
+  for (auto* u : UnlockIds::Unlocks())
+    if (!u->IsUnlocked()) return u;  // sorted by level, ties in table order
+  return nullptr;
+}
+
+std::vector<Unlock*> ProgressionManager::Check(int levelID) {
+  std::vector<Unlock*> opened;
+  if (levelID <= 0) return opened;
+  LastUnlocked = nullptr;
+  for (auto* u : UnlockIds::Unlocks()) {
+    if (!u->Check(levelID)) continue;
+    opened.push_back(u);
+    LastUnlocked = u;
+    const auto items = u->FreeItems();
+    AddInstant(items.CurrencyType, items.Amount);
+    GEvent_Progression_Unlock e;
+    e.Unlock = u;
+    e.Description = "Progresion: Unlocked: " + u->Unlock_Alias;
+    e.FireEvent();
+  }
+  return opened;
+}
+
+void ProgressionManager::FixProgression_UpdateFrom10OrLower() {
+  auto* gf = GameFlow_Template::isInstanceNull() ? nullptr : GameFlow_Template::i();
+  auto* profile = Profile::instance();
+  if (!gf || !profile) return;
+  const auto& session = gf->CurrentSession;
+  const int id = (!session || session->NewSession) ? profile->GetNextLevel_ID(true) : session->Parameters().ID;
+  auto& prog = profile->Progression();
+  if (id == 0) {
+    prog.Bees_Found = prog.Starter_Kit_Gotten = true;
+    prog.Unlock_Hint_Bullseye = true;
+    AddInstant(CurrencyManager_Template::BULLSEYE, RemoteConfigManager::PROGLVL_HINT_BULLSEYE_AMOUNT());
+    prog.Unlock_Hint_Rocket = true;
+    AddInstant(CurrencyManager_Template::ROCKET, RemoteConfigManager::PROGLVL_HINT_ROCKET_AMOUNT());
+    prog.Unlock_Roulette = true;
+    return;
+  }
+  if (id == 1) return;
+  Check(id - 1);
+  if (id - 1 >= RemoteConfigManager::PROGLVL_STARTER_KIT_LEVEL()) prog.Starter_Kit_Gotten = true;
+  LastUnlocked = nullptr;
+}
+
+// ---- rank-up pop-up ----
+
+void PopUpNewLevel::InitializePopUp() {
+  open_ = true;
+  paid_ = false;
+  AndroidBackClosable = true;
+  owesCoins_ = !UnlockIds::Prog().Unlock_Roulette;
+  if (PlaySound) PlaySound("NextLevel");
+  Initialize();
+  StartCoroutine(Show());
+}
+
+void PopUpNewLevel::Initialize() {
+  auto* profile = Profile::instance();
+  const int rank = profile ? profile->CurrentRank() : 1;
+  if (RankText) RankText->SetText(std::to_string(rank));
+  Unlock* last = ProgressionManager::LastUnlocked;
+  Unlock* next = ProgressionManager::NextUnlock();
+  if (Bonus) Bonus->SetActive(false);
+  std::string info;
+  std::string image;
+  bool infoIsNext = false;
+  if (last) {
+    std::string upper = last->Unlock_Alias;
+    for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string key = "<FEATURE_" + upper + ">";
+    info = Localization::KeyExists(key) ? Localization::Translate(key) : last->Unlock_Alias;
+    image = last->ImgKey;
+    if (last->HasFreeItems() && Bonus) {
+      Bonus->SetActive(true);
+      if (BonusText) {
+        BonusText->SetText("+" + std::to_string(last->AmountOfFreeItems()));
+        BonusText->SetColor(ImageDictionary::GetColor(last->FreeItemsCurrencyType()));
+      }
+    }
+  } else if (owesCoins_) {
+    info = "+" + std::to_string(RemoteConfigManager::NEW_LEVEL_REWARD());
+    image = "Money";
+  } else if (next) {
+    info = Localization::Translate("<NEXT_REWARD>", std::to_string(next->RankToUnlock()));
+    image = next->ImgKey + "_locked";
+    infoIsNext = true;
+  }
+  if (InfoText) InfoText->SetText(info);
+  if (NextLevel_text) {
+    const bool more = next && !infoIsNext;
+    NextLevel_text->SetText(more ? Localization::Translate("<NEXT_REWARD>", std::to_string(next->RankToUnlock())) : "");
+  }
+  if (RewardImage) {
+    const std::string sprite = image.empty() ? std::string() : ImageDictionary::GetImage(image);
+    if (!sprite.empty()) RewardImage->SetSprite(sprite);
+    else if (!image.empty()) Trace::Log("Reward Drawer: ImageDictionary does not contain key for: " + image);
+    RewardImage->gameObject()->SetActive(!sprite.empty());
+  }
+}
+
+void PopUpNewLevel::PayCoins(bool animate) {
+  if (!owesCoins_ || paid_) return;
+  paid_ = true;
+  auto* cm = CurrencyManager_Template::i();
+  const int amount = RemoteConfigManager::NEW_LEVEL_REWARD();
+  if (!cm || amount <= 0) return;
+  if (animate) {
+    const eng::Vec3 from = CoinsOrigin ? CoinsOrigin->position() : transform()->position();
+    cm->AddCurrency_UpdateUIAnimate(CurrencyManager_Template::MONEY, amount, true, from, std::nullopt, "singlecoin",
+                                    true, 0.5f);
+  } else {
+    cm->AddCurrency_UpdateUIInstant(CurrencyManager_Template::MONEY, amount);
+  }
+}
+
+eng::Routine PopUpNewLevel::Show() {
+  const float opened = eng::Time::time();
+  co_await eng::WaitForSeconds{0.5f};
+  if (_endGameParticles) _endGameParticles->SetActive(true);
+  co_await eng::WaitUntil([opened] { return eng::Time::time() - opened >= 2.0f - 1e-4f; });
+  PayCoins(true);
+  co_await eng::WaitUntil([this, opened] { return eng::Time::time() - opened >= DisplaySeconds - 1e-4f; });
+  ClosePopUp();
+}
+
+void PopUpNewLevel::ClosePopUp() {
+  if (!open_) return;
+  open_ = false;
+  PayCoins(false);  // closed before the flight: the coins still arrive
+  if (_endGameParticles) _endGameParticles->SetActive(false);
+  gameObject()->SetActive(false);
+  GEvent_PopUpLevelUp_Closed e;
+  e.Description = "PopUpLevel Up: Closing";
+  e.UserEvent = true;
+  e.FireEvent();
+}
+
+// ---- experience bar ----
+
+float UIProgressionSystem::ExpWidth(float barWidth, int expToNextLevel) {
+  return expToNextLevel > 0 ? barWidth / static_cast<float>(expToNextLevel) : 0.0f;
+}
+
+float UIProgressionSystem::TargetWidth(int exp) const { return std::clamp(_expWidth * static_cast<float>(exp), 0.0f, BarWidth); }
+
+float UIProgressionSystem::ShownWidth() const { return _expImage ? _expImage->sizeDelta().x : 0.0f; }
+
+void UIProgressionSystem::Start() {
+  if (isPersistent && !_instance.get()) _instance = eng::Ref<UIProgressionSystem>(this);
+  _expWidth = ExpWidth(BarWidth, RemoteConfigManager::EXP_TO_NEXT_LEVEL());
+  auto* p = Profile::instance();
+  const int exp = p ? p->CurrentExp() : 0, rank = p ? p->CurrentRank() : 1;
+  if (_expImage) _expImage->SetSizeDelta({TargetWidth(exp), _expImage->sizeDelta().y});
+  if (_levelText) _levelText->SetText(std::to_string(rank));
+  if (_nextLevelText) _nextLevelText->SetText(std::to_string(rank + 1));
+  if (isPersistent && !listening_) {
+    listening_ = true;
+    GEvent_Data_Exp::RegisterListener({this, [this](GEvent_Data_Exp& e) { OnExp(e.exp, e.level, e.newLevel); }});
+  }
+}
+
+void UIProgressionSystem::OnDestroy() {
+  if (listening_) GEvent_Data_Exp::UnregisterListener({this, nullptr});
+  if (_instance.get() == this) _instance = {};
+}
+
+void UIProgressionSystem::OnExp(int exp, int level, bool newLevel) {
+  const float target = newLevel ? BarWidth : TargetWidth(exp);
+  // After a rank-up the bar fills, then shows the experience carried into the new rank.
+  const float after = newLevel ? TargetWidth(exp) : target;
+  if (anim_.isRunning()) StopCoroutine(anim_);
+  anim_ = StartCoroutine(Animate(ShownWidth(), target, newLevel, after));
+  if (_levelText) _levelText->SetText(std::to_string(level));
+  auto* p = Profile::instance();
+  if (_nextLevelText) _nextLevelText->SetText(std::to_string((p ? p->CurrentRank() : level) + 1));
+}
+
+eng::Routine UIProgressionSystem::Animate(float from, float to, bool newLevel, float after) {
+  float progress = 0;
+  while (progress < 1) {
+    co_await eng::NextFrame{};
+    progress = std::min(1.0f, progress + eng::Time::deltaTime() / std::max(_animatedTime, 1e-3f));
+    if (_expImage) _expImage->SetSizeDelta({from + (to - from) * progress, _expImage->sizeDelta().y});
+  }
+  if (newLevel) co_await eng::WaitForSeconds{0.5f};
+  if (_expImage) _expImage->SetSizeDelta({after, _expImage->sizeDelta().y});
+}

@@ -1,0 +1,81 @@
+// Screens of the reward screens: the chest, the rank-up, the prize wheel spinning and landed.
+#include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
+#include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
+#include "TolvanPlugins/CurrencySystem/Rewards/RewardData.h"
+#include "TolvanPlugins/GameFlow/GameController.h"
+#include "TolvanPlugins/GameFlow/GameFlow_Template.h"
+#include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
+#include "TolvanPlugins/GameFlow/Models/Profile.h"
+#include "TolvanPlugins/Plinkett/Progression/Progression.h"
+#include "TolvanPlugins/Plinkett/Rewards/ChestPopUp.h"
+#include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
+#include "TolvanPlugins/PopUps/PopUp_Template.h"
+#include "app/gallery/gallery.h"
+
+namespace app {
+namespace {
+
+// The first level is on screen (the first-level question already answered), as in play.
+void WaitForLevel(GalleryContext& g) {
+  if (auto* p = Profile::instance()) p->Level1Choice = SmallPopupResponseEnum::Yes;
+  g.StepUntil(
+      [] {
+        auto* flow = GameFlow_Template::isInstanceNull() ? nullptr : GameFlow_Template::i();
+        return !LoadingScreenManager_Template::isActive && flow && flow->CurrentSession && GameController::Initialized;
+      },
+      60 * 20, "first level");
+  g.StepSeconds(0.5);
+}
+
+bool ShowChest(GalleryContext& g) {
+  WaitForLevel(g);
+  auto rewards = RewardData::Deserialize_Rewards("200;3;1;1");
+  if (!ChestPopUp::SetChest_Normal(rewards, ChestPopUp::REWARD_TITLE_KEY_STARTER_KIT, "Normal_Chest", false, true, true,
+                                   false, false, true))
+    return false;
+  g.StepSeconds(0.8);
+  return true;
+}
+
+bool ShowRankUp(GalleryContext& g) {
+  WaitForLevel(g);
+  if (auto* p = Profile::instance()) p->Cheat_SetRankAndExp(0, 3);
+  if (!PopUp_Template::ShowAdvancedPopUp("PopUpNewLevel")) return false;
+  g.StepSeconds(0.7);
+  return true;
+}
+
+bool ShowRoulette(GalleryContext& g, double seconds) {
+  WaitForLevel(g);
+  GameController::LastIDLevel = 12;
+  if (!PopUp_Template::ShowAdvancedPopUp("RoulettePopUp")) return false;
+  g.Step(2);
+  auto* popup = dynamic_cast<RoulettePopUp*>(PopUp_Template::GetAdvancedPopUp("RoulettePopUp"));
+  if (!popup || !popup->_roulette) return false;
+  if (seconds > 0) {
+    popup->_roulette->Draw01 = [] { return 0.42f; };
+    popup->Spin();
+    g.StepSeconds(seconds);
+  }
+  return true;
+}
+
+bool ShowCurrencyAds(GalleryContext& g) {
+  WaitForLevel(g);
+  RewardedVideoOffer::Install(std::make_shared<ScriptedRewardedVideo>());
+  if (!CurrencyAdsPopUp::OpenForHint()) return false;
+  g.StepSeconds(0.5);
+  return true;
+}
+
+}  // namespace
+
+void AddEconomyGalleryScreens() {
+  AddGalleryScreen("chest", ShowChest);
+  AddGalleryScreen("rank-up", ShowRankUp);
+  AddGalleryScreen("roulette", [](GalleryContext& g) { return ShowRoulette(g, 1.5); });
+  AddGalleryScreen("currency-ads", ShowCurrencyAds);
+  AddGalleryScreen("roulette-landed", [](GalleryContext& g) { return ShowRoulette(g, 5.2); });
+}
+
+}  // namespace app
