@@ -33,6 +33,7 @@
 #include "TolvanPlugins/Notifications/NotificationController.h"
 #include "TolvanPlugins/Linker/LinkerInitialize.h"
 #include "TolvanPlugins/Share/Share.h"
+#include "TolvanPlugins/RateCheck/RateCheckManager.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
 #include "app/online_status.h"
@@ -76,6 +77,7 @@ void RegisterModules() {
   NotificationInitializer::AttachToInitialization();
   LinkerInitialize::AttachToInitialization();
   ShareInitializer::AttachToInitialization();
+  RateCheckInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {
