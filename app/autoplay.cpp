@@ -12,6 +12,7 @@
 #include "TolvanPlugins/BasicTools/Utils/GEvents.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/BasicTools/UI/TButton.h"
+#include "TolvanPlugins/BasicTools/Tutorial/TutorialSwipe.h"
 #include "TolvanPlugins/GameFlow/GameController.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
@@ -30,6 +31,7 @@
 #include "engine/core/log.h"
 #include "engine/core/utf8.h"
 #include "engine/input/input.h"
+#include "engine/screen/screen.h"
 #include "engine/ui/text.h"
 
 namespace app {
@@ -345,6 +347,14 @@ class PointerPlayer {
         return Tap(ScreenPoint(label->transform()));
       }
     }
+    // A tutorial that stands still closes on a tap (its finish button, or anywhere).
+    for (auto* tutorial : Tutorial::ActiveTutorials()) {
+      if (!tutorial->Entered() || tutorial->isAnimating()) continue;
+      for (auto* c : tutorial->Components)
+        if (auto* button = dynamic_cast<TutorialComponent_FinishButton*>(c); button && button->Button_RT)
+          return Tap(ScreenPoint(button->Button_RT));
+      return Tap({eng::Screen::width() * 0.5f, eng::Screen::height() * 0.5f});
+    }
     if (auto* win = dynamic_cast<PopUpWin*>(PopUp::GetAdvancedPopUp(PopUp::WIN_ADV_POPUP))) {
       if (win->gameObject()->activeInHierarchy() && win->Clickable())
         if (auto* button = FindButton(win->transform(), "Continue")) return Tap(ScreenPoint(button->transform()));
@@ -450,10 +460,12 @@ bool PlayLevelByPointer(PointerPlayer& player, bool extras, int maxWords, Autopl
 }  // namespace
 
 bool ReadyForInput() {
-  if (!LevelInPlay() || !GameController::Initialized) return false;
+  // The guided first words are played on the wheel while the start-up checks wait for them.
+  const bool swipe = TutorialComponent_Swipe::WaitingForWord() && Tutorial::ActiveTutorials().size() == 1;
+  if (!LevelInPlay() || (!GameController::Initialized && !swipe)) return false;
   auto* controller = GameController::i();
   if (!controller || (controller->PlayerBlocker && controller->PlayerBlocker->activeInHierarchy())) return false;
-  if (LevelNeighbours::AnyPopUp() || LevelNeighbours::AnyTutorial()) return false;
+  if (LevelNeighbours::AnyPopUp() || (LevelNeighbours::AnyTutorial() && !swipe)) return false;
   auto* wheel = Wheel();
   return wheel && !wheel->Animating() && !wheel->usedLetters.empty() && SingleLetter::CanDrag && !SingleLetter::draggin;
 }

@@ -15,8 +15,10 @@
 #include "TolvanPlugins/CurrencySystem/CurrencyInitializer.h"
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
 #include "TolvanPlugins/PopUps/PopUpInitializer.h"
+#include "TolvanPlugins/Quests/QuestInitialize.h"
 #include "TolvanPlugins/ResolutionChecker/ResolutionCheckerInitializer.h"
 #include "TolvanPlugins/Toasts/ToastInitializer.h"
+#include "TolvanPlugins/RotatoryHintSale/RotatoryHintInitializer.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
@@ -72,12 +74,17 @@ void RegisterModules() {
   CMPInitializer::AttachToInitialization();
   ResolutionCheckerInitializer::AttachToInitialization();
   ToastInitializer::AttachToInitialization();
+  RotatoryHintInitializer::AttachToInitialization();
   AdInitializer::AttachToInitialization();
   AdMaxInitializer::AttachToInitialization();
   NotificationInitializer::AttachToInitialization();
   LinkerInitialize::AttachToInitialization();
+<<<<<<< HEAD
   ShareInitializer::AttachToInitialization();
   RateCheckInitializer::AttachToInitialization();
+=======
+  QuestInitialize::AttachToInitialization();
+>>>>>>> main
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {

@@ -1,3 +1,4 @@
+#include "TolvanPlugins/GameFlow/MenuNeighbours.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 
 #include <filesystem>
@@ -39,6 +40,7 @@ const bool kReset = eng::OnReset([] {
   GameFlow_Template::PlayMusic = nullptr;
   Profile::ProgressionCheck = nullptr;
   Profile::ConsentNoAds = false;
+  MenuNeighbours::Reset();
 });
 }  // namespace
 

@@ -8,9 +8,12 @@ void AddInterfaceGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
 void AddLevelGalleryScreens();
+void AddHelpsGalleryScreens();
+void AddTutorialGalleryScreens();
+void AddMenusGalleryScreens();
+void AddEconomyGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
-void AddEconomyGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -18,9 +21,12 @@ void RegisterGalleryScreens() {
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
   AddLevelGalleryScreens();
+  AddHelpsGalleryScreens();
+  AddTutorialGalleryScreens();
+  AddMenusGalleryScreens();
+  AddEconomyGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
-  AddEconomyGalleryScreens();
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include <deque>
 
+#include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
 #include "TolvanPlugins/BasicTools/Utils/GEvents.h"
@@ -16,6 +17,7 @@
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/text.h"
 #include "game/economy_popups.h"
 
 namespace {
@@ -290,6 +292,50 @@ TEST_F(ClaimPanel, AVideosAnswerGoesToThePanelThatAsked) {
   StepSeconds(0.1);
   EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{30, true}}));
   EXPECT_TRUE(otherAnswers.empty());
+}
+
+// ---- free-help offer ----
+
+class FreeHelpOffer : public ClaimPanel {
+ protected:
+  FreeHelpOffer() {
+    popup = game::BuildCurrencyAdsPopUp()->GetComponent<CurrencyAdsPopUp>();
+    popup->gameObject()->SetActive(false);
+    CurrencyAdsPopUp::OnClosed = [this] { ++closed; };
+    MakeChest();
+  }
+  void Open() {
+    popup->gameObject()->SetActive(true);
+    popup->InitializePopUp();
+  }
+  CurrencyAdsPopUp* popup = nullptr;
+  int closed = 0;
+};
+
+TEST_F(FreeHelpOffer, WithoutVideosItClosesItselfAndSaysSo) {
+  video->available = false;
+  Open();
+  EXPECT_FALSE(popup->gameObject()->activeSelf());
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(FreeHelpOffer, OffersAndPaysOneHint) {
+  Open();
+  ASSERT_TRUE(popup->IsOpen());
+  EXPECT_EQ(popup->rewardPanel->RewardAmountText->text(), "1") << "the offer shows what the video pays";
+  popup->rewardPanel->RewardButtonClicked();
+  video->Finish(true);
+  StepSeconds(0.1);
+  EXPECT_EQ(Balance("Hint"), 1);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(popup->gameObject()->activeSelf());
+}
+
+TEST_F(FreeHelpOffer, ContinuingWithoutAVideoPaysNothing) {
+  Open();
+  popup->rewardPanel->NormalClicked();
+  EXPECT_EQ(Balance("Hint"), 0);
+  EXPECT_EQ(closed, 1);
 }
 
 // ---- prize wheel ----

@@ -291,6 +291,7 @@ Profile Profile::CopyOf(const Profile& p) {
   if (p._prog) c._prog = std::make_shared<ProgresionProfile>(*p._prog);
   if (p.RotatoryResetTime) c.RotatoryResetTime = std::make_shared<TimeState>(*p.RotatoryResetTime);
   c._sale = nullptr;
+  c.Quests = std::make_shared<QuestProfile>();  // a copy never takes the other profile's quests
   return c;
 }
 

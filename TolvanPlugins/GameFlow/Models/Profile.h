@@ -18,6 +18,7 @@
 #include "TolvanPlugins/GameFlow/Models/EndGameLevelList.h"
 #include "TolvanPlugins/GameFlow/Models/LevelParameters.h"
 #include "TolvanPlugins/GameFlow/Models/PlayerConfig.h"
+#include "TolvanPlugins/Quests/QuestProfile.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeState.h"
 #include "TolvanPlugins/TolvanCMP/Data/CMP_Data.h"
 #include "engine/core/math.h"
@@ -37,6 +38,7 @@ class Profile_Template : public Data<Profile> {
   std::string ProfileName = "DefualtProfile";
   PlayerConfig Settings;
   std::shared_ptr<std::vector<LevelProfile>> _LevelHistory = std::make_shared<std::vector<LevelProfile>>();
+  std::shared_ptr<QuestProfile> Quests = std::make_shared<QuestProfile>();  // the quest part
   bool CookiesSeen = false;
   std::string oldSSPath;
   std::string oldSSPath_def;
@@ -126,6 +128,7 @@ class Profile_Template : public Data<Profile> {
     v("ProfileName", ProfileName);
     v("Settings", Settings);
     v("_LevelHistory", _LevelHistory);
+    v("Quests", Quests);
     v("CookiesSeen", CookiesSeen);
     v("oldSSPath", oldSSPath);
     v("oldSSPath_def", oldSSPath_def);
@@ -180,7 +183,7 @@ class Profile : public Profile_Template {
 
   Profile() = default;
   explicit Profile(int version) : Profile_Template(version) {}
-  // A deep copy: nothing is shared with the source.
+  // A deep copy: nothing is shared with the source; the quest part starts empty.
   static Profile CopyOf(const Profile& p);
 
   // The game flow's current profile.

@@ -4,6 +4,7 @@
 
 #include "TolvanPlugins/BasicTools/Utils/DeviceContext/DeviceContext.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
+#include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/Toasts/Toast.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "engine/core/reset.h"
@@ -48,5 +49,11 @@ void HintNeighbours::NoCoins() {
 bool& HintNeighbours::Flag(const std::string& name) {
   if (UnlockFlag)
     if (bool* f = UnlockFlag(name)) return *f;
+  if (Profile* p = Profile::instance()) {
+    ProgresionProfile& prog = p->Progression();
+    if (name == "Unlock_Hint_Rocket") return prog.Unlock_Hint_Rocket;
+    if (name == "Unlock_Hint_Bullseye") return prog.Unlock_Hint_Bullseye;
+    if (name == "Bees_Found") return prog.Bees_Found;
+  }
   return RunFlags()[name];
 }

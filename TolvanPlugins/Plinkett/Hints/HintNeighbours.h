@@ -1,8 +1,8 @@
 #pragma once
 // What the hint buttons ask of subsystems that may not be running: the network, the free-coins
 // pop-up, the toast and the profile's unlock flags. Unset hooks answer as the running services do
-// (DeviceContext, the level scene's pop-up hook, the toast); without a progression record the unlock
-// flags are kept for the run only. Cleared on engine reset.
+// (DeviceContext, the level scene's pop-up hook, the toast); the unlock flags are the profile's
+// progression record (kept for the run only while there is no profile). Cleared on engine reset.
 #include <functional>
 #include <string>
 

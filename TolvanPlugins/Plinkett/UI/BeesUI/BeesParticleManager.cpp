@@ -34,7 +34,11 @@ bool RowCompleted(UIWord* row) {
       const int id = row->MyData._wordID;
       if (id >= 0 && static_cast<size_t>(id) < words.size()) return words[static_cast<size_t>(id)].IsCompleted();
     }
-  return row->MyData.IsCompleted();
+  // Without a session: the row's slots, which follow the found words.
+  if (row->myLetters.empty()) return row->MyData.IsCompleted();
+  for (auto* slot : row->myLetters)
+    if (slot && slot->MyData._State != LetterState::Found) return false;
+  return true;
 }
 
 eng::Vec3 PositionOf(UILetter* slot) {

@@ -33,6 +33,7 @@ void NewHiddenInGameButtonController::UpdateText(int n) {
   if (!myText) return;
   const bool shown = n > 0;
   if (myText->gameObject()->activeSelf() != shown) myText->gameObject()->SetActive(shown);
+  if (countBadge && countBadge->activeSelf() != shown) countBadge->SetActive(shown);
   myText->SetText(std::to_string(std::max(n, 0)));
 }
 

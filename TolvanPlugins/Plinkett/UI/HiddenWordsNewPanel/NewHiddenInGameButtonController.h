@@ -19,6 +19,8 @@ class CurrencyUI;
 class NewHiddenInGameButtonController : public eng::Behaviour {
  public:
   eng::Text* myText = nullptr;
+  // Optional: drawn behind the count and shown with it.
+  eng::GameObject* countBadge = nullptr;
   eng::RectTransform* AnimationTarget = nullptr;
   CurrencyUI* moneyCur = nullptr;
   float InitialWait = 1;
