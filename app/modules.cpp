@@ -79,12 +79,9 @@ void RegisterModules() {
   AdMaxInitializer::AttachToInitialization();
   NotificationInitializer::AttachToInitialization();
   LinkerInitialize::AttachToInitialization();
-<<<<<<< HEAD
   ShareInitializer::AttachToInitialization();
   RateCheckInitializer::AttachToInitialization();
-=======
   QuestInitialize::AttachToInitialization();
->>>>>>> main
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {

@@ -4,7 +4,10 @@
 #include <filesystem>
 
 #include "TolvanPlugins/BasicTools/Utils/GEvents.h"
+#include "TolvanPlugins/BasicTools/Tutorial/Tutorial.h"
+#include "TolvanPlugins/GameFlow/MenuNeighbours.h"
 #include "TolvanPlugins/Linker/Linker_Template.h"
+#include "TolvanPlugins/Quests/QuestManager.h"
 #include "TolvanPlugins/Toasts/Toast.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "engine/core/engine.h"
@@ -85,7 +88,11 @@ eng::Routine Share_Template::CaptureAtEndOfFrame(std::vector<eng::Ref<eng::GameO
 }
 
 void Share::ValidateShareQuests() {
-  if (ValidateQuestConditions) ValidateQuestConditions("SHARE");
+  if (ValidateQuestConditions) {
+    ValidateQuestConditions("SHARE");
+  } else if (auto* quests = QuestManager_Template::i()) {
+    quests->ValidateAllConditions("SHARE");
+  }
 }
 
 void Share::DoShareTEXT() {
@@ -102,7 +109,12 @@ void Share::DoShareTEXT() {
 }
 
 void Share::ShareText_Tutorial() {
-  if (FinishTutorial && FinishTutorial(TutorialName, [] { DoShareTEXT(); })) return;
+  if (FinishTutorial) {
+    if (FinishTutorial(TutorialName, [] { DoShareTEXT(); })) return;
+  } else if (auto* tutorial = Tutorial::GetTutorial(TutorialName); tutorial && tutorial->isActive()) {
+    tutorial->FinishTutorial([] { DoShareTEXT(); });
+    return;
+  }
   DoShareTEXT();
 }
 
@@ -122,6 +134,7 @@ void Share::DoShareWithSCREENSHOT() {
 
 void ShareInitializer::Initialize(TolvanInitParameters parameters) {
   parameters.gameObject->AddComponent<Share>();
+  MenuNeighbours::ShareText = [] { Share::DoShareTEXT(); };
   // The desktop's share sheet tells the player where the share went.
   if (auto sheet = std::dynamic_pointer_cast<platform::share::DesktopShareSheet>(platform::share::Current())) {
     sheet->notice = [](const platform::share::ShareRequest& r, bool copied) {

@@ -45,10 +45,11 @@ class Share : public Share_Template {
   void ShareWithSCREENSHOT() { DoShareWithSCREENSHOT(); }
   static void DoShareWithSCREENSHOT();
 
-  // Validates the quest conditions of a kind (set by the quest module; absent: no quests).
+  // Replace the quest manager's validation and the tutorial lookup (tests); unset, the running quest
+  // manager and tutorials answer.
   static inline std::function<void(const std::string& kind)> ValidateQuestConditions;
   // Finishes the running tutorial of that name and calls back when its closing animations end;
-  // false when no such tutorial is running (set by the tutorial module).
+  // false when no such tutorial is running.
   static inline std::function<bool(const std::string& name, std::function<void()> done)> FinishTutorial;
 
  private:
