@@ -34,6 +34,8 @@
 #include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
 #include "TolvanPlugins/Notifications/NotificationController.h"
 #include "TolvanPlugins/Linker/LinkerInitialize.h"
+#include "TolvanPlugins/Share/Share.h"
+#include "TolvanPlugins/RateCheck/RateCheckManager.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
 #include "app/online_status.h"
@@ -77,6 +79,8 @@ void RegisterModules() {
   AdMaxInitializer::AttachToInitialization();
   NotificationInitializer::AttachToInitialization();
   LinkerInitialize::AttachToInitialization();
+  ShareInitializer::AttachToInitialization();
+  RateCheckInitializer::AttachToInitialization();
   QuestInitialize::AttachToInitialization();
 
   AddOnlineServicesStatus();
