@@ -30,6 +30,7 @@
 #include "TolvanPlugins/Analytics/AnalyticsInitialize.h"
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionInitialize.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
+#include "TolvanPlugins/Streak/StreakManager.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
 #include "app/online_status.h"
@@ -70,6 +71,7 @@ void RegisterModules() {
   ToastInitializer::AttachToInitialization();
   AdInitializer::AttachToInitialization();
   AdMaxInitializer::AttachToInitialization();
+  StreakInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {

@@ -18,6 +18,8 @@
 #include "TolvanPlugins/GameFlow/Models/EndGameLevelList.h"
 #include "TolvanPlugins/GameFlow/Models/LevelParameters.h"
 #include "TolvanPlugins/GameFlow/Models/PlayerConfig.h"
+#include "TolvanPlugins/CalendarGift/CalendarGiftProfileData.h"
+#include "TolvanPlugins/TimeRegionSystem/TimeState.h"
 #include "TolvanPlugins/TolvanCMP/Data/CMP_Data.h"
 #include "engine/core/math.h"
 
@@ -163,8 +165,17 @@ class Profile : public Profile_Template {
   bool HiddenLightActive = false;
   std::shared_ptr<EndGameLevelList> endgameList;
   int32_t amountOfRewardedsSeen = 0;
+  std::shared_ptr<CalendarGiftProfileData> calendarGiftProfile;  // the calendar gift's days and stamps
+  std::shared_ptr<TimeState> _LastGivenGiftTime;                 // the daily gift's stamp
+  int32_t _NextGiftIndex = 0;
+  bool _dailyGiftOnlineTime = false;
   std::shared_ptr<TolvanCMP::Data::CMP_ProfileData> cMPProfileData;  // the consent answers
   std::string RotatoryCurrentHint;
+  // The win streak.
+  std::shared_ptr<TimeState> _Streak_AppLostFocus;
+  int32_t _Last_Streak = 0;
+  int32_t _Current_Streak = 0;
+  std::shared_ptr<TimeState> _Streak_Boost_ExpireTime;
 
   Profile() = default;
   explicit Profile(int version) : Profile_Template(version) {}
@@ -225,7 +236,15 @@ class Profile : public Profile_Template {
     v("HiddenLightActive", HiddenLightActive);
     v("endgameList", endgameList);
     v("amountOfRewardedsSeen", amountOfRewardedsSeen);
+    v("calendarGiftProfile", calendarGiftProfile);
+    v("_LastGivenGiftTime", _LastGivenGiftTime);
+    v("_NextGiftIndex", _NextGiftIndex);
+    v("_dailyGiftOnlineTime", _dailyGiftOnlineTime);
     v("cMPProfileData", cMPProfileData);
     v("RotatoryCurrentHint", RotatoryCurrentHint);
+    v("_Streak_AppLostFocus", _Streak_AppLostFocus);
+    v("_Last_Streak", _Last_Streak);
+    v("_Current_Streak", _Current_Streak);
+    v("_Streak_Boost_ExpireTime", _Streak_Boost_ExpireTime);
   }
 };
