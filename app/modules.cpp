@@ -17,6 +17,7 @@
 #include "TolvanPlugins/PopUps/PopUpInitializer.h"
 #include "TolvanPlugins/ResolutionChecker/ResolutionCheckerInitializer.h"
 #include "TolvanPlugins/Toasts/ToastInitializer.h"
+#include "TolvanPlugins/RotatoryHintSale/RotatoryHintInitializer.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystemInitializer.h"
 #include "TolvanPlugins/DevConsole/DevConsoleInitialize.h"
@@ -30,6 +31,7 @@
 #include "TolvanPlugins/Analytics/AnalyticsInitialize.h"
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionInitialize.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
+#include "TolvanPlugins/DailyGift/DailyGiftManager.h"
 #include "TolvanPlugins/Streak/StreakManager.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
@@ -69,8 +71,10 @@ void RegisterModules() {
   CMPInitializer::AttachToInitialization();
   ResolutionCheckerInitializer::AttachToInitialization();
   ToastInitializer::AttachToInitialization();
+  RotatoryHintInitializer::AttachToInitialization();
   AdInitializer::AttachToInitialization();
   AdMaxInitializer::AttachToInitialization();
+  DailyGiftInitialize::AttachToInitialization();
   StreakInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/ImageDictionary/ImageDictionary.h"
@@ -222,13 +223,40 @@ eng::GameObject* BuildPopUpNewLevel() {
                     GameLook::Palette::PaperShade);
   popup->RewardImage = Pic(card->transform(), "RewardImage", "coin", {-250, -90}, {120, 120});
   popup->InfoText = GameLook::MakeLabel(card->transform(), "Info", "", {50, -90}, {500, 100}, 52, Ink);
-  auto* bonus = eng::ui::PlacedRect("Bonus", card->transform(), {50, -200}, {300, 60});
+  auto* bonus = eng::ui::PlacedRect("Bonus", card->transform(), {220, -90}, {160, 60});
   popup->Bonus = bonus;
-  popup->BonusText = GameLook::MakeLabel(bonus->transform(), "BonusText", "", {0, 0}, {300, 70}, 46, Ink);
+  popup->BonusText = GameLook::MakeLabel(bonus->transform(), "BonusText", "", {0, 0}, {160, 60}, 46, Ink);
   popup->CoinsOrigin = popup->RewardImage->transform();
+  popup->NextLevel_text = GameLook::MakeLabel(card->transform(), "Next", "", {0, -215}, {760, 60}, 38, InkSoft, false);
   auto* button = GameLook::MakeButton(card->transform(), "Continue", Localization::TranslateNoError("<CONTINUE>"),
                                       {0, -330}, {520, 150}, GameLook::ButtonStyle::Green);
   button->OnClick_zero.AddListener([popup] { popup->ContinueLevelClicked(); });
+  return root;
+}
+
+eng::GameObject* BuildCurrencyAdsPopUp() {
+  auto* root = Root("CurrencyAds");
+  auto* popup = root->AddComponent<CurrencyAdsPopUp>();
+  auto* card = GameLook::MakePanel(root->transform(), "Card", {0, 0}, {860, 900});
+  popup->TitleText = GameLook::MakeLabel(card->transform(), "Title", "", {0, 330}, {780, 110}, 70, Ink);
+  popup->DescText = GameLook::MakeLabel(card->transform(), "Desc", "", {0, 210}, {740, 120}, 44, InkSoft, false);
+  eng::ui::AddImage(eng::ui::PlacedRect("Inset", card->transform(), {0, 10}, {420, 220}), "rounded",
+                    GameLook::Palette::PaperShade);
+  auto* panelGO = eng::ui::PlacedRect("RewardPanel", card->transform(), {0, -120}, {800, 560});
+  auto* panel = panelGO->AddComponent<RewardPanel>();
+  panel->CurrencyImage_Rewarded = Pic(panelGO->transform(), "Icon", "hint", {-70, 130}, {130, 130},
+                                      ImageDictionary::GetColor("Hint"));
+  panel->RewardAmountText = GameLook::MakeLabel(panelGO->transform(), "Amount", "", {70, 130}, {160, 110}, 72, Ink);
+  panel->RewardedButton = GameLook::MakeButton(panelGO->transform(), "Video",
+                                               Localization::TranslateNoError("<WATCH_VIDEO>"), {0, -60}, {560, 150},
+                                               GameLook::ButtonStyle::Blue);
+  panel->NormalButton = GameLook::MakeButton(panelGO->transform(), "Continue",
+                                             Localization::TranslateNoError("<CONTINUE>"), {0, -230}, {420, 120},
+                                             GameLook::ButtonStyle::Grey);
+  panel->keepNormalAlwaysInteractable = true;
+  panel->NormalButton->OnClick_zero.AddListener([panel] { panel->NormalClicked(); });
+  panel->RewardedButton->OnClick_zero.AddListener([panel] { panel->RewardButtonClicked(); });
+  popup->rewardPanel = panel;
   return root;
 }
 
@@ -244,6 +272,7 @@ void RegisterEconomyPopUps(eng::Engine& engine) {
   reg(ChestPopUp::TemplateName, BuildChestPopUp);
   reg(RoulettePopUp::TemplateName, BuildRoulettePopUp);
   reg(PopUpNewLevel::TemplateName, BuildPopUpNewLevel);
+  reg(CurrencyAdsPopUp::TemplateName, BuildCurrencyAdsPopUp);
 }
 
 }  // namespace game

@@ -12,5 +12,6 @@ void RegisterEconomyPopUps(eng::Engine& engine);
 eng::GameObject* BuildChestPopUp();
 eng::GameObject* BuildRoulettePopUp();
 eng::GameObject* BuildPopUpNewLevel();
+eng::GameObject* BuildCurrencyAdsPopUp();
 
 }  // namespace game

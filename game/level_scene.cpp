@@ -1,6 +1,8 @@
 #include "game/level_scene.h"
 
 #include "game/level_board.h"
+#include "game/level_helps.h"
+#include "game/menu_screens.h"
 #include "game/streak_panels.h"
 #include "TolvanPlugins/Plinkett/UI/LevelSceneHooks.h"
 
@@ -103,18 +105,6 @@ LocalizationText* KeyLabel(eng::Transform* parent, const std::string& name, cons
   t->Key = key;
   return t;
 }
-
-// "Level N" for the level in play; the pause panel copies it.
-class LevelTitle : public eng::Behaviour {
- public:
-  eng::Text* text = nullptr;
-  void Start() override {
-    if (!text || GameFlow_Template::isInstanceNull()) return;
-    auto* flow = GameFlow_Template::i();
-    const int id = flow && flow->CurrentSession ? flow->CurrentSession->Parameters().ID : 0;
-    text->SetText(Localization::TranslateNoError("<LEVEL>") + " " + std::to_string(id));
-  }
-};
 
 // Confetti: pieces that fall and spin while the win pop-up celebrates.
 class Confetti : public eng::Behaviour {
@@ -275,15 +265,14 @@ void BuildLevelScene(eng::Scene&) {
   auto* content = Stretch("Content", root->transform());
   auto* fade = content->AddComponent<FadeCanvas>();
   fade->myCG = content->AddComponent<eng::CanvasGroup>();
-  auto* header = Box("Header", content->transform(), {0, -95}, {1080, 150}, {0.5f, 1});
-  Rt(header)->SetAnchors({0, 1}, {1, 1});
-  Rt(header)->SetSizeDelta({0, 150});
-  auto* titlePill = Picture(header->transform(), "TitlePill", "pill", {-300, 0}, {400, 110}, eng::Color{0.05f, 0.07f, 0.15f, 0.55f});
-  titlePill->SetType(eng::Image::Type::Sliced);
-  auto* title = GameLook::MakeLabel(header->transform(), "LevelTitle", "", {-300, 2}, {380, 96}, 60, eng::Color::white());
-  header->AddComponent<LevelTitle>()->text = title;
-  CreateCurrencyCounter(header->transform(), CurrencyManager_Template::MONEY, {1, 0.5f}, {-40, 0});
-  BuildLevelBoard(content->transform(), nullptr, 170, 40);
+  auto header = BuildLevelHeader(content->transform(), fade);
+  auto* title = header.levelTitle;
+  // The helps' buttons under the wheel; hidden words fly into their button, bees over the board. The
+  // helps' hidden-words button counts, lists and pays the hidden words, so the header's own goes.
+  auto helps = BuildLevelHelps(content->transform(), content->transform());
+  if (helps.hidden && header.hiddenButton) header.hiddenButton->SetActive(false);
+  BuildLevelBoard(content->transform(), helps.hiddenTarget, 170, kHelpsStripHeight + 10);
+  ConnectLevelHelps(helps, header.coins);
 
   // The blocker over everything until play starts.
   auto* blocker = Stretch("PlayerBlocker", root->transform());
@@ -370,6 +359,7 @@ eng::GameObject* BuildPopUpWin() {
 }
 
 void RegisterLevelScene(eng::Engine& engine) {
+  RegisterLevelHelps(engine);
   LevelNeighbours::ConnectInstalledServices();
   if (!LevelSceneHooks::IsAnyPopUpActive) LevelSceneHooks::IsAnyPopUpActive = LevelNeighbours::IsAnyPopUpActive;
   if (!LevelSceneHooks::PlayClipAlias)

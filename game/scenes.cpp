@@ -12,7 +12,6 @@
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/Packeter/TolvanController.h"
 #include "TolvanPlugins/TolvanSplash/TolvanSplash.h"
-#include "TolvanPlugins/TolvanCMP/Cookies/Cookies.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/render/video_player.h"
@@ -22,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/level_scene.h"
+#include "game/menu_screens.h"
 
 namespace game {
 namespace {
@@ -92,8 +92,10 @@ eng::Image* Background(eng::Transform* parent, const std::string& sprite) {
   return image;
 }
 
+}  // namespace
+
 // The game's title: the wheel emblem over the name, in bold with a warm gradient.
-eng::GameObject* Title(eng::Transform* parent, eng::Vec2 position) {
+eng::GameObject* BuildTitle(eng::Transform* parent, eng::Vec2 position) {
   auto* title = Rect("Logo", parent, position, {900, 760});
   auto* emblem = Rect("Emblem", title->transform(), {0, 120}, {440, 440})->AddComponent<eng::Image>();
   emblem->SetSprite("logo_wheel");
@@ -108,6 +110,8 @@ eng::GameObject* Title(eng::Transform* parent, eng::Vec2 position) {
   return title;
 }
 
+namespace {
+
 void BuildSplash(eng::Scene&) {
   // The start-up controller's shared object: every module's manager is added to it.
   auto* shared = eng::GameObject::Create("TolvanController");
@@ -118,7 +122,7 @@ void BuildSplash(eng::Scene&) {
   canvasObject->AddComponent<eng::Canvas>()->SetSortingOrder(10);
   ScaleWithScreen(canvasObject);
   Background(canvasObject->transform(), "bg_night");
-  Title(canvasObject->transform(), {0, 180});
+  BuildTitle(canvasObject->transform(), {0, 180});
   auto* splashCanvas = canvasObject->AddComponent<Canvas_Template>();
   auto* animator = canvasObject->AddComponent<eng::Animator>();
   animator->SetController(SplashCanvasController());
@@ -181,7 +185,7 @@ void BuildLoadingScene(eng::Scene&) {
   manager->delay = 0.25f;
 }
 
-// Until the menu and the levels map have their own screens, entering them tells the game flow so.
+// Until the levels map has its own screen, entering it tells the game flow so.
 class MenuStandIn : public eng::Behaviour {
  public:
   bool levelsMap = false;
@@ -197,15 +201,6 @@ class MenuStandIn : public eng::Behaviour {
   }
 };
 
-void BuildMenu(eng::Scene&) {
-  auto* root = eng::ui::CreateUIObject("Menu");
-  root->AddComponent<eng::Canvas>();
-  ScaleWithScreen(root);
-  BackgroundCanvas::Create(root->transform());
-  root->AddComponent<MenuStandIn>();
-  Cookies::Build(root->transform());  // the cookie notice, shown to EU players until seen
-}
-
 void BuildLevelsMenu(eng::Scene&) {
   auto* root = eng::ui::CreateUIObject("LevelsMenu");
   root->AddComponent<eng::Canvas>();
@@ -219,7 +214,8 @@ void BuildLevelsMenu(eng::Scene&) {
 void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene("Splash", BuildSplash);
   engine.RegisterScene("LoadingScene", BuildLoadingScene);
-  engine.RegisterScene("Menu", BuildMenu);
+  engine.RegisterScene("Menu", BuildMenuScene);
+  RegisterMenuScreens(engine);
   engine.RegisterScene("LevelsMenu", BuildLevelsMenu);
   RegisterLevelScene(engine);
   RegisterEconomyPopUps(engine);

@@ -1,3 +1,4 @@
+#include "TolvanPlugins/GameFlow/MenuNeighbours.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 
 #include <filesystem>
@@ -39,6 +40,7 @@ const bool kReset = eng::OnReset([] {
   GameFlow_Template::PlayMusic = nullptr;
   Profile::ProgressionCheck = nullptr;
   Profile::ConsentNoAds = false;
+  MenuNeighbours::Reset();
 });
 }  // namespace
 
@@ -162,6 +164,8 @@ void GameFlow_Template::LoadProfile() {
                       "); it is played but not saved over");
     profile->SaveBlocked = true;
   }
+  // No save file was read: the profile is born in this run (a flag of the run, never saved).
+  profile->CreatedThisRun = !profile->FirstSave;
   if (!profile->FirstSave) profile->Save();
   _Profile = std::move(profile);
   LinkProfileToModules();

@@ -1,4 +1,6 @@
 // Screens of the reward screens: the chest, the rank-up, the prize wheel spinning and landed.
+#include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
+#include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
 #include "TolvanPlugins/CurrencySystem/Rewards/RewardData.h"
 #include "TolvanPlugins/GameFlow/GameController.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
@@ -58,12 +60,21 @@ bool ShowRoulette(GalleryContext& g, double seconds) {
   return true;
 }
 
+bool ShowCurrencyAds(GalleryContext& g) {
+  WaitForLevel(g);
+  RewardedVideoOffer::Install(std::make_shared<ScriptedRewardedVideo>());
+  if (!CurrencyAdsPopUp::OpenForHint()) return false;
+  g.StepSeconds(0.5);
+  return true;
+}
+
 }  // namespace
 
 void AddEconomyGalleryScreens() {
   AddGalleryScreen("chest", ShowChest);
   AddGalleryScreen("rank-up", ShowRankUp);
   AddGalleryScreen("roulette", [](GalleryContext& g) { return ShowRoulette(g, 1.5); });
+  AddGalleryScreen("currency-ads", ShowCurrencyAds);
   AddGalleryScreen("roulette-landed", [](GalleryContext& g) { return ShowRoulette(g, 5.2); });
 }
 

@@ -10,7 +10,9 @@ void AddBoardGalleryScreens();
 void AddLevelGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
+void AddMenusGalleryScreens();
 void AddEconomyGalleryScreens();
+void AddHelpsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -20,7 +22,9 @@ void RegisterGalleryScreens() {
   AddLevelGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
+  AddMenusGalleryScreens();
   AddEconomyGalleryScreens();
+  AddHelpsGalleryScreens();
 }
 
 }  // namespace app

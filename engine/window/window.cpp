@@ -9,6 +9,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/input_field.h"
 #include "engine/input/input.h"
 #include "engine/render/draw_list_renderer.h"
 #include "engine/screen/screen.h"
@@ -100,12 +101,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   float ddpi = 0;
   if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
   Fingers().clear();
+  // Typed text reaches the game while a text field has the focus.
+  SDL_StopTextInput();
+  InputField::TextInputWanted = [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); };
   Log::Info("Window: " + std::to_string(win->draw_w_) + "x" + std::to_string(win->draw_h_) + " pixels, renderer " +
             win->rendererName());
   return win;
 }
 
 Window::~Window() {
+  InputField::TextInputWanted = nullptr;
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) {

@@ -292,6 +292,7 @@ Profile Profile::CopyOf(const Profile& p) {
   if (p.calendarGiftProfile) c.calendarGiftProfile = std::make_shared<CalendarGiftProfileData>(*p.calendarGiftProfile);
   for (auto* stamp : {&c._LastGivenGiftTime, &c._Streak_AppLostFocus, &c._Streak_Boost_ExpireTime})
     if (*stamp) *stamp = std::make_shared<TimeState>(**stamp);
+  if (p.RotatoryResetTime) c.RotatoryResetTime = std::make_shared<TimeState>(*p.RotatoryResetTime);
   c._sale = nullptr;
   return c;
 }

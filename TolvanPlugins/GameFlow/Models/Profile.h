@@ -171,11 +171,19 @@ class Profile : public Profile_Template {
   bool _dailyGiftOnlineTime = false;
   std::shared_ptr<TolvanCMP::Data::CMP_ProfileData> cMPProfileData;  // the consent answers
   std::string RotatoryCurrentHint;
+  // The rotatory hint sale: start of its current segment (null, or a zero date, until first set)
+  // and the purchases at the sale price in that segment.
+  std::shared_ptr<TimeState> RotatoryResetTime;
+  int32_t RotatoryHintsUsed = 0;
   // The win streak.
   std::shared_ptr<TimeState> _Streak_AppLostFocus;
   int32_t _Last_Streak = 0;
   int32_t _Current_Streak = 0;
   std::shared_ptr<TimeState> _Streak_Boost_ExpireTime;
+
+  // Not saved: the profile was created in this run (no save file was read). Unlike NewProfile, which
+  // stays set until the menu is first seen, it is false on every later run.
+  bool CreatedThisRun = false;
 
   Profile() = default;
   explicit Profile(int version) : Profile_Template(version) {}
@@ -242,6 +250,8 @@ class Profile : public Profile_Template {
     v("_dailyGiftOnlineTime", _dailyGiftOnlineTime);
     v("cMPProfileData", cMPProfileData);
     v("RotatoryCurrentHint", RotatoryCurrentHint);
+    v("RotatoryResetTime", RotatoryResetTime);
+    v("RotatoryHintsUsed", RotatoryHintsUsed);
     v("_Streak_AppLostFocus", _Streak_AppLostFocus);
     v("_Last_Streak", _Last_Streak);
     v("_Current_Streak", _Current_Streak);

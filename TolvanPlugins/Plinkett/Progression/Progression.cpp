@@ -1,6 +1,7 @@
 #include "TolvanPlugins/Plinkett/Progression/Progression.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
@@ -198,8 +199,12 @@ void PopUpNewLevel::Initialize() {
   if (Bonus) Bonus->SetActive(false);
   std::string info;
   std::string image;
+  bool infoIsNext = false;
   if (last) {
-    info = last->Unlock_Alias;
+    std::string upper = last->Unlock_Alias;
+    for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string key = "<FEATURE_" + upper + ">";
+    info = Localization::KeyExists(key) ? Localization::Translate(key) : last->Unlock_Alias;
     image = last->ImgKey;
     if (last->HasFreeItems() && Bonus) {
       Bonus->SetActive(true);
@@ -213,9 +218,14 @@ void PopUpNewLevel::Initialize() {
     image = "Money";
   } else if (next) {
     info = Localization::Translate("<NEXT_REWARD>", std::to_string(next->RankToUnlock()));
-    image = next->ImgKey;
+    image = next->ImgKey + "_locked";
+    infoIsNext = true;
   }
   if (InfoText) InfoText->SetText(info);
+  if (NextLevel_text) {
+    const bool more = next && !infoIsNext;
+    NextLevel_text->SetText(more ? Localization::Translate("<NEXT_REWARD>", std::to_string(next->RankToUnlock())) : "");
+  }
   if (RewardImage) {
     const std::string sprite = image.empty() ? std::string() : ImageDictionary::GetImage(image);
     if (!sprite.empty()) RewardImage->SetSprite(sprite);

@@ -77,6 +77,7 @@ class PopUpNewLevel : public AdvancedPopUp {
   eng::Text* InfoText = nullptr;      // the drawer's text: what opened, what comes next, or the coins
   eng::Image* RewardImage = nullptr;  // the drawer's picture
   eng::Text* BonusText = nullptr;
+  eng::Text* NextLevel_text = nullptr;  // what comes next, under the drawer
   eng::GameObject* Bonus = nullptr;
   eng::Transform* CoinsOrigin = nullptr;
   float DisplaySeconds = 3.5f;

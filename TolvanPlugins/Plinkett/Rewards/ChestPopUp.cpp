@@ -10,6 +10,7 @@
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/ImageDictionary/ImageDictionary.h"
+#include "TolvanPlugins/Plinkett/Hints/UIHint.h"
 #include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
@@ -355,5 +356,6 @@ void ChestPopUp::ClosePopUp() {
   blockedBack_ = false;
   gameObject()->SetActive(false);
   e.FireEvent();
+  UIHint::ForceUpdateAllInstance();
   CurrencyUI::UpdateAndAnimate_AllInstances(0.5f);
 }

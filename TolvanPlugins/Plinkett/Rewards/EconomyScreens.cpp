@@ -1,6 +1,9 @@
 #include "TolvanPlugins/Plinkett/Rewards/EconomyScreens.h"
 
+#include "TolvanPlugins/Ads/Modules/Rewardeds/AdManagerRewardedVideo.h"
+#include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
 #include "TolvanPlugins/GameFlow/GameFlow.h"
+#include "TolvanPlugins/Plinkett/Hints/HintNeighbours.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/Plinkett/Progression/Progression.h"
@@ -8,6 +11,7 @@
 #include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
 #include "TolvanPlugins/Plinkett/Roulette/RouletteLoot.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
+#include "engine/ui/text.h"
 
 void EconomyScreens::Install() {
   using N = LevelNeighbours;
@@ -20,6 +24,25 @@ void EconomyScreens::Install() {
   N::Unlock_Streak = [] { return UnlockIds::Prog().Unlock_Streak; };
   N::Starter_Kit_Gotten = [] { return UnlockIds::Prog().Starter_Kit_Gotten; };
   N::Set_Starter_Kit_Gotten = [] { UnlockIds::Prog().Starter_Kit_Gotten = true; };
+  // The win pop-up's experience flies to the persistent experience bar's rank, when there is one.
+  if (!N::GetLevelPosition)
+    N::GetLevelPosition = []() -> std::optional<eng::Vec3> {
+      auto* bar = UIProgressionSystem::_instance.get();
+      if (!bar || !bar->_levelText) return std::nullopt;
+      return bar->_levelText->transform()->position();
+    };
+  // The hint buttons: the free-help offer when the player cannot pay, and the profile's unlock flags.
+  HintNeighbours::ShowCurrencyAds = [](const std::string& type) { return CurrencyAdsPopUp::Open(type); };
+  HintNeighbours::UnlockFlag = [](const std::string& flag) -> bool* {
+    auto& p = UnlockIds::Prog();
+    if (flag == "Unlock_Hint_Rocket") return &p.Unlock_Hint_Rocket;
+    if (flag == "Unlock_Hint_Bullseye") return &p.Unlock_Hint_Bullseye;
+    if (flag == "Bees_Found") return &p.Bees_Found;
+    if (flag == "Unlock_Roulette") return &p.Unlock_Roulette;
+    if (flag == "Unlock_Streak") return &p.Unlock_Streak;
+    if (flag == "Starter_Kit_Gotten") return &p.Starter_Kit_Gotten;
+    return nullptr;
+  };
   Profile::ProgressionCheck = [](int levelID) { ProgressionManager::Check(levelID); };
   GameFlow::FixProgression_UpdateFrom10OrLower = [] { ProgressionManager::FixProgression_UpdateFrom10OrLower(); };
   auto sound = [](const std::string& alias) {
@@ -28,4 +51,5 @@ void EconomyScreens::Install() {
   if (!Template::UI::Utils::Roulette::Roulette::PlaySound) Template::UI::Utils::Roulette::Roulette::PlaySound = sound;
   if (!PopUpNewLevel::PlaySound) PopUpNewLevel::PlaySound = sound;
   Template::UI::Utils::Roulette::RouletteLootManager::ListenToRemoteUpdates();
+  RewardedVideoOffer::Install(std::make_shared<AdManagerRewardedVideo>());
 }

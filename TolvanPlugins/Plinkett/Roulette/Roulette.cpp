@@ -4,6 +4,7 @@
 
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
+#include "TolvanPlugins/Analytics/Analytics.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/BasicTools/UI/TButton.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
@@ -292,10 +293,18 @@ void RoulettePopUp::ShowRewards(float, const Roulette_Loot& prize, int tableID) 
       rewardPanel) {
     if (RewardPanelGO) RewardPanelGO->SetActive(true);
     lastRouletteID = tableID;
+    const bool fromNotification = ComeFromNotification || LevelNeighbours::RoulettePopUp_ComeFromNotification;
+    if (!fromNotification)
+      Analytics::FireTotalRewaredViewed("Roulette", GameController::LastIDLevel, true, reward->Currency_Key);
     eng::Ref<RoulettePopUp> self(this);
     rewardPanel->Initialize(prize, [self](const Roulette_Loot& slice, bool watched) {
       if (auto* p = self.get()) {
         if (p->RewardPanelGO) p->RewardPanelGO->SetActive(false);
+        if (watched && slice.Reward()) {
+          const bool notified = ComeFromNotification || LevelNeighbours::RoulettePopUp_ComeFromNotification;
+          Analytics::FireRewaredViewed(notified ? "RouletteNot" : "Roulette", GameController::LastIDLevel, true,
+                                       slice.Reward()->Currency_Key);
+        }
         p->Claim(slice, watched);
       }
     });

@@ -91,7 +91,8 @@ std::optional<Roulette_Data> RouletteLootManager::Validate(const Roulette_Data& 
                         " of table " + std::to_string(table.id) + " has a negative weight; it is left out");
         continue;
       }
-      if (!loot.Reward()) {
+      const RewardData* prize = loot.Reward();
+      if (!prize || (prize->Amount <= 0 && prize->VideoRewarded_Amount <= 0)) {
         Trace::LogError("Roulette Loot Manager: slice " + std::to_string(loot.id.X) + "," + std::to_string(loot.id.Y) +
                         " of table " + std::to_string(table.id) + " has no prize ('" + loot.reward_string +
                         "'); it is left out");

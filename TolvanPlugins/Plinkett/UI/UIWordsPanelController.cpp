@@ -277,6 +277,18 @@ void UIWordsPanelController::Bees_Listener(GEvent_Data_BeesTaken& e) {
     for (auto* row : UIWordsInUse)
       if (row && row->MyData._wordID == word._wordID) rows.push_back(row);
   if (rows.empty()) return;
+  if (GEVent_UIWordsPanelController_BeesTaken::ListenerCount() == 0) {
+    // No bees' show to redraw the slots as it passes: show what the bees revealed at once.
+    for (auto* row : rows)
+      for (auto* slot : row->myLetters) {
+        if (!slot) continue;
+        GEvent_Game_UpdateLetter update;
+        update.ID = slot->MyData.letterID;
+        update.Description = "GE: Update Letter (from bees)";
+        update.FireEvent();
+      }
+    return;
+  }
   GEVent_UIWordsPanelController_BeesTaken out;
   out.UIWordsWithBees = rows;
   out.Description = "UI: Words with Bees for BeeParticleController Fired";

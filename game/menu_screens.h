@@ -1,0 +1,32 @@
+#pragma once
+// The screens around the level: the main menu scene "Menu", the level scene's header, and the
+// settings panel's template "PopUpPrefabs/SettingsPopUp".
+namespace eng {
+class Engine;
+class GameObject;
+class Scene;
+class Text;
+class Transform;
+}  // namespace eng
+class CurrencyUI;
+class FadeCanvas;
+class InGameUIController;
+
+namespace game {
+
+void BuildMenuScene(eng::Scene& scene);
+
+struct LevelHeader {
+  InGameUIController* controller = nullptr;
+  eng::Text* levelTitle = nullptr;  // "Level N"; the pause panel copies it, the win flight starts there
+  CurrencyUI* coins = nullptr;       // the coin counter (coin flights and count-ups land on it)
+  eng::GameObject* hiddenButton = nullptr;  // the header's hidden-words button
+};
+// The header along the top of `parent`; `fade` is the level content's fade (darkened before the
+// quest pop-up).
+LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade);
+
+// Registers the settings panel's template (before the pop-up module starts).
+void RegisterMenuScreens(eng::Engine& engine);
+
+}  // namespace game

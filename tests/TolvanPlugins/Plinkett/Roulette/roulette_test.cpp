@@ -1,0 +1,208 @@
+// The prize wheel: the slice under the pointer when the wheel stops is the slice paid, for both
+// directions and any starting angle; the loot tables' shares, draws and refusal of bad records.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <string>
+
+#include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
+#include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
+#include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/record.h"
+#include "platform/firebase/crash_reporting.h"
+#include "tests/TolvanPlugins/BasicTools/crash_log_texts.h"
+
+namespace {
+
+using namespace Template::UI::Utils::Roulette;
+
+Roulette_Loot Loot(const char* prize, int chances) {
+  Roulette_Loot l;
+  l.reward_string = prize;
+  l.chances = chances;
+  return l;
+}
+
+Roulette_Loot_Table Table(std::vector<Roulette_Loot> loots) {
+  Roulette_Loot_Table t;
+  t.id = 7;
+  t.loots = std::move(loots);
+  t.FixChances();
+  return t;
+}
+
+class RouletteTest : public ::testing::Test {
+ protected:
+  RouletteTest() {
+    eng::Log::SetConsole(false);
+    platform::firebase::SetCrashReporter(crash);
+    Firebase_Template::DependenciesValid = true;
+  }
+  void SetRemote(const std::string& key, nlohmann::json value) {
+    if (!RemoteConfigManager_Template::Predictions_Replacemens) RemoteConfigManager_Template::Predictions_Replacemens.emplace();
+    (*RemoteConfigManager_Template::Predictions_Replacemens)[key] = std::move(value);
+    RemoteConfigManager::ResetCaches();
+    RouletteLootManager::RegenerateData();
+    RouletteLootManager::RegenerateLootTables();
+  }
+  std::vector<std::string> Errors() const { return crash_log::Errors(*crash); }
+
+  eng::Engine engine;
+  std::shared_ptr<platform::firebase::FakeCrashReporter> crash = std::make_shared<platform::firebase::FakeCrashReporter>();
+};
+
+struct LandingCase {
+  const char* name;
+  RouletteDirection direction;
+  float start;  // the wheel's angle before the spin
+  int slice;    // the slice the draw picks
+  bool autoSize;
+};
+
+void PrintTo(const LandingCase& c, std::ostream* os) { *os << c.name; }
+
+class WheelLanding : public RouletteTest, public ::testing::WithParamInterface<LandingCase> {};
+
+TEST_P(WheelLanding, ThePointerEndsOnTheSlicePaid) {
+  const auto c = GetParam();
+  auto* wheel = eng::GameObject::Create("Wheel")->AddComponent<Roulette>();
+  wheel->AutoSizeUI = c.autoSize;
+  wheel->AmountOfSpins = {2, 2};
+  wheel->TimeToSpin = {1, 1};
+  wheel->myTable = Table({Loot("25c", 50), Loot("1h", 30), Loot("50c", 15), Loot("1y", 5)});
+  // A draw in the middle of the wanted slice's range of weights.
+  float before = 0;
+  for (int k = 0; k < c.slice; ++k) before += wheel->myTable.loots[k].chances_float;
+  std::deque<float> draws = {before + wheel->myTable.loots[c.slice].chances_float / 2, 0.0f, 0.0f};
+  wheel->Draw01 = [&draws] {
+    const float v = draws.empty() ? 0.0f : draws.front();
+    if (!draws.empty()) draws.pop_front();
+    return v;
+  };
+  wheel->SetRotatorZ(c.start);
+  int paid = -1;
+  wheel->Spin(
+      [&](float, const Roulette_Loot& prize, int) {
+        for (size_t k = 0; k < wheel->myTable.loots.size(); ++k)
+          if (&wheel->myTable.loots[k] == &prize) paid = static_cast<int>(k);
+      },
+      nullptr, c.direction);
+  for (int i = 0; i < 120 && paid < 0; ++i) engine.Step(1.0 / 60);
+  ASSERT_EQ(paid, c.slice);
+  EXPECT_EQ(wheel->SliceUnderPointer(wheel->RotatorZ()), paid) << "the wheel stopped at " << wheel->RotatorZ();
+  EXPECT_GE(wheel->RotatorZ(), 0.0f);
+  EXPECT_LT(wheel->RotatorZ(), 360.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directions, WheelLanding,
+    ::testing::Values(LandingCase{"RightFrom0Slice0", RouletteDirection::Right, 0, 0, true},
+                      LandingCase{"RightFrom30Slice1", RouletteDirection::Right, 30, 1, true},
+                      LandingCase{"RightFrom200Slice3", RouletteDirection::Right, 200, 3, true},
+                      LandingCase{"RightFrom200Slice2Weighted", RouletteDirection::Right, 200, 2, false},
+                      LandingCase{"LeftFrom0Slice3", RouletteDirection::Left, 0, 3, true},
+                      LandingCase{"LeftFrom30Slice0", RouletteDirection::Left, 30, 0, true},
+                      LandingCase{"LeftFrom200Slice2", RouletteDirection::Left, 200, 2, true},
+                      LandingCase{"LeftFrom30Slice1Weighted", RouletteDirection::Left, 30, 1, false}),
+    [](const ::testing::TestParamInfo<LandingCase>& i) { return std::string(i.param.name); });
+
+TEST_F(RouletteTest, ASpinCannotBeRestartedWhileItLands) {
+  auto* wheel = eng::GameObject::Create("Wheel")->AddComponent<Roulette>();
+  wheel->myTable = Table({Loot("25c", 1), Loot("1h", 1)});
+  wheel->TimeToSpin = {1, 1};
+  int finished = 0;
+  auto done = [&](float, const Roulette_Loot&, int) { ++finished; };
+  wheel->Spin(done, nullptr, RouletteDirection::Right);
+  engine.Step(1.0 / 60);
+  wheel->Spin(done, nullptr, RouletteDirection::Left);
+  for (int i = 0; i < 120; ++i) engine.Step(1.0 / 60);
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(wheel->LastAnimationData.SpinToRight);
+}
+
+TEST_F(RouletteTest, SharesAndDrawsFollowTheWeights) {
+  auto t = Table({Loot("25c", 50), Loot("1h", 30), Loot("50c", 20)});
+  EXPECT_FLOAT_EQ(t.loots[0].chances_float, 0.5f);
+  EXPECT_FLOAT_EQ(t.loots[1].chances_float, 0.3f);
+  EXPECT_FLOAT_EQ(t.loots[2].chances_float, 0.2f);
+  EXPECT_EQ(t.Draw(0.6f), 1);
+  EXPECT_EQ(t.Draw(1.0f), 0) << "a draw at or past the last running total takes the first slice";
+  eng::Random rng(1234);
+  std::map<int, int> counts;
+  for (int i = 0; i < 10000; ++i) ++counts[t.Draw(rng.Value())];
+  EXPECT_NEAR(counts[0], 5000, 250);
+  EXPECT_NEAR(counts[1], 3000, 250);
+  EXPECT_NEAR(counts[2], 2000, 250);
+}
+
+TEST_F(RouletteTest, TheProgressionPicksATableByLevel) {
+  SetRemote("ROULETTE",
+            R"({"tables":[{"id":1,"loots":[{"reward_string":"25c","chances":1}]},
+                          {"id":2,"loots":[{"reward_string":"50c","chances":1}]},
+                          {"id":3,"loots":[{"reward_string":"75c","chances":1}]}],
+                "progression":[{"min_level":30,"roulette_id":3},{"min_level":0,"roulette_id":1},
+                               {"min_level":10,"roulette_id":2}]})");
+  EXPECT_EQ(RouletteLootManager::GetRouletteID(1), 1);
+  EXPECT_EQ(RouletteLootManager::GetRouletteID(10), 1);
+  EXPECT_EQ(RouletteLootManager::GetRouletteID(11), 2);
+  EXPECT_EQ(RouletteLootManager::GetRouletteID(31), 3);
+}
+
+TEST_F(RouletteTest, AnUnknownTableIdTakesTheFirstTableWithItsShares) {
+  SetRemote("ROULETTE", R"({"tables":[{"id":1,"loots":[{"reward_string":"25c","chances":3},{"reward_string":"1h","chances":1}]}],
+                            "progression":[{"min_level":0,"roulette_id":9}]})");
+  auto t = RouletteLootManager::GetLootTable(5);
+  EXPECT_EQ(t.id, 1);
+  ASSERT_EQ(t.loots.size(), 2u);
+  EXPECT_FLOAT_EQ(t.loots[0].chances_float, 0.75f);
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_NE(Errors().back().find("does not have the ID: 9"), std::string::npos);
+}
+
+struct BadRecord {
+  const char* name;
+  const char* json;
+};
+
+void PrintTo(const BadRecord& c, std::ostream* os) { *os << c.name; }
+
+class RefusedRecords : public RouletteTest, public ::testing::WithParamInterface<BadRecord> {};
+
+TEST_P(RefusedRecords, TheBuiltInWheelIsUsed) {
+  SetRemote("ROULETTE", GetParam().json);
+  const auto& data = RouletteLootManager::data();
+  ASSERT_FALSE(data.tables.empty());
+  EXPECT_EQ(data.tables.front().loots.size(), Template::UI::Utils::Roulette::Roulette_Data::BuiltIn().tables.front().loots.size());
+  auto t = RouletteLootManager::GetLootTable(1);
+  float sum = 0;
+  for (auto& l : t.loots) sum += l.chances_float;
+  EXPECT_NEAR(sum, 1.0f, 1e-4f);
+  EXPECT_FALSE(Errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bad, RefusedRecords,
+    ::testing::Values(
+        BadRecord{"NoTables", R"({"tables":[],"progression":[{"min_level":0,"roulette_id":1}]})"},
+        BadRecord{"TableWithoutSlices", R"({"tables":[{"id":1,"loots":[]}],"progression":[{"min_level":0,"roulette_id":1}]})"},
+        BadRecord{"AllWeightsZero",
+                  R"({"tables":[{"id":1,"loots":[{"reward_string":"25c","chances":0},{"reward_string":"1h","chances":0}]}],"progression":[{"min_level":0,"roulette_id":1}]})"},
+        BadRecord{"NoProgression", R"({"tables":[{"id":1,"loots":[{"reward_string":"25c","chances":1}]}],"progression":[]})"},
+        BadRecord{"NotJson", "{tables"}),
+    [](const ::testing::TestParamInfo<BadRecord>& i) { return std::string(i.param.name); });
+
+TEST_F(RouletteTest, ASliceWithoutAPrizeIsLeftOutOfItsTable) {
+  SetRemote("ROULETTE", R"({"tables":[{"id":1,"loots":[{"reward_string":"25c","chances":1},{"reward_string":"","chances":5},
+                                                       {"reward_string":"2h","chances":-3},{"reward_string":"1h","chances":1}]}],
+                            "progression":[{"min_level":0,"roulette_id":1}]})");
+  auto t = RouletteLootManager::GetLootTable(1);
+  ASSERT_EQ(t.loots.size(), 2u);
+  EXPECT_EQ(t.loots[1].reward_string, "1h");
+  EXPECT_FLOAT_EQ(t.loots[0].chances_float, 0.5f);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The whole game around a level: from the level's header to the main menu, the settings panel
+// opened there and closed by the back key (which then does not count towards quitting), and Play
+// back into the next level.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "TolvanPlugins/GameFlow/GameController.h"
+#include "TolvanPlugins/GameFlow/GameFlow_Template.h"
+#include "TolvanPlugins/GameFlow/InGameUIController.h"
+#include "TolvanPlugins/GameFlow/MenuController.h"
+#include "TolvanPlugins/PopUps/PopUpObject.h"
+#include "TolvanPlugins/PopUps/PopUp_Template.h"
+#include "app/autoplay.h"
+#include "app/run.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/input/input.h"
+
+namespace {
+
+class MenusGame : public ::testing::Test {
+ protected:
+  MenusGame() {
+    eng::Log::SetConsole(false);
+    char pattern[] = "/tmp/wordgame-menus-XXXXXX";
+    folder = mkdtemp(pattern);
+  }
+  ~MenusGame() override {
+    eng::Paths::SetPersistentDataPath("");
+    std::filesystem::remove_all(folder);
+  }
+  void Start() {
+    app::Options options;
+    options.headless = true;
+    options.data_dir = folder;
+    app::SetUpGame(engine, options);
+  }
+  bool StepUntil(const std::function<bool()>& done, int limit = 3600) {
+    for (int i = 0; i < limit; ++i) {
+      for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
+        if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
+      if (done()) return true;
+      engine.Step(1.0 / 60);
+    }
+    return done();
+  }
+  // A tap on an element, through the event system.
+  void Tap(eng::GameObject* target) {
+    const eng::Vec3 p = target->transform()->position();
+    eng::Input::FeedMouseButton(0, true, {p.x, p.y});
+    engine.Step(1.0 / 60);
+    eng::Input::FeedMouseButton(0, false, {p.x, p.y});
+    engine.Step(1.0 / 60);
+  }
+  // A descendant by its path of names ("Content/Play").
+  static eng::GameObject* Find(eng::GameObject* root, const std::string& path) {
+    eng::Transform* t = root ? root->transform() : nullptr;
+    size_t from = 0;
+    while (t && from <= path.size()) {
+      const size_t slash = path.find('/', from);
+      t = t->Find(path.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+      if (slash == std::string::npos) break;
+      from = slash + 1;
+    }
+    return t ? t->gameObject() : nullptr;
+  }
+  static std::string Scene() {
+    auto* s = eng::SceneManager::GetActiveScene();
+    return s ? s->name() : "";
+  }
+  static bool SettingsOpen() { return PopUp::IsAdvancedPopUpActive(PopUp::SETTINGS_ADV_POPUP); }
+
+  eng::Engine engine;
+  std::string folder;
+};
+
+TEST_F(MenusGame, FromALevelToTheMenuAndBackIntoTheNextLevel) {
+  Start();
+  ASSERT_TRUE(StepUntil(app::ReadyForInput));
+  auto* header = InGameUIController_Template::i();
+  ASSERT_TRUE(header);
+  auto* menuButton = Find(header->gameObject(), "Menu");
+  ASSERT_TRUE(menuButton);
+  Tap(menuButton);
+  ASSERT_TRUE(StepUntil([] { return Scene() == "Menu" && MenuController_Template::i(); }));
+  StepUntil([] { return false; }, 30);
+
+  // Settings, then the back key: the panel closes, the game does not count the press.
+  auto* menu = dynamic_cast<MenuController*>(MenuController_Template::i());
+  ASSERT_TRUE(menu);
+  Tap(Find(menu->gameObject(), "Content/TopBar/Settings"));
+  ASSERT_TRUE(StepUntil(SettingsOpen, 120));
+  StepUntil([] { return false; }, 60);
+  eng::Input::FeedKey(eng::KeyCode::Escape, true);
+  engine.Step(1.0 / 60);
+  eng::Input::FeedKey(eng::KeyCode::Escape, false);
+  ASSERT_TRUE(StepUntil([] { return !SettingsOpen(); }, 120));
+  EXPECT_FALSE(menu->BackToExit_firstClick);
+  EXPECT_FALSE(engine.quitRequested());
+
+  const int next = GameFlow_Template::i()->Profile()->PeekNextLevel_ID(false);
+  Tap(Find(menu->gameObject(), "Content/Play"));
+  ASSERT_TRUE(StepUntil(app::ReadyForInput));
+  EXPECT_EQ(Scene(), "Game");
+  EXPECT_EQ(GameFlow_Template::i()->CurrentSession->Parameters().ID, next);
+}
+
+}  // namespace

@@ -1,0 +1,376 @@
+// The reward screens as the game builds them: the chest's slates and its closed event on every
+// path, the rank-up's coins when closed early, the claim panel's answers with and without videos,
+// and the prize wheel paying the slice it shows, once per opening.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
+#include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
+#include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
+#include "TolvanPlugins/BasicTools/Utils/GEvents.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyProfileLink.h"
+#include "TolvanPlugins/Plinkett/Progression/Progression.h"
+#include "TolvanPlugins/Plinkett/Rewards/ChestPopUp.h"
+#include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
+#include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/ui/text.h"
+#include "game/economy_popups.h"
+
+namespace {
+
+class EconomyPopUps : public ::testing::Test {
+ protected:
+  EconomyPopUps() {
+    eng::Log::SetConsole(false);
+    CurrencyProfileLink::UseLocalProfile();
+    auto settings = std::make_shared<CurrencySettings>();
+    settings->InitialCurrencies = {{"Money", 100}, {"Hint", 0}, {"Rocket", 0}, {"Bullseye", 0}, {"Bees", 0}};
+    eng::GameObject::Create("Shared")->AddComponent<CurrencyManager>()->Initialize(settings);
+    GEvent_ChestPopUp_Closed::RegisterListener({this, [this](GEvent_ChestPopUp_Closed&) { ++chestClosed; }});
+    GEvent_PopUpLevelUp_Closed::RegisterListener({&chestClosed, [this](GEvent_PopUpLevelUp_Closed&) { ++rankClosed; }});
+  }
+  ~EconomyPopUps() override {
+    GEvent_ChestPopUp_Closed::UnregisterListener({this, nullptr});
+    GEvent_PopUpLevelUp_Closed::UnregisterListener({&chestClosed, nullptr});
+  }
+  void SetRemote(const std::string& key, nlohmann::json value) {
+    if (!RemoteConfigManager_Template::Predictions_Replacemens) RemoteConfigManager_Template::Predictions_Replacemens.emplace();
+    (*RemoteConfigManager_Template::Predictions_Replacemens)[key] = std::move(value);
+  }
+  // The chest as the registry shows it: activated, then initialised.
+  ChestPopUp* MakeChest() {
+    auto* root = game::BuildChestPopUp();
+    root->SetActive(false);
+    auto* chest = root->GetComponent<ChestPopUp>();
+    ChestPopUp::ShowPopUp = [chest](const std::string&) {
+      chest->gameObject()->SetActive(true);
+      chest->InitializePopUp();
+      return true;
+    };
+    return chest;
+  }
+  void StepSeconds(double s) {
+    for (int i = 0, n = static_cast<int>(s * 60 + 0.5); i < n; ++i) engine.Step(1.0 / 60);
+  }
+  int Balance(const std::string& key) { return CurrencyManager_Template::i()->GetCurrency(key); }
+
+  eng::Engine engine;
+  int chestClosed = 0;
+  int rankClosed = 0;
+};
+
+// ---- chest ----
+
+struct SlateCase {
+  const char* name;
+  const char* rewards;
+  const char* layout;  // the list whose slates show
+  const char* first;   // the currency of the first slate shown
+};
+void PrintTo(const SlateCase& c, std::ostream* os) { *os << c.name; }
+
+class ChestSlates : public EconomyPopUps, public ::testing::WithParamInterface<SlateCase> {};
+
+TEST_P(ChestSlates, TheLayoutFollowsTheCountAndCoinsComeFirst) {
+  const auto c = GetParam();
+  auto* chest = MakeChest();
+  auto rewards = RewardData::Deserialize_Rewards(c.rewards);
+  ASSERT_TRUE(ChestPopUp::SetChest_Normal(rewards, "<STARTERKIT>", "Normal_Chest", false, true, true, false, false, false));
+  StepSeconds(1.0);
+  const std::map<std::string, std::vector<PopUpReward_Slate*>*> lists = {
+      {"Q1", &chest->Q1_Slates}, {"Q2", &chest->Q2_Slates}, {"Q2v", &chest->Q2v_Slates},
+      {"Q3", &chest->Q3_Slates}, {"Q4", &chest->Q4_Slates}, {"Q5", &chest->Q5_Slates}};
+  for (const auto& [name, list] : lists) {
+    bool anyShown = false;
+    for (auto* s : *list) anyShown = anyShown || s->gameObject()->activeSelf();
+    EXPECT_EQ(anyShown, name == c.layout) << name;
+  }
+  ASSERT_FALSE(chest->ShownSlates().empty());
+  EXPECT_EQ(chest->ShownSlates().front()->myData.Currency_Key, c.first);
+  for (auto* s : chest->ShownSlates()) EXPECT_TRUE(s->Revealed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rewards, ChestSlates,
+                         ::testing::Values(SlateCase{"OneHint", "3h", "Q1", "Hint"},
+                                           SlateCase{"TwoWithoutCoins", "0;2;1", "Q2", "Hint"},
+                                           SlateCase{"TwoWithCoins", "0;2;;;;;50", "Q2v", "Money"},
+                                           SlateCase{"SevenWithCoinsSixthShowFive", "0;1;1;1;1;5;40", "Q5", "Money"}),
+                         [](const ::testing::TestParamInfo<SlateCase>& i) { return std::string(i.param.name); });
+
+TEST_F(EconomyPopUps, TheChestOpensOnceGrantsOnceAndClosesAfterItsWait) {
+  auto* chest = MakeChest();
+  ASSERT_TRUE(ChestPopUp::SetChest_Normal({RewardData::GetCoinsRewards(40)}, "<GIFT>", "Normal_Chest", false, false,
+                                          true, true, false, true));
+  EXPECT_EQ(Balance("Money"), 140) << "granted at once, before anything shows";
+  StepSeconds(0.5);
+  chest->OpenChest();
+  chest->OpenChest();
+  EXPECT_TRUE(chest->Opened());
+  StepSeconds(1.0);
+  EXPECT_TRUE(chest->ShownSlates().front()->Revealed());
+  EXPECT_EQ(chestClosed, 0);
+  StepSeconds(chest->WaitAfterOpened + 0.1);
+  EXPECT_EQ(chestClosed, 1);
+  EXPECT_FALSE(chest->gameObject()->activeSelf());
+  EXPECT_EQ(Balance("Money"), 140);
+}
+
+struct ChestPath {
+  const char* name;
+  std::function<void()> stage;
+};
+void PrintTo(const ChestPath& c, std::ostream* os) { *os << c.name; }
+
+class ChestClosedEvent : public EconomyPopUps, public ::testing::WithParamInterface<ChestPath> {};
+
+TEST_P(ChestClosedEvent, FiresOnceOnEveryPath) {
+  auto* chest = MakeChest();
+  GetParam().stage();
+  StepSeconds(0.2);
+  if (chest->gameObject()->activeSelf()) chest->ClosePopUp();  // the back key, or any close
+  chest->ClosePopUp();
+  StepSeconds(6);
+  EXPECT_EQ(chestClosed, 1);
+  EXPECT_FALSE(chest->gameObject()->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ChestClosedEvent,
+    ::testing::Values(
+        ChestPath{"UnknownChestPicture",
+                  [] { ChestPopUp::SetChest_Normal({RewardData::GetCoinsRewards(5)}, "<GIFT>", "NoSuchChest", false, false, true, false, false, false); }},
+        ChestPath{"EmptyRewardList", [] { ChestPopUp::SetChest_Normal({}, "<GIFT>", "Normal_Chest", false, false, true, false, false, false); }},
+        ChestPath{"NothingStaged",
+                  [] {
+                    ChestPopUp::RewardsData.reset();
+                    ChestPopUp::HasRewarded = false;
+                    ChestPopUp::ChestImage_Key = "Normal_Chest";
+                    ChestPopUp::ShowPopUp("ChestPopUp");
+                  }},
+        ChestPath{"ClosedBeforeItOpened",
+                  [] { ChestPopUp::SetChest_Normal({RewardData::GetCoinsRewards(5)}, "<GIFT>", "Normal_Chest", false, false, true, false, false, false); }},
+        ChestPath{"VideoVariantWithoutVideos",
+                  [] { ChestPopUp::SetChest_Rewarded(RewardData::GetCoinsRewards(5, 10), "<GIFT>", "Normal_Chest", false, true, true, false, "", false); }}),
+    [](const ::testing::TestParamInfo<ChestPath>& i) { return std::string(i.param.name); });
+
+TEST_F(EconomyPopUps, BoosterAmountsReadAsHoursAndMinutes) {
+  EXPECT_EQ(PopUpReward_Slate::BoosterText(30), "0:30");
+  EXPECT_EQ(PopUpReward_Slate::BoosterText(59), "1h");
+  EXPECT_EQ(PopUpReward_Slate::BoosterText(60), "1h");
+  EXPECT_EQ(PopUpReward_Slate::BoosterText(90), "1:30");
+  EXPECT_EQ(PopUpReward_Slate::BoosterText(119), "2h");
+  EXPECT_EQ(PopUpReward_Slate::BoosterText(65), "1:05");
+}
+
+// ---- rank-up ----
+
+class RankUp : public EconomyPopUps {
+ protected:
+  RankUp() {
+    SetRemote("NEW_LEVEL_REWARD", 25);
+    auto* root = game::BuildPopUpNewLevel();
+    popup = root->GetComponent<PopUpNewLevel>();
+  }
+  void Open() {
+    popup->gameObject()->SetActive(true);
+    popup->InitializePopUp();
+  }
+  PopUpNewLevel* popup = nullptr;
+};
+
+TEST_F(RankUp, PaysItsCoinsOnceWhetherClosedEarlyOrLate) {
+  Open();
+  StepSeconds(0.5);
+  popup->ContinueLevelClicked();
+  EXPECT_EQ(Balance("Money"), 125) << "closing before the flight still pays";
+  EXPECT_EQ(rankClosed, 1);
+  StepSeconds(4);
+  EXPECT_EQ(Balance("Money"), 125);
+  Open();
+  StepSeconds(4);
+  EXPECT_EQ(Balance("Money"), 150);
+  EXPECT_EQ(rankClosed, 2) << "closes by itself after its display time";
+}
+
+TEST_F(RankUp, PaysNothingOnceTheWheelIsUnlocked) {
+  UnlockIds::Prog().Unlock_Roulette = true;
+  Open();
+  StepSeconds(4);
+  EXPECT_EQ(Balance("Money"), 100);
+  EXPECT_EQ(rankClosed, 1);
+}
+
+// ---- claim panel ----
+
+class ClaimPanel : public EconomyPopUps {
+ protected:
+  ClaimPanel() {
+    panel = eng::GameObject::Create("Panel")->AddComponent<RewardPanel>();
+    RewardedVideoOffer::Install(video);
+  }
+  void Offer() {
+    panel->Initialize(10, 30, "Coins_Reward", [this](int amount, bool watched) { answers.push_back({amount, watched}); });
+  }
+  RewardPanel* panel = nullptr;
+  std::shared_ptr<ScriptedRewardedVideo> video = std::make_shared<ScriptedRewardedVideo>();
+  std::vector<std::pair<int, bool>> answers;
+};
+
+TEST_F(ClaimPanel, WithoutVideosThePlainRewardComesAtOnce) {
+  video->available = false;
+  Offer();
+  EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{10, false}}));
+}
+
+TEST_F(ClaimPanel, AVideoThatPaysAnswersTheVideoAmountOnce) {
+  Offer();
+  panel->RewardButtonClicked();
+  EXPECT_FALSE(panel->interactable()) << "locked while the video plays";
+  video->Finish(true);
+  EXPECT_TRUE(answers.empty()) << "the answer comes a frame after the reward";
+  engine.Step(1.0 / 60);
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{30, true}}));
+}
+
+TEST_F(ClaimPanel, AVideoClosedEarlyOrFailingToShowUnlocksWithoutAnswer) {
+  int errors = 0;
+  panel->OnVideoError = [&errors] { ++errors; };
+  Offer();
+  panel->RewardButtonClicked();
+  video->Finish(false);
+  EXPECT_TRUE(panel->interactable());
+  video->showFails = true;
+  panel->RewardButtonClicked();
+  EXPECT_TRUE(panel->interactable());
+  EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(answers.empty());
+  panel->NormalClicked();
+  EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{10, false}}));
+}
+
+TEST_F(ClaimPanel, ANotLoadedVideoIsAwaitedThenReported) {
+  int errors = 0;
+  panel->OnVideoError = [&errors] { ++errors; };
+  video->loaded = false;
+  Offer();
+  panel->RewardButtonClicked();
+  StepSeconds(2);
+  EXPECT_EQ(errors, 0);
+  StepSeconds(2.2);
+  EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(panel->interactable());
+  video->loaded = true;
+  panel->RewardButtonClicked();
+  EXPECT_EQ(video->shows, 1);
+}
+
+TEST_F(ClaimPanel, ThePlainRewardCancelsAPendingVideo) {
+  Offer();
+  panel->RewardButtonClicked();
+  panel->NormalClicked();
+  video->Finish(true);  // the video pays late
+  StepSeconds(0.1);
+  EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{10, false}}));
+}
+
+TEST_F(ClaimPanel, AVideosAnswerGoesToThePanelThatAsked) {
+  auto* other = eng::GameObject::Create("Other")->AddComponent<RewardPanel>();
+  std::vector<std::pair<int, bool>> otherAnswers;
+  Offer();
+  panel->RewardButtonClicked();
+  auto firstRewarded = video->pendingRewarded;
+  auto firstClosed = video->pendingClosed;
+  other->Initialize(1, 2, "Hint", [&](int a, bool w) { otherAnswers.push_back({a, w}); });
+  other->RewardButtonClicked();
+  if (firstRewarded) firstRewarded();
+  if (firstClosed) firstClosed();
+  StepSeconds(0.1);
+  EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{30, true}}));
+  EXPECT_TRUE(otherAnswers.empty());
+}
+
+// ---- free-help offer ----
+
+class FreeHelpOffer : public ClaimPanel {
+ protected:
+  FreeHelpOffer() {
+    popup = game::BuildCurrencyAdsPopUp()->GetComponent<CurrencyAdsPopUp>();
+    popup->gameObject()->SetActive(false);
+    CurrencyAdsPopUp::OnClosed = [this] { ++closed; };
+    MakeChest();
+  }
+  void Open() {
+    popup->gameObject()->SetActive(true);
+    popup->InitializePopUp();
+  }
+  CurrencyAdsPopUp* popup = nullptr;
+  int closed = 0;
+};
+
+TEST_F(FreeHelpOffer, WithoutVideosItClosesItselfAndSaysSo) {
+  video->available = false;
+  Open();
+  EXPECT_FALSE(popup->gameObject()->activeSelf());
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(FreeHelpOffer, OffersAndPaysOneHint) {
+  Open();
+  ASSERT_TRUE(popup->IsOpen());
+  EXPECT_EQ(popup->rewardPanel->RewardAmountText->text(), "1") << "the offer shows what the video pays";
+  popup->rewardPanel->RewardButtonClicked();
+  video->Finish(true);
+  StepSeconds(0.1);
+  EXPECT_EQ(Balance("Hint"), 1);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(popup->gameObject()->activeSelf());
+}
+
+TEST_F(FreeHelpOffer, ContinuingWithoutAVideoPaysNothing) {
+  Open();
+  popup->rewardPanel->NormalClicked();
+  EXPECT_EQ(Balance("Hint"), 0);
+  EXPECT_EQ(closed, 1);
+}
+
+// ---- prize wheel ----
+
+TEST_F(EconomyPopUps, TheWheelSpinsOncePerOpeningAndPaysTheSliceItShows) {
+  auto* chest = MakeChest();
+  (void)chest;
+  auto* root = game::BuildRoulettePopUp();
+  auto* popup = root->GetComponent<RoulettePopUp>();
+  popup->InitializePopUp();
+  auto* wheel = popup->_roulette;
+  std::deque<float> draws = {0.31f, 0.0f, 0.0f};  // the second slice of the shipped table
+  wheel->Draw01 = [&draws] {
+    const float v = draws.empty() ? 0.5f : draws.front();
+    if (!draws.empty()) draws.pop_front();
+    return v;
+  };
+  int wheelClosed = 0;
+  GEvent_PopUpRoulette_Closed::RegisterListener({&wheelClosed, [&](GEvent_PopUpRoulette_Closed&) { ++wheelClosed; }});
+  popup->Spin();
+  popup->Spin();
+  StepSeconds(wheel->TimeToSpin.maxValue + 0.2);
+  const int shown = wheel->SliceUnderPointer(wheel->RotatorZ());
+  ASSERT_GE(shown, 0);
+  const RewardData* prize = wheel->myTable.loots[shown].Reward();
+  ASSERT_NE(prize, nullptr);
+  StepSeconds(1.5);
+  EXPECT_EQ(Balance(prize->Currency_Key), RewardData::GetCoinsRewards(0).Currency_Key == prize->Currency_Key
+                                                ? 100 + prize->Amount
+                                                : prize->Amount);
+  StepSeconds(6);
+  EXPECT_EQ(chestClosed, 1);
+  EXPECT_EQ(wheelClosed, 1);
+  EXPECT_FALSE(root->activeSelf());
+  GEvent_PopUpRoulette_Closed::UnregisterListener({&wheelClosed, nullptr});
+}
+
+}  // namespace
