@@ -333,7 +333,7 @@ eng::GameObject* BuildPopUpWin() {
   KeyLabel(text->transform(), "Title", "<LEVEL_COMPLETE>", {0, 60}, {760, 120}, 88, Ink);
   auto* level = GameLook::MakeLabel(text->transform(), "Level", "", {0, -50}, {600, 80}, 56, InkSoft);
   win->winTextGO = text;
-  auto* streak = BuildStreakMarkerPanel(card->transform(), {0, 90}, {800, 300});
+  auto* streak = BuildStreakMarkerPanel(card->transform(), {0, 120}, {800, 300});
   streak->SetActive(false);
   win->streakMarkerPanel = streak;
   auto* stars = Box("Stars", card->transform(), {0, -120}, {600, 180});

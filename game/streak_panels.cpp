@@ -58,7 +58,7 @@ StreakSlate* MakeSlate(eng::Transform* parent, float height) {
 eng::GameObject* BuildStreakMarkerPanel(eng::Transform* parent, eng::Vec2 position, eng::Vec2 size) {
   auto* root = eng::ui::CreateUIObject("StreakMarkerPanel", parent);
   Place(root, position, size);
-  GameLook::MakeLabel(root->transform(), "Title", Localization::TranslateNoError("<WINSTREAK>"), {0, size.y / 2 - 40}, {size.x, 70}, 54, P::Ink);
+  GameLook::MakeLabel(root->transform(), "Title", Localization::TranslateNoError("<WINSTREAK>"), {0, size.y / 2 - 60}, {size.x, 70}, 54, P::Ink);
   auto* row = eng::ui::CreateUIObject("SlateRow", root->transform());
   auto* rowRt = Place(row, {0, -30}, {size.x, 200});
   auto* panel = root->AddComponent<StreakMarkerPanel>();

@@ -13,6 +13,7 @@ void AddAdsGalleryScreens();
 void AddMenusGalleryScreens();
 void AddEconomyGalleryScreens();
 void AddHelpsGalleryScreens();
+void AddGiftsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -25,6 +26,7 @@ void RegisterGalleryScreens() {
   AddMenusGalleryScreens();
   AddEconomyGalleryScreens();
   AddHelpsGalleryScreens();
+  AddGiftsGalleryScreens();
 }
 
 }  // namespace app
