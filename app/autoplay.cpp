@@ -12,10 +12,15 @@
 #include "TolvanPlugins/BasicTools/Utils/GEvents.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/BasicTools/UI/TButton.h"
+#include "TolvanPlugins/BasicTools/Tutorial/TutorialSwipe.h"
 #include "TolvanPlugins/GameFlow/GameController.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
+#include "TolvanPlugins/Plinkett/Hints/UIHint.h"
+#include "TolvanPlugins/Plinkett/UI/HiddenWordsNewPanel/NewHiddenInGameButtonController.h"
+#include "TolvanPlugins/Plinkett/UI/HiddenWordsNewPanel/NewHiddenWordsPopUp.h"
 #include "TolvanPlugins/Plinkett/UI/LetterControlManager.h"
+#include "TolvanPlugins/Plinkett/UI/UILetter.h"
 #include "TolvanPlugins/Plinkett/Rewards/ChestPopUp.h"
 #include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
 #include "TolvanPlugins/Plinkett/UI/PopUpWin.h"
@@ -30,6 +35,7 @@
 #include "engine/core/log.h"
 #include "engine/core/utf8.h"
 #include "engine/input/input.h"
+#include "engine/screen/screen.h"
 #include "engine/ui/text.h"
 
 namespace app {
@@ -345,6 +351,14 @@ class PointerPlayer {
         return Tap(ScreenPoint(label->transform()));
       }
     }
+    // A tutorial that stands still closes on a tap (its finish button, or anywhere).
+    for (auto* tutorial : Tutorial::ActiveTutorials()) {
+      if (!tutorial->Entered() || tutorial->isAnimating()) continue;
+      for (auto* c : tutorial->Components)
+        if (auto* button = dynamic_cast<TutorialComponent_FinishButton*>(c); button && button->Button_RT)
+          return Tap(ScreenPoint(button->Button_RT));
+      return Tap({eng::Screen::width() * 0.5f, eng::Screen::height() * 0.5f});
+    }
     if (auto* win = dynamic_cast<PopUpWin*>(PopUp::GetAdvancedPopUp(PopUp::WIN_ADV_POPUP))) {
       if (win->gameObject()->activeInHierarchy() && win->Clickable())
         if (auto* button = FindButton(win->transform(), "Continue")) return Tap(ScreenPoint(button->transform()));
@@ -408,6 +422,45 @@ int Done(const LevelSession& s) {
       std::count_if(s.Words().begin(), s.Words().end(), [](const WordData& w) { return w.IsCompleted(); }));
 }
 
+// Taps one help at the level's start, in turn by level: the hint, the rocket, the bullseye with a
+// pick of an empty slot, and the hidden-words list opened and closed. None of them can finish a
+// word of two or more letters at the start, so every word is still dragged. False when a wait stalled.
+bool UseHelp(PointerPlayer& player, const LevelSession& s) {
+  if (!player.WaitFor(ReadyForInput, 600, "the wheel before a help")) return false;
+  auto tap = [&player](eng::Transform* t) { return t && t->gameObject()->activeInHierarchy() ? player.Tap(ScreenPoint(t)) : true; };
+  auto button = [](const std::string& type) -> eng::Transform* {
+    for (auto* h : eng::FindObjectsOfType<UIHint>())
+      if (h->Type == type && h->myButton) return h->myButton->transform();
+    return nullptr;
+  };
+  const int turn = s.Parameters().ID % 4;
+  if (turn == 1 || turn == 2) {
+    if (!tap(button(turn == 1 ? "Hint" : "Rocket"))) return false;
+  } else if (turn == 3) {
+    if (!tap(button("Bullseye"))) return false;
+    if (!player.Step(5)) return false;
+    for (auto* slot : eng::FindObjectsOfType<UILetter>())
+      if (slot->MyData._State == LetterState::Hidden && slot->SelectionHightlight &&
+          slot->SelectionHightlight->gameObject()->activeInHierarchy()) {
+        if (!tap(slot->transform())) return false;
+        break;
+      }
+  } else {
+    auto buttons = eng::FindObjectsOfType<NewHiddenInGameButtonController>();
+    TButton* open = buttons.empty() ? nullptr : FindButton(buttons.front()->transform(), "Button");
+    if (open && !tap(open->transform())) return false;
+    auto* list = dynamic_cast<NewHiddenWordsPopUp*>(PopUp::GetAdvancedPopUp(NewHiddenWordsPopUp::Name));
+    if (list && list->gameObject()->activeInHierarchy()) {
+      if (!player.WaitFor([list] { return list->Clickable(); }, 300, "the hidden-words list to open")) return false;
+      TButton* close = FindButton(list->transform(), "Close");
+      if (close && !tap(close->transform())) return false;
+      if (!player.WaitFor([list] { return !list->gameObject()->activeInHierarchy(); }, 300, "the hidden-words list to close"))
+        return false;
+    }
+  }
+  return player.Step(40);  // the button's cool-down and the revealed letters
+}
+
 // Drags the level's words (and the extras); `maxWords` < 0: every word. False when a wait stalled.
 bool PlayLevelByPointer(PointerPlayer& player, bool extras, int maxWords, AutoplayLevel& r) {
   auto* flow = Flow();
@@ -417,6 +470,7 @@ bool PlayLevelByPointer(PointerPlayer& player, bool extras, int maxWords, Autopl
   r.puzzle = session->Parameters().GetPuzzleParameters() ? session->Parameters().GetPuzzleParameters()->PuzzleID : 0;
   r.main = session->MainWord;
   r.words = static_cast<int>(session->Words().size());
+  if (maxWords < 0 && !UseHelp(player, *session)) return false;
   if (extras) {
     if (auto h = FindHiddenWord(*session)) {
       if (!player.WaitFor(ReadyForInput, 600, "the wheel before the hidden word")) return false;
@@ -450,10 +504,12 @@ bool PlayLevelByPointer(PointerPlayer& player, bool extras, int maxWords, Autopl
 }  // namespace
 
 bool ReadyForInput() {
-  if (!LevelInPlay() || !GameController::Initialized) return false;
+  // The guided first words are played on the wheel while the start-up checks wait for them.
+  const bool swipe = TutorialComponent_Swipe::WaitingForWord() && Tutorial::ActiveTutorials().size() == 1;
+  if (!LevelInPlay() || (!GameController::Initialized && !swipe)) return false;
   auto* controller = GameController::i();
   if (!controller || (controller->PlayerBlocker && controller->PlayerBlocker->activeInHierarchy())) return false;
-  if (LevelNeighbours::AnyPopUp() || LevelNeighbours::AnyTutorial()) return false;
+  if (LevelNeighbours::AnyPopUp() || (LevelNeighbours::AnyTutorial() && !swipe)) return false;
   auto* wheel = Wheel();
   return wheel && !wheel->Animating() && !wheel->usedLetters.empty() && SingleLetter::CanDrag && !SingleLetter::draggin;
 }

@@ -15,6 +15,7 @@
 #include "TolvanPlugins/CurrencySystem/CurrencyInitializer.h"
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
 #include "TolvanPlugins/PopUps/PopUpInitializer.h"
+#include "TolvanPlugins/Quests/QuestInitialize.h"
 #include "TolvanPlugins/ResolutionChecker/ResolutionCheckerInitializer.h"
 #include "TolvanPlugins/Toasts/ToastInitializer.h"
 #include "TolvanPlugins/RotatoryHintSale/RotatoryHintInitializer.h"
@@ -33,6 +34,10 @@
 #include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
 #include "TolvanPlugins/DailyGift/DailyGiftManager.h"
 #include "TolvanPlugins/Streak/StreakManager.h"
+#include "TolvanPlugins/Notifications/NotificationController.h"
+#include "TolvanPlugins/Linker/LinkerInitialize.h"
+#include "TolvanPlugins/Share/Share.h"
+#include "TolvanPlugins/RateCheck/RateCheckManager.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
 #include "app/online_status.h"
@@ -76,6 +81,11 @@ void RegisterModules() {
   AdMaxInitializer::AttachToInitialization();
   DailyGiftInitialize::AttachToInitialization();
   StreakInitializer::AttachToInitialization();
+  NotificationInitializer::AttachToInitialization();
+  LinkerInitialize::AttachToInitialization();
+  ShareInitializer::AttachToInitialization();
+  RateCheckInitializer::AttachToInitialization();
+  QuestInitialize::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {

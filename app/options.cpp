@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/notifications/local_notifications.h"
+
 namespace app {
 namespace {
 
@@ -25,6 +27,7 @@ std::string Usage() {
          "  --gallery DIR       render every named screen to DIR/NAME.png (headless) and exit\n"
          "  --screens A,B       with --gallery: only these screens\n"
          "  --lang L            with --gallery: show the screens in language L (EN, ES, FR, DE)\n"
+         "  --notification-payload JSON  start as if opened from a notification with this payload\n"
          "  --dev               developer tools in the level (the cheat panel)\n"
          "  --video-capture     the level as recorded for videos: only the fade-in, a finger on drags\n"
          "  --help              show this text\n";
@@ -99,6 +102,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         if (comma > start) o.gallery_screens.push_back(v->substr(start, comma - start));
         start = comma + 1;
       }
+    } else if (a == "--notification-payload") {
+      auto* v = value("a notification payload (JSON)");
+      if (!v) return r;
+      const std::string problem = platform::notifications::PayloadError(*v);
+      if (!problem.empty()) {
+        r.error = "--notification-payload: " + problem;
+        return r;
+      }
+      o.notification_payload = *v;
     } else if (a == "--lang") {
       auto* v = value("a language");
       if (!v) return r;

@@ -18,6 +18,7 @@ struct Options {
   std::string gallery_dir;      // render the gallery's screens into this folder and exit
   std::vector<std::string> gallery_screens;  // only these screens (empty: all)
   std::string lang;             // language of the gallery's screens ("ES", "French", ...)
+  std::string notification_payload;  // started as if from a notification with this payload
   bool developer = false;       // developer tools in the level scene (the cheat panel)
   bool video_capture = false;   // the level scene's capture variant (developer tool)
   bool help = false;

@@ -22,6 +22,7 @@
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "game/scenes.h"
+#include "platform/notifications/local_notifications.h"
 
 namespace app {
 namespace {
@@ -45,6 +46,14 @@ void SetUpGame(eng::Engine& engine, const Options& options) {
     return s ? s->name() : std::string("none");
   });
   AddStatusField("frames", [&engine] { return std::to_string(engine.frameCount()); });
+
+  // The desktop's notification service; a window run presents due notifications on the desktop.
+  auto notifications = std::make_shared<platform::notifications::DesktopNotificationService>(
+      options.headless ? std::make_shared<platform::notifications::LogPresenter>()
+                       : platform::notifications::MakeDesktopPresenter());
+  if (!options.notification_payload.empty())
+    notifications->SetLaunchIntent({0, options.notification_payload});
+  platform::notifications::SetService(notifications);
 
   CheatManager::SetDeveloperMode(options.developer);
   GameController_VideoPlayer::SetCaptureMode(options.video_capture);

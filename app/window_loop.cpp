@@ -15,6 +15,8 @@
 #include "engine/ui/draw_list.h"
 #include "engine/ui/ui_renderer.h"
 #include "engine/window/window.h"
+#include "platform/notifications/local_notifications.h"
+#include "platform/share/share_sheet.h"
 #include "platform/url/url_opener.h"
 
 namespace app {
@@ -53,6 +55,18 @@ int RunWindowed(eng::Engine& engine, const Options& options) {
   // A player's window opens links in the desktop's browser; counted runs (tests, screenshots) only
   // record them.
   if (options.frames < 0) platform::url::SetOpener(std::make_shared<platform::url::DesktopUrlOpener>());
+  // Shares go to the desktop's clipboard.
+  platform::share::SetClipboardWriter([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
+  // A click on a desktop notification brings the game's window back.
+  auto notifications = std::dynamic_pointer_cast<platform::notifications::DesktopNotificationService>(
+      platform::notifications::Current());
+  if (notifications) {
+    SDL_Window* sdl = window->sdl();
+    notifications->OnClicked = [sdl] {
+      SDL_RestoreWindow(sdl);
+      SDL_RaiseWindow(sdl);
+    };
+  }
 
   // A counted run (--frames) steps a fixed 1/60 s, as the headless run does, so it shows the same
   // frames; otherwise frames follow the real clock (at most 0.1 s a frame).
@@ -65,7 +79,8 @@ int RunWindowed(eng::Engine& engine, const Options& options) {
     auto frameStart = Clock::now();
     if (!window->PumpEvents(engine)) break;
     if (window->minimized() && !counted) {
-      // Paused like an app in the background: no frames until restored.
+      // Paused like an app in the background: no frames until restored; due notifications still show.
+      platform::notifications::Current()->Poll(eng::DateTime::Now());
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       last = Clock::now();
       continue;
@@ -94,6 +109,8 @@ int RunWindowed(eng::Engine& engine, const Options& options) {
     }
   }
   engine.NotifyQuit();
+  if (notifications) notifications->OnClicked = nullptr;
+  platform::share::SetClipboardWriter(nullptr);
   std::printf("%s\n", StatusLine().c_str());
   std::fflush(stdout);
   eng::Audio::CloseMixer();

@@ -147,6 +147,8 @@ LevelHelpsParts BuildLevelHelps(eng::Transform* content, eng::Transform* overlay
                                                       GameLook::ButtonStyle::Orange);
   parts.hint = HintButton<HintBehaviour_NormalHint>(right->transform(), "Hint", "hint", {255, 0},
                                                     GameLook::ButtonStyle::Green);
+  parts.rocket->SoundAlias = "";  // each rocket letter plays its own sound
+  parts.bullseye->SoundAlias = "Bullseye";
 
   // The bees' layer: spots where free bees wander, the launch point, and the pools' templates.
   auto* layer = eng::ui::CreateUIObject("Bees", overlay);
@@ -263,6 +265,8 @@ void RegisterLevelHelps(eng::Engine& engine) {
       auto* bees = BeeParticles::BeesParticleManager::i();
       return bees ? bees->GetAmountOfFreeBeesActive() : 0;
     };
+  // The daily gift's closing can change the stocks the buttons show.
+  LevelNeighbours::DailyGiftPanelUI_OnClosePopUp.Add([] { UIHint::ForceUpdateAllInstance(); });
   engine.RegisterTemplate(NewHiddenWordsPopUp::TemplateName, [](eng::Transform* parent) {
     auto* g = BuildHiddenWordsPopUp();
     if (parent) g->transform()->SetParent(parent, false);

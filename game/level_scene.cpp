@@ -2,6 +2,7 @@
 
 #include "game/level_board.h"
 #include "game/level_helps.h"
+#include "game/level_tutorials.h"
 #include "game/menu_screens.h"
 #include "game/streak_panels.h"
 #include "TolvanPlugins/Plinkett/UI/LevelSceneHooks.h"
@@ -271,7 +272,7 @@ void BuildLevelScene(eng::Scene&) {
   // helps' hidden-words button counts, lists and pays the hidden words, so the header's own goes.
   auto helps = BuildLevelHelps(content->transform(), content->transform());
   if (helps.hidden && header.hiddenButton) header.hiddenButton->SetActive(false);
-  BuildLevelBoard(content->transform(), helps.hiddenTarget, 170, kHelpsStripHeight + 10);
+  const LevelBoardParts parts = BuildLevelBoard(content->transform(), helps.hiddenTarget, 170, kHelpsStripHeight + 10);
   ConnectLevelHelps(helps, header.coins);
 
   // The blocker over everything until play starts.
@@ -292,6 +293,8 @@ void BuildLevelScene(eng::Scene&) {
   controller->fCanvas = fade;
   controller->PlayerBlocker = blocker;
   controller->WinButton_Transform = title->transform();
+
+  if (!GameController_VideoPlayer::CaptureMode()) BuildLevelTutorials(nullptr, parts.wheelArea);
 
   auto* pause = BuildPausePanel();
   pause->originalLevelText = title;

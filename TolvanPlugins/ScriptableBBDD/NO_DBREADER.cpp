@@ -2,6 +2,8 @@
 
 #include "TolvanPlugins/AccentsDictionary/WordLetters.h"
 #include "TolvanPlugins/LevelReorderDic/ReorderDic.h"
+#include "TolvanPlugins/Quests/Quest.h"
+#include "TolvanPlugins/Quests/QuestTable.h"
 #include "TolvanPlugins/ScriptableBBDD/BBDDFormat.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "engine/core/log.h"
@@ -192,13 +194,29 @@ std::optional<std::vector<int>> NO_DBREADER::GetLevelsAtTile(int) { return std::
 int NO_DBREADER::GetMaxTile() { return 0; }
 std::optional<std::vector<int>> NO_DBREADER::GetRelativeLevelAndTile(int) { return std::nullopt; }
 std::optional<std::vector<int>> NO_DBREADER::GetQuestBetween(int, int) { return std::nullopt; }
-std::shared_ptr<Quest> NO_DBREADER::GetQuestByID(int) { return nullptr; }
-std::shared_ptr<Quest> NO_DBREADER::GetNextLevelsQuest(int) { return nullptr; }
-std::optional<std::vector<std::shared_ptr<Quest>>> NO_DBREADER::GetAllLevelsQuest() { return std::nullopt; }
-std::optional<std::vector<std::shared_ptr<Quest>>> NO_DBREADER::GetAllStartingNonLevelsMenuQuestList(const std::string&) {
-  return std::nullopt;
+// The quest queries read the quest table (TolvanPlugins/Quests/QuestTable.h); quests are one table
+// for all languages.
+namespace {
+const QuestTable_BBDD* QuestRows() {
+  ScriptableBBDD* db = NO_DBREADER::Database();
+  return db ? db->Quests_Table : nullptr;
 }
-std::optional<std::vector<std::shared_ptr<Quest>>> NO_DBREADER::GetNextNonLevelsMenuQuestList(const std::shared_ptr<Quest>&,
-                                                                                             const std::string&) {
-  return std::nullopt;
+const std::string kLevelsQuest = "LEVELSQUEST";
+}  // namespace
+
+std::shared_ptr<Quest> NO_DBREADER::GetQuestByID(int questID) { return QuestTable::GetQuestByID(QuestRows(), questID); }
+std::shared_ptr<Quest> NO_DBREADER::GetNextLevelsQuest(int previousTile) {
+  return QuestTable::GetNextLevelsQuest(QuestRows(), previousTile, kLevelsQuest);
+}
+std::optional<std::vector<std::shared_ptr<Quest>>> NO_DBREADER::GetAllLevelsQuest() {
+  return QuestTable::GetAllLevelsQuest(QuestRows(), kLevelsQuest);
+}
+std::optional<std::vector<std::shared_ptr<Quest>>> NO_DBREADER::GetAllStartingNonLevelsMenuQuestList(
+    const std::string& levelsQuestType) {
+  return QuestTable::GetAllStartingNonLevelsMenuQuestList(QuestRows(), levelsQuestType);
+}
+std::optional<std::vector<std::shared_ptr<Quest>>> NO_DBREADER::GetNextNonLevelsMenuQuestList(
+    const std::shared_ptr<Quest>& quest, const std::string& levelsQuestType) {
+  if (!quest) return std::nullopt;
+  return QuestTable::GetNextNonLevelsMenuQuestList(QuestRows(), *quest, levelsQuestType);
 }

@@ -8,12 +8,14 @@ void AddInterfaceGalleryScreens();
 void AddLookGalleryScreens();
 void AddBoardGalleryScreens();
 void AddLevelGalleryScreens();
-void AddConsentGalleryScreens();
-void AddAdsGalleryScreens();
+void AddHelpsGalleryScreens();
+void AddTutorialGalleryScreens();
 void AddMenusGalleryScreens();
 void AddEconomyGalleryScreens();
-void AddHelpsGalleryScreens();
 void AddGiftsGalleryScreens();
+void AddQuestsGalleryScreens();
+void AddConsentGalleryScreens();
+void AddAdsGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -21,12 +23,14 @@ void RegisterGalleryScreens() {
   AddLookGalleryScreens();
   AddBoardGalleryScreens();
   AddLevelGalleryScreens();
-  AddConsentGalleryScreens();
-  AddAdsGalleryScreens();
+  AddHelpsGalleryScreens();
+  AddTutorialGalleryScreens();
   AddMenusGalleryScreens();
   AddEconomyGalleryScreens();
-  AddHelpsGalleryScreens();
   AddGiftsGalleryScreens();
+  AddQuestsGalleryScreens();
+  AddConsentGalleryScreens();
+  AddAdsGalleryScreens();
 }
 
 }  // namespace app

@@ -45,13 +45,20 @@ std::string RefusalReason(std::string_view address) {
     if (cp == '"' || cp == '\'' || cp == '`') return "quote";
     if (cp == '\\' || cp == '<' || cp == '>') return "backslash or angle bracket";
   }
+  if (StartsWithNoCase(address, "mailto:")) {
+    std::string_view to = address.substr(7);
+    to = to.substr(0, to.find('?'));
+    const size_t at = to.find('@');
+    if (at == std::string_view::npos || at == 0 || at + 1 >= to.size()) return "no mail recipient";
+    return {};
+  }
   size_t rest;
   if (StartsWithNoCase(address, "https://")) {
     rest = 8;
   } else if (StartsWithNoCase(address, "http://")) {
     rest = 7;
   } else {
-    return "not an http or https address";
+    return "not an http, https or mailto address";
   }
   size_t hostEnd = address.find_first_of("/?#", rest);
   std::string_view host = address.substr(rest, hostEnd == std::string_view::npos ? std::string_view::npos : hostEnd - rest);

@@ -4,7 +4,7 @@
 //   platform::url::OpenURL("https://example.org/privacy");   // true when it was handed to an opener
 //
 // Addresses reach this service from string tables that a remote value can override, so they are
-// outside input. Only http and https addresses with a host are opened, and only when they hold no
+// outside input. Only http and https addresses with a host, and mailto addresses with a recipient, are opened, and only when they hold no
 // control characters, spaces, quotes, backslashes or angle brackets; anything else is refused and
 // logged ("URL: refused ..."). The desktop opener starts `xdg-open` with the address as its one
 // argument (an argument list, no shell), so an address can never become a command. Headless runs and

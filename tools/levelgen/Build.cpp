@@ -10,6 +10,7 @@
 #include "TolvanPlugins/LevelReorderDic/ReorderDic.h"
 #include "TolvanPlugins/ScriptableBBDD/BBDDFormat.h"
 #include "tools/levelgen/Languages.h"
+#include "tools/levelgen/Quests.h"
 #include "tools/levelgen/Levels.h"
 #include "tools/levelgen/Lexicon.h"
 
@@ -98,6 +99,7 @@ bool Build(const BuildOptions& options, std::string* error) {
   auto quests = std::make_unique<QuestTable_BBDD>();
   quests->Table_Name = "QUEST";
   quests->hasQuestsList = true;
+  quests->Quests_list = QuestRows();
   bbdd.Tables.push_back(std::move(quests));
 
   std::string text = BBDDFormat::Write(bbdd, error);

@@ -2,6 +2,7 @@
 //
 //   levelgen build --inputs DIR [--resources DIR] [--data DIR] [--seed N]
 //   levelgen --verify [--resources DIR] [--data DIR]
+//   levelgen quests [--resources DIR]   (rewrites only the quest table)
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -9,13 +10,15 @@
 #include "TolvanPlugins/ScriptableBBDD/ContentAssets.h"
 #include "engine/core/log.h"
 #include "tools/levelgen/Build.h"
+#include "tools/levelgen/Quests.h"
 #include "tools/levelgen/Verify.h"
 
 namespace {
 
 int Usage() {
   std::cerr << "usage: levelgen build --inputs DIR [--resources DIR] [--data DIR] [--seed N]\n"
-               "       levelgen --verify [--resources DIR] [--data DIR] [--verbose]\n";
+               "       levelgen --verify [--resources DIR] [--data DIR] [--verbose]\n"
+               "       levelgen quests [--resources DIR]\n";
   return 2;
 }
 
@@ -36,6 +39,8 @@ int main(int argc, char** argv) {
     };
     if (a == "build" || a == "--build") {
       mode = "build";
+    } else if (a == "quests" || a == "--quests") {
+      mode = "quests";
     } else if (a == "verify" || a == "--verify") {
       mode = "verify";
     } else if (a == "--inputs") {
@@ -60,6 +65,14 @@ int main(int argc, char** argv) {
     if (inputs.empty()) return Usage();
     std::string error;
     if (!levelgen::Build({inputs, resources, data, seed}, &error)) {
+      std::cerr << "levelgen: " << error << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  if (mode == "quests") {
+    std::string error;
+    if (!levelgen::WriteQuestTable(resources + "/BBDD/BBDD.txt", &error)) {
       std::cerr << "levelgen: " << error << "\n";
       return 1;
     }

@@ -294,6 +294,7 @@ Profile Profile::CopyOf(const Profile& p) {
     if (*stamp) *stamp = std::make_shared<TimeState>(**stamp);
   if (p.RotatoryResetTime) c.RotatoryResetTime = std::make_shared<TimeState>(*p.RotatoryResetTime);
   c._sale = nullptr;
+  c.Quests = std::make_shared<QuestProfile>();  // a copy never takes the other profile's quests
   return c;
 }
 

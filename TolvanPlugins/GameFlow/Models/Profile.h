@@ -19,6 +19,7 @@
 #include "TolvanPlugins/GameFlow/Models/LevelParameters.h"
 #include "TolvanPlugins/GameFlow/Models/PlayerConfig.h"
 #include "TolvanPlugins/CalendarGift/CalendarGiftProfileData.h"
+#include "TolvanPlugins/Quests/QuestProfile.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeState.h"
 #include "TolvanPlugins/TolvanCMP/Data/CMP_Data.h"
 #include "engine/core/math.h"
@@ -38,6 +39,7 @@ class Profile_Template : public Data<Profile> {
   std::string ProfileName = "DefualtProfile";
   PlayerConfig Settings;
   std::shared_ptr<std::vector<LevelProfile>> _LevelHistory = std::make_shared<std::vector<LevelProfile>>();
+  std::shared_ptr<QuestProfile> Quests = std::make_shared<QuestProfile>();  // the quest part
   bool CookiesSeen = false;
   std::string oldSSPath;
   std::string oldSSPath_def;
@@ -127,6 +129,7 @@ class Profile_Template : public Data<Profile> {
     v("ProfileName", ProfileName);
     v("Settings", Settings);
     v("_LevelHistory", _LevelHistory);
+    v("Quests", Quests);
     v("CookiesSeen", CookiesSeen);
     v("oldSSPath", oldSSPath);
     v("oldSSPath_def", oldSSPath_def);
@@ -170,6 +173,13 @@ class Profile : public Profile_Template {
   int32_t _NextGiftIndex = 0;
   bool _dailyGiftOnlineTime = false;
   std::shared_ptr<TolvanCMP::Data::CMP_ProfileData> cMPProfileData;  // the consent answers
+  // Notifications: ids scheduled at the last focus loss, the start-up permission question asked.
+  std::vector<int32_t> ScheduledNotificationIDs;
+  bool NotificationsAskedForPermisionAtStartUp = false;
+  int64_t NotificationScheduledTime = 0;
+  // Review prompt: the packed date from which the next prompt is allowed, and prompts launched.
+  int64_t lastRate = 0;
+  int32_t rateTrys = 0;
   std::string RotatoryCurrentHint;
   // The rotatory hint sale: start of its current segment (null, or a zero date, until first set)
   // and the purchases at the sale price in that segment.
@@ -187,7 +197,7 @@ class Profile : public Profile_Template {
 
   Profile() = default;
   explicit Profile(int version) : Profile_Template(version) {}
-  // A deep copy: nothing is shared with the source.
+  // A deep copy: nothing is shared with the source; the quest part starts empty.
   static Profile CopyOf(const Profile& p);
 
   // The game flow's current profile.
@@ -249,6 +259,11 @@ class Profile : public Profile_Template {
     v("_NextGiftIndex", _NextGiftIndex);
     v("_dailyGiftOnlineTime", _dailyGiftOnlineTime);
     v("cMPProfileData", cMPProfileData);
+    v("ScheduledNotificationIDs", ScheduledNotificationIDs);
+    v("NotificationsAskedForPermisionAtStartUp", NotificationsAskedForPermisionAtStartUp);
+    v("NotificationScheduledTime", NotificationScheduledTime);
+    v("lastRate", lastRate);
+    v("rateTrys", rateTrys);
     v("RotatoryCurrentHint", RotatoryCurrentHint);
     v("RotatoryResetTime", RotatoryResetTime);
     v("RotatoryHintsUsed", RotatoryHintsUsed);

@@ -28,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
     Addresses, UrlOpenerRefusal,
     ::testing::Values(RefusedCase{"Empty", ""}, RefusedCase{"FileScheme", "file:///etc/passwd"},
                       RefusedCase{"JavascriptScheme", "javascript:alert(1)"},
-                      RefusedCase{"OptionLike", "--help"}, RefusedCase{"MailTo", "mailto:a@b.c"},
+                      RefusedCase{"OptionLike", "--help"}, RefusedCase{"MailToWithoutRecipient", "mailto:"},
+                      RefusedCase{"MailToWithoutDomain", "mailto:team@"},
                       RefusedCase{"NoHost", "https:///path"}, RefusedCase{"Space", "https://a.b/x y"},
                       RefusedCase{"Newline", "https://a.b/\nrm -rf"}, RefusedCase{"DoubleQuote", "https://a.b/\"x"},
                       RefusedCase{"SingleQuote", "https://a.b/'x"}, RefusedCase{"Backtick", "https://a.b/`id`"},
@@ -43,7 +44,9 @@ TEST(UrlOpener, PlainWebAddressesAreHandedToTheOpener) {
   platform::url::SetOpener(fake);
   EXPECT_TRUE(platform::url::OpenURL("https://example.org/privacy?lang=es#top"));
   EXPECT_TRUE(platform::url::OpenURL("HTTP://example.org"));
-  EXPECT_EQ(fake->opened(), (std::vector<std::string>{"https://example.org/privacy?lang=es#top", "HTTP://example.org"}));
+  EXPECT_TRUE(platform::url::OpenURL("mailto:team@example.org?subject=Hi"));
+  EXPECT_EQ(fake->opened(), (std::vector<std::string>{"https://example.org/privacy?lang=es#top", "HTTP://example.org",
+                                                      "mailto:team@example.org?subject=Hi"}));
   fake->succeed = false;
   EXPECT_FALSE(platform::url::OpenURL("https://example.org"));
   eng::Log::SetConsole(true);
