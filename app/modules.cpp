@@ -32,6 +32,8 @@
 #include "TolvanPlugins/Analytics/AnalyticsInitialize.h"
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionInitialize.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
+#include "TolvanPlugins/DailyGift/DailyGiftManager.h"
+#include "TolvanPlugins/Streak/StreakManager.h"
 #include "TolvanPlugins/Notifications/NotificationController.h"
 #include "TolvanPlugins/Linker/LinkerInitialize.h"
 #include "TolvanPlugins/Share/Share.h"
@@ -77,6 +79,8 @@ void RegisterModules() {
   RotatoryHintInitializer::AttachToInitialization();
   AdInitializer::AttachToInitialization();
   AdMaxInitializer::AttachToInitialization();
+  DailyGiftInitialize::AttachToInitialization();
+  StreakInitializer::AttachToInitialization();
   NotificationInitializer::AttachToInitialization();
   LinkerInitialize::AttachToInitialization();
   ShareInitializer::AttachToInitialization();

@@ -12,6 +12,7 @@ void AddHelpsGalleryScreens();
 void AddTutorialGalleryScreens();
 void AddMenusGalleryScreens();
 void AddEconomyGalleryScreens();
+void AddGiftsGalleryScreens();
 void AddQuestsGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
@@ -26,6 +27,7 @@ void RegisterGalleryScreens() {
   AddTutorialGalleryScreens();
   AddMenusGalleryScreens();
   AddEconomyGalleryScreens();
+  AddGiftsGalleryScreens();
   AddQuestsGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
