@@ -32,8 +32,12 @@
 #include "TolvanPlugins/Analytics/AnalyticsInitialize.h"
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionInitialize.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
+#include "TolvanPlugins/DailyGift/DailyGiftManager.h"
+#include "TolvanPlugins/Streak/StreakManager.h"
 #include "TolvanPlugins/Notifications/NotificationController.h"
 #include "TolvanPlugins/Linker/LinkerInitialize.h"
+#include "TolvanPlugins/Share/Share.h"
+#include "TolvanPlugins/RateCheck/RateCheckManager.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
 #include "app/online_status.h"
@@ -75,8 +79,12 @@ void RegisterModules() {
   RotatoryHintInitializer::AttachToInitialization();
   AdInitializer::AttachToInitialization();
   AdMaxInitializer::AttachToInitialization();
+  DailyGiftInitialize::AttachToInitialization();
+  StreakInitializer::AttachToInitialization();
   NotificationInitializer::AttachToInitialization();
   LinkerInitialize::AttachToInitialization();
+  ShareInitializer::AttachToInitialization();
+  RateCheckInitializer::AttachToInitialization();
   QuestInitialize::AttachToInitialization();
 
   AddOnlineServicesStatus();

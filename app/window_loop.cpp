@@ -16,6 +16,7 @@
 #include "engine/ui/ui_renderer.h"
 #include "engine/window/window.h"
 #include "platform/notifications/local_notifications.h"
+#include "platform/share/share_sheet.h"
 #include "platform/url/url_opener.h"
 
 namespace app {
@@ -54,6 +55,8 @@ int RunWindowed(eng::Engine& engine, const Options& options) {
   // A player's window opens links in the desktop's browser; counted runs (tests, screenshots) only
   // record them.
   if (options.frames < 0) platform::url::SetOpener(std::make_shared<platform::url::DesktopUrlOpener>());
+  // Shares go to the desktop's clipboard.
+  platform::share::SetClipboardWriter([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
   // A click on a desktop notification brings the game's window back.
   auto notifications = std::dynamic_pointer_cast<platform::notifications::DesktopNotificationService>(
       platform::notifications::Current());
@@ -107,6 +110,7 @@ int RunWindowed(eng::Engine& engine, const Options& options) {
   }
   engine.NotifyQuit();
   if (notifications) notifications->OnClicked = nullptr;
+  platform::share::SetClipboardWriter(nullptr);
   std::printf("%s\n", StatusLine().c_str());
   std::fflush(stdout);
   eng::Audio::CloseMixer();

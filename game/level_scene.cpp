@@ -4,6 +4,7 @@
 #include "game/level_helps.h"
 #include "game/level_tutorials.h"
 #include "game/menu_screens.h"
+#include "game/streak_panels.h"
 #include "TolvanPlugins/Plinkett/UI/LevelSceneHooks.h"
 
 #include <cmath>
@@ -335,6 +336,9 @@ eng::GameObject* BuildPopUpWin() {
   KeyLabel(text->transform(), "Title", "<LEVEL_COMPLETE>", {0, 60}, {760, 120}, 88, Ink);
   auto* level = GameLook::MakeLabel(text->transform(), "Level", "", {0, -50}, {600, 80}, 56, InkSoft);
   win->winTextGO = text;
+  auto* streak = BuildStreakMarkerPanel(card->transform(), {0, 120}, {800, 300});
+  streak->SetActive(false);
+  win->streakMarkerPanel = streak;
   auto* stars = Box("Stars", card->transform(), {0, -120}, {600, 180});
   Picture(stars->transform(), "Star1", "star", {-170, -10}, {140, 140}, GameLook::Palette::Gold);
   Picture(stars->transform(), "Star2", "star", {0, 20}, {180, 180}, GameLook::Palette::Gold);

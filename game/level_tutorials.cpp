@@ -74,8 +74,8 @@ eng::RectTransform* FindByName(const std::string& name) {
   return nullptr;
 }
 
-// Points a help tutorial at its button once the scene is built; with no such button in play the
-// tutorial leaves the registry, so the level's check passes it over and it stays to be shown later.
+// Points a help tutorial at its button when the level's check is about to show it; with no such
+// button in play the check passes the tutorial over, and it stays to be shown on a later level.
 class TutorialButtonTarget : public eng::Behaviour {
  public:
   Tutorial* tutorial = nullptr;
@@ -84,18 +84,16 @@ class TutorialButtonTarget : public eng::Behaviour {
   eng::RectTransform* labelHolder = nullptr;
   TutorialComponent_Focus* focus = nullptr;
 
-  void Start() override { Resolve(); }
-
-  void Resolve() {
-    if (!tutorial) return;
+  bool Resolve() {
+    if (!tutorial) return false;
     if (!button) button.Reset(FindByName(ButtonName));
     if (!button || !button->gameObject()->activeInHierarchy()) {
       Trace::Log("Tutorial '" + tutorial->Alias + "': no button '" + ButtonName + "' in play");
-      tutorial->SetEnabled(false);
-      return;
+      return false;
     }
     tutorial->SetTarget_UIElement(button.get());
     PlaceLabel();
+    return true;
   }
 
   // The label sits above the button, or below it when the button is in the upper half.
@@ -257,6 +255,8 @@ Tutorial* BuildHelpTutorial(eng::Transform* canvas, const TutorialEntry& entry, 
   target->button.Reset(button);
   target->labelHolder = Rt(labelHolder);
   target->focus = focus;
+  eng::Ref<TutorialButtonTarget> resolver(target);
+  tut->CanShow = [resolver] { return resolver && resolver->Resolve(); };
   return tut;
 }
 

@@ -45,6 +45,7 @@ using GameLook::Palette::InkSoft;
 constexpr int kSettingsSortingOrder = 350;
 const eng::Color kHeaderPill{0.05f, 0.07f, 0.15f, 0.55f};
 const eng::Color kShade{0.05f, 0.04f, 0.12f, 0.62f};
+const CurrencyCounterLook kCounterLook{"coin", "pill", kHeaderPill, eng::Color::white(), {280, 100}, 52};
 
 eng::RectTransform* Rt(eng::GameObject* g) { return static_cast<eng::RectTransform*>(g->transform()); }
 
@@ -454,7 +455,8 @@ void BuildMenuScene(eng::Scene&) {
   auto* bar = At("TopBar", content->transform(), {0, -100}, {0, 150}, {0.5f, 1});
   Rt(bar)->SetAnchors({0, 1}, {1, 1});
   Rt(bar)->SetSizeDelta({0, 150});
-  menu->UI_Coins = CreateCurrencyCounter(bar->transform(), CurrencyManager_Template::MONEY, {0, 0.5f}, {40, 0});
+  menu->UI_Coins = CreateCurrencyCounter(bar->transform(), CurrencyManager_Template::MONEY, {0, 0.5f}, {40, 0},
+                                         Orientation::Portrait, kCounterLook);
   auto* settings = IconButton(bar->transform(), "Settings", "gear", {-90, 0}, 120, GameLook::ButtonStyle::Blue);
   Rt(settings->gameObject())->SetAnchors({1, 0.5f}, {1, 0.5f});
   settings->OnClick.AddListener([menu] { menu->ShowSettings(); });
@@ -521,7 +523,7 @@ LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   header->AddComponent<LevelTitle>()->text = out.levelTitle;
 
   out.coins = CreateCurrencyCounter(header->transform(), CurrencyManager_Template::MONEY, {1, 0.5f}, {-160, 0},
-                        Orientation::Portrait, CurrencyCounterLook{"coin", "pill", kHeaderPill, eng::Color::white(), {280, 100}, 52});
+                                    Orientation::Portrait, kCounterLook);
   auto* settings = IconButton(header->transform(), "Settings", "gear", {-85, 0}, 116, GameLook::ButtonStyle::Blue);
   Rt(settings->gameObject())->SetAnchors({1, 0.5f}, {1, 0.5f});
   settings->OnClick.AddListener([ui] { ui->ShowSettings(); });

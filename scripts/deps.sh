@@ -31,7 +31,8 @@ ensure_packages() {
 # What building and running the game needs.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libicu-dev libpng-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core)
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
+  libdbus-1-dev)
 # What the tests and benchmarks need on top.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libcpp-httplib-dev openssl)
 

@@ -164,6 +164,8 @@ void GameFlow_Template::LoadProfile() {
                       "); it is played but not saved over");
     profile->SaveBlocked = true;
   }
+  // No save file was read: the profile is born in this run (a flag of the run, never saved).
+  profile->CreatedThisRun = !profile->FirstSave;
   if (!profile->FirstSave) profile->Save();
   _Profile = std::move(profile);
   LinkProfileToModules();

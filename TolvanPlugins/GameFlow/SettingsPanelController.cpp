@@ -238,7 +238,8 @@ void SettingsPanelController::Button_ChangeLanguage(LangSlate* slate) {
     if (entry == slate) language = lang;
   if (language == SystemLanguage::Unknown || language == tempLang) return;
   tempLang = language;
-  LangChanged = true;
+  // Picking back the language in use is no change: nothing is given up on closing.
+  LangChanged = language != Localization::SelectedLanguage();
   SelectLanguageUI(language);
 }
 

@@ -5,6 +5,7 @@
 
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
+#include "TolvanPlugins/GameFlow/MenuNeighbours.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "engine/core/engine.h"
@@ -278,6 +279,15 @@ void NotificationController::Awake() {
     return NotificationController::IsStartNotificationClickedDisposed();
   };
   LevelNeighbours::FireNotificationStart = [] { NotificationController::FireNotificationStart(); };
+  // The settings panel's switch.
+  MenuNeighbours::NotificationSettingChanged = [](bool on, std::function<void(MenuNeighbours::Permission)> answer) {
+    SettingChanged(on, [answer](OSPermissionStatus s) {
+      if (!answer) return;
+      answer(s == OSPermissionStatus::Granted  ? MenuNeighbours::Permission::Granted
+             : s == OSPermissionStatus::Locked ? MenuNeighbours::Permission::Locked
+                                               : MenuNeighbours::Permission::Denied);
+    });
+  };
 }
 
 void NotificationController::ResetStatics() {

@@ -62,11 +62,12 @@ std::string TimedActivity::resetTime_string() const {
 
 eng::DateTime TimedActivity::todaysReset() const {
   eng::TimeSpan timeOfDay = ParseTimeOfDay(resetTime_string()).value_or(eng::TimeSpan());
-  return eng::DateTime::Today() + timeOfDay;
+  return now().Date() + timeOfDay;
 }
 
 TimeState TimedActivity::nowState() { return TimeSystem::CreateFakeGMTTime(); }
-eng::DateTime TimedActivity::now() { return nowState().GMTTime; }
+// Days turn at the player's own reset time, so both the stamp and now are read as trusted local time.
+eng::DateTime TimedActivity::now() { return nowState().LocalTime; }
 
 std::optional<TimeState> TimedActivity::LastGivenActivityTime() const {
   if (!LastGiven_Getter) return std::nullopt;
@@ -93,7 +94,7 @@ std::pair<bool, bool> TimedActivity::CheckActivityAvalability(bool avoidEvent) {
   auto stamp = LastGivenActivityTime();
   bool available = false, failed = false;
   if (stamp) {
-    eng::DateTime last = stamp->GMTTime;
+    eng::DateTime last = stamp->LocalTime;
     eng::DateTime current = now();
     eng::DateTime lastDay = last.Date(), today = current.Date();
     if (today > lastDay) {
@@ -112,14 +113,14 @@ eng::TimeSpan TimedActivity::TimeUntilNextActivity() {
   auto stamp = LastGivenActivityTime();
   eng::DateTime current = now();
   eng::DateTime reset = todaysReset();
-  if (stamp && stamp->GMTTime.Date() == current.Date()) reset = reset + eng::TimeSpan(1, 0, 0, 0);
+  if (stamp && stamp->LocalTime.Date() == current.Date()) reset = reset + eng::TimeSpan(1, 0, 0, 0);
   return reset - current;
 }
 
 bool TimedActivity::isConsecutiveFailedNow() {
   auto stamp = LastGivenActivityTime();
   if (!stamp) return false;
-  eng::DateTime lastDay = stamp->GMTTime.Date(), today = now().Date();
+  eng::DateTime lastDay = stamp->LocalTime.Date(), today = now().Date();
   return today > lastDay && (today - lastDay).Days() != 1;
 }
 
@@ -139,7 +140,7 @@ std::pair<bool, bool> TimedActivity_Hours::CheckActivityAvalability(bool avoidEv
   bool available = false, failed = false;
   if (stamp) {
     eng::DateTime last = stamp->GMTTime;
-    eng::DateTime current = now();
+    eng::DateTime current = nowState().GMTTime;
     eng::TimeSpan wait = eng::TimeSpan::FromHours(hoursToReset);
     // Compared as spans, so a stamp near the ends of the calendar cannot overflow.
     eng::TimeSpan elapsed = current - last;

@@ -47,7 +47,7 @@ class TimedActivity {
   std::optional<TimeState> LastGivenActivityTime() const;
   void SetLastGivenActivityTime(const TimeState& stamp);
   std::string resetTime_string() const;
-  // Today's date of the device clock at the reset time of day (00:00 when the text does not read).
+  // Today at the reset time of day on the trusted local clock (00:00 when the text does not read).
   eng::DateTime todaysReset() const;
   static TimeState nowState();
   static eng::DateTime now();

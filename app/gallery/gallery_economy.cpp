@@ -39,7 +39,7 @@ bool ShowChest(GalleryContext& g) {
 
 bool ShowRankUp(GalleryContext& g) {
   WaitForLevel(g);
-  if (auto* p = Profile::instance()) p->Cheat_SetRankAndExp(0, 3);
+  if (auto* p = Profile::instance()) p->Cheat_SetRankAndExp(0, 2);  // the first rank-up of a new player
   if (!PopUp_Template::ShowAdvancedPopUp("PopUpNewLevel")) return false;
   g.StepSeconds(0.7);
   return true;

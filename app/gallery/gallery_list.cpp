@@ -12,6 +12,8 @@ void AddHelpsGalleryScreens();
 void AddTutorialGalleryScreens();
 void AddMenusGalleryScreens();
 void AddEconomyGalleryScreens();
+void AddGiftsGalleryScreens();
+void AddQuestsGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
 
@@ -25,6 +27,8 @@ void RegisterGalleryScreens() {
   AddTutorialGalleryScreens();
   AddMenusGalleryScreens();
   AddEconomyGalleryScreens();
+  AddGiftsGalleryScreens();
+  AddQuestsGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
 }

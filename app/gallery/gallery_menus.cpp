@@ -8,6 +8,7 @@
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "app/autoplay.h"
+#include "game/level_tutorials.h"
 #include "app/gallery/gallery.h"
 #include "engine/core/engine.h"
 
@@ -47,8 +48,13 @@ void AddMenusGalleryScreens() {
     return true;
   });
 
-  // The level's header with coins and rank.
+  // The level's header with coins and rank, over a level without its tutorial.
   AddGalleryScreen("header", [](GalleryContext& g) {
+    if (!WaitForPlay(g)) return false;
+    auto* flow = GameFlow_Template::i();
+    for (const auto& t : game::TutorialSettings::Get().Tutorials) flow->Profile()->CompleteTutorial(t.Alias);
+    flow->GoToGame(flow->CurrentSession->Parameters().ID);
+    g.Step(2);
     if (!WaitForPlay(g)) return false;
     g.StepSeconds(0.5);
     return true;

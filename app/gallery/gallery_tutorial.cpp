@@ -26,7 +26,7 @@ eng::RectTransform* FindRect(const std::string& name) {
 // The hint button of the level screen; while the level has none, a stand-in in its place at the
 // bottom left beside the wheel.
 eng::RectTransform* HintButton() {
-  if (auto* real = FindRect("HintButton")) return real;
+  if (auto* real = FindRect("HintHint"); real && real->gameObject()->activeInHierarchy()) return real;
   auto* content = FindRect("Content");
   if (!content) return nullptr;
   auto* g = eng::ui::CreateUIObject("HintButtonStandIn", content);
@@ -84,6 +84,7 @@ void AddTutorialGalleryScreens() {
     game::TutorialEntry entry{"HintTutorialPreview", 0, "", "<TUT_HINT>"};
     auto* tut = game::BuildHelpTutorial(canvas, entry, button);
     g.Step(2);
+    if (tut->CanShow && !tut->CanShow()) return false;
     tut->StartTutorial(nullptr, nullptr);
     g.StepSeconds(1.0);
     return tut->isActive();

@@ -60,7 +60,7 @@ void NoFlush(png_structp) {}
 
 }  // namespace
 
-std::vector<uint8_t> EncodeToPNG(const Texture2D& image) {
+std::vector<uint8_t> EncodeToPNG(const Texture2D& image, PngFormat format) {
   std::vector<uint8_t> out;
   if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) return out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -77,18 +77,20 @@ std::vector<uint8_t> EncodeToPNG(const Texture2D& image) {
     return out;
   }
   png_set_write_fn(png, &out, AppendBytes, NoFlush);
-  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  const bool rgb = format == PngFormat::Rgb;
+  png_set_IHDR(png, info, image.width, image.height, 8, rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 3);
   png_write_info(png, info);
+  if (rgb) png_set_filler(png, 0, PNG_FILLER_AFTER);  // the rows' alpha bytes are left out
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
 }
 
-bool WritePng(const std::string& path, const Texture2D& image, std::string* error) {
-  std::vector<uint8_t> bytes = EncodeToPNG(image);
+bool WritePng(const std::string& path, const Texture2D& image, std::string* error, PngFormat format) {
+  std::vector<uint8_t> bytes = EncodeToPNG(image, format);
   if (bytes.empty()) {
     SetError(error, image.empty() ? "no picture to write" : "cannot encode the picture");
     return false;

@@ -26,12 +26,16 @@ struct Texture2D {
   const uint8_t* Row(int y) const { return rgba.data() + static_cast<size_t>(y) * width * 4; }
 };
 
+// Rgb leaves the alpha channel out of the file (an opaque picture such as a screenshot).
+enum class PngFormat { Rgba, Rgb };
+
 // The picture as the bytes of a PNG file (empty when there is no picture).
-std::vector<uint8_t> EncodeToPNG(const Texture2D& image);
+std::vector<uint8_t> EncodeToPNG(const Texture2D& image, PngFormat format = PngFormat::Rgba);
 
 // Writes a PNG (RGBA, 8 bits). The file is written to a temporary name beside it and renamed into
 // place, so a failed write never leaves a truncated picture. False with `error` set on failure.
-bool WritePng(const std::string& path, const Texture2D& image, std::string* error = nullptr);
+bool WritePng(const std::string& path, const Texture2D& image, std::string* error = nullptr,
+              PngFormat format = PngFormat::Rgba);
 // Reads a PNG of any colour type into RGBA. False with `error` set when the file is missing or broken.
 bool ReadPng(const std::string& path, Texture2D& image, std::string* error = nullptr);
 

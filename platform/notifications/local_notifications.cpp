@@ -123,7 +123,7 @@ void DesktopNotificationService::Poll(eng::DateTime now) {
       ++it;
       continue;
     }
-    presenter_->Show(it->id, EscapeMarkup(it->title), EscapeMarkup(it->body));
+    presenter_->Show(it->id, it->title, EscapeMarkup(it->body));  // the body may be read as markup
     shown_.push_back(*it);
     it = scheduled_.erase(it);
     changed = true;

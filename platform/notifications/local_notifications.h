@@ -5,7 +5,7 @@
 // The desktop service keeps the resolved schedule (id, delivery time, payload) in
 // "notifications.json" in the data folder, written atomically. While the game is in the background,
 // Poll shows every due notification once through a presenter (the desktop's notification service
-// over D-Bus, or the log when there is no session bus). A click on a shown notification becomes the
+// over D-Bus, or the log when there is no session bus), the body with its markup characters escaped. A click on a shown notification becomes the
 // pending click that the game takes when it comes back; `--notification-payload` sets one at start.
 // The desktop holds the notification permission. Tests use FakeNotificationService.
 #include <cstdint>

@@ -153,7 +153,8 @@ TEST_F(LevelWindowTest, ANewPlayerPlaysLevelOneWithTheMouseAndGoesOnToLevelTwo) 
   for (int i = 0; i < 60 * 30 && !next; ++i) {
     Frame();
     auto* flow = GameFlow_Template::i();
-    next = flow->CurrentSession && flow->CurrentSession->Parameters().ID == 2 && app::ReadyForInput();
+    // Level 2 may open with its own guide over the wheel; the level being in play is what counts.
+    next = flow->CurrentSession && flow->CurrentSession->Parameters().ID == 2 && app::LevelInPlay();
   }
   EXPECT_TRUE(next) << "level 2 did not come into play after the continue button";
 }

@@ -22,6 +22,9 @@ TEST(OptionsTest, ParsesOrRejectsWithAClearMessage) {
       {{"--screenshot"}, false, "file name"},
       {{"--gallery"}, false, "--gallery needs a folder"},
       {{"--gallery", "/tmp/g", "--screens", "a,b", "--lang", "ES"}, true, ""},
+      {{"--notification-payload", R"({"type":"coins","behaviour":1})"}, true, ""},
+      {{"--notification-payload", "{oops"}, false, "--notification-payload: not valid JSON"},
+      {{"--notification-payload"}, false, "needs a notification payload"},
   };
   for (const auto& c : cases) {
     auto r = app::ParseOptions(c.args);

@@ -174,6 +174,9 @@ class Tutorial : public TutorialCommon {
   TutorialEvent OnTutorialStart;
   TutorialEvent OnFinishTutorial;
   bool SetToFinish = false;
+  // Asked by the level's check before it launches this tutorial: false skips it (it stays
+  // uncompleted, to be shown on a later check). Unset: always shown.
+  std::function<bool()> CanShow;
 
   // ---- the registry ----
   static const std::map<std::string, eng::Ref<Tutorial>>& i();

@@ -76,6 +76,7 @@ void TutorialManager::Check(GCCheckParameters p, std::shared_ptr<std::set<std::s
       Trace::LogWarning("TutorialManager: no tutorial '" + alias + "' in the scene; skipped");
       continue;
     }
+    if (tut->CanShow && !tut->CanShow()) continue;
     eng::Ref<TutorialManager> self(this);
     StartCoroutine(InitTutorial(eng::Ref<Tutorial>(tut), nullptr, [self, p, launched] {
       if (self) self->Check(p, launched);

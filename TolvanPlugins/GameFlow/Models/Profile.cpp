@@ -289,6 +289,9 @@ Profile Profile::CopyOf(const Profile& p) {
   if (p.endgameList) c.endgameList = std::make_shared<EndGameLevelList>(*p.endgameList);
   if (p.cMPProfileData) c.cMPProfileData = std::make_shared<TolvanCMP::Data::CMP_ProfileData>(*p.cMPProfileData);
   if (p._prog) c._prog = std::make_shared<ProgresionProfile>(*p._prog);
+  if (p.calendarGiftProfile) c.calendarGiftProfile = std::make_shared<CalendarGiftProfileData>(*p.calendarGiftProfile);
+  for (auto* stamp : {&c._LastGivenGiftTime, &c._Streak_AppLostFocus, &c._Streak_Boost_ExpireTime})
+    if (*stamp) *stamp = std::make_shared<TimeState>(**stamp);
   if (p.RotatoryResetTime) c.RotatoryResetTime = std::make_shared<TimeState>(*p.RotatoryResetTime);
   c._sale = nullptr;
   c.Quests = std::make_shared<QuestProfile>();  // a copy never takes the other profile's quests

@@ -18,6 +18,7 @@
 #include "TolvanPlugins/GameFlow/Models/EndGameLevelList.h"
 #include "TolvanPlugins/GameFlow/Models/LevelParameters.h"
 #include "TolvanPlugins/GameFlow/Models/PlayerConfig.h"
+#include "TolvanPlugins/CalendarGift/CalendarGiftProfileData.h"
 #include "TolvanPlugins/Quests/QuestProfile.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeState.h"
 #include "TolvanPlugins/TolvanCMP/Data/CMP_Data.h"
@@ -167,6 +168,10 @@ class Profile : public Profile_Template {
   bool HiddenLightActive = false;
   std::shared_ptr<EndGameLevelList> endgameList;
   int32_t amountOfRewardedsSeen = 0;
+  std::shared_ptr<CalendarGiftProfileData> calendarGiftProfile;  // the calendar gift's days and stamps
+  std::shared_ptr<TimeState> _LastGivenGiftTime;                 // the daily gift's stamp
+  int32_t _NextGiftIndex = 0;
+  bool _dailyGiftOnlineTime = false;
   std::shared_ptr<TolvanCMP::Data::CMP_ProfileData> cMPProfileData;  // the consent answers
   // Notifications: ids scheduled at the last focus loss, the start-up permission question asked.
   std::vector<int32_t> ScheduledNotificationIDs;
@@ -180,6 +185,15 @@ class Profile : public Profile_Template {
   // and the purchases at the sale price in that segment.
   std::shared_ptr<TimeState> RotatoryResetTime;
   int32_t RotatoryHintsUsed = 0;
+  // The win streak.
+  std::shared_ptr<TimeState> _Streak_AppLostFocus;
+  int32_t _Last_Streak = 0;
+  int32_t _Current_Streak = 0;
+  std::shared_ptr<TimeState> _Streak_Boost_ExpireTime;
+
+  // Not saved: the profile was created in this run (no save file was read). Unlike NewProfile, which
+  // stays set until the menu is first seen, it is false on every later run.
+  bool CreatedThisRun = false;
 
   Profile() = default;
   explicit Profile(int version) : Profile_Template(version) {}
@@ -240,6 +254,10 @@ class Profile : public Profile_Template {
     v("HiddenLightActive", HiddenLightActive);
     v("endgameList", endgameList);
     v("amountOfRewardedsSeen", amountOfRewardedsSeen);
+    v("calendarGiftProfile", calendarGiftProfile);
+    v("_LastGivenGiftTime", _LastGivenGiftTime);
+    v("_NextGiftIndex", _NextGiftIndex);
+    v("_dailyGiftOnlineTime", _dailyGiftOnlineTime);
     v("cMPProfileData", cMPProfileData);
     v("ScheduledNotificationIDs", ScheduledNotificationIDs);
     v("NotificationsAskedForPermisionAtStartUp", NotificationsAskedForPermisionAtStartUp);
@@ -249,5 +267,9 @@ class Profile : public Profile_Template {
     v("RotatoryCurrentHint", RotatoryCurrentHint);
     v("RotatoryResetTime", RotatoryResetTime);
     v("RotatoryHintsUsed", RotatoryHintsUsed);
+    v("_Streak_AppLostFocus", _Streak_AppLostFocus);
+    v("_Last_Streak", _Last_Streak);
+    v("_Current_Streak", _Current_Streak);
+    v("_Streak_Boost_ExpireTime", _Streak_Boost_ExpireTime);
   }
 };

@@ -151,7 +151,8 @@ RouletteAnimData Roulette::Spin(std::function<void(float, const Roulette_Loot&, 
   data.OnFinish = std::move(OnFinish);
   data.TimeToSpin = TimeToSpin.minValue + NextDraw() * (TimeToSpin.maxValue - TimeToSpin.minValue);
   LastAnimationData = data;
-  if (textBtn) textBtn->SetText(Localization::TranslateNoError("<TOUCH_TO_STOP>"));
+  // Only a free spin can be stopped by a tap.
+  if (textBtn && InfiniteSpin) textBtn->SetText(Localization::TranslateNoError("<TOUCH_TO_STOP>"));
   onInfiniteStops_ = std::move(OnInfiniteStops);
   if (InfiniteSpin) {
     Rotating = RotationState::Infinte;

@@ -14,7 +14,9 @@
 #include "TolvanPlugins/GameFlow/SettingsPanelController.h"
 #include "TolvanPlugins/GameFlow/Utils/DebugPanel.h"
 #include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
+#include "TolvanPlugins/Plinkett/Utils/SmallEffects.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "engine/anim/animator.h"
 #include "engine/input/input.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/canvas.h"
@@ -276,6 +278,10 @@ TEST_F(SettingsWorld, PickingTheLanguageInUseChangesNothing) {
   const size_t before = History();
   const auto session = flow->CurrentSession;
   panel->Button_ChangeLanguage(Slate(SystemLanguage::English));
+  EXPECT_FALSE(panel->LangChanged);
+  panel->Button_ChangeLanguage(Slate(SystemLanguage::Spanish));
+  panel->Button_ChangeLanguage(Slate(SystemLanguage::English));  // and back before closing
+  EXPECT_FALSE(panel->LangChanged);
   panel->ClosePopUp();
   Step(3);
   EXPECT_EQ(History(), before);
@@ -302,6 +308,27 @@ TEST_F(SettingsWorld, WaitsEndWithoutAnAnimatorEndOrAnAdClose) {
   LoadingScreenManager::SetWaitInterstitial(false);
 }
 
+TEST_F(SettingsWorld, AnAnimationThatNeverEndsHoldsThePanelOnlyForItsLimit) {
+  Open();
+  panel->ClosePopUp();
+  Step(2);
+  // An animator without animations: its end events never come, and the game clock stands still.
+  auto* root = panel->gameObject();
+  root->SetActive(true);
+  root->AddComponent<eng::Animator>();
+  panel->AnimPanel = root->AddComponent<Template_Animation_UIPanel>();
+  engine.SetTimeScale(0);
+  panel->InitializePopUp();
+  Step(30);
+  EXPECT_FALSE(panel->Active);
+  Step(static_cast<int>(SettingsPanelController::AnimationLimitSeconds * 60));
+  ASSERT_TRUE(panel->Active);
+  panel->ClosePopUp();
+  Step(static_cast<int>(SettingsPanelController::AnimationLimitSeconds * 60) + 2);
+  EXPECT_FALSE(root->activeSelf());
+  engine.SetTimeScale(1);
+}
+
 TEST_F(SettingsWorld, ThePrivacyCloseRunsNoInterstitialCheck) {
   int checks = 0;
   LevelNeighbours::AdCheck_SetScene = [&checks](const std::string&, CheckStepParameters) {
@@ -324,6 +351,30 @@ TEST_F(SettingsWorld, ThePrivacyCloseRunsNoInterstitialCheck) {
   EXPECT_EQ(banners, 0) << "no banner over the consent question";
   answered();
   EXPECT_EQ(banners, 1);
+}
+
+TEST_F(FlowWorld, OutsideALevelTheHeaderLightsFollowTheProfile) {
+  StartFlow();
+  auto* root = eng::ui::CreateUIObject("Header");
+  auto* header = root->AddComponent<InGameUIController>();
+  auto make = [root] {
+    auto* n = eng::ui::CreateUIObject("Button", root->transform())->AddComponent<UIButtonNotification>();
+    n->background.Reset(n->gameObject()->AddComponent<eng::Image>());
+    return n;
+  };
+  header->questNotifiation = make();
+  header->hiddenNotification = make();
+  flow->Profile()->QuestLightActive = true;
+  flow->Profile()->HiddenLightActive = true;
+  header->CheckQuestLight();  // no level controller: the level counts as not finished
+  EXPECT_EQ(header->questNotifiation->background->color(), header->notificationColor);
+  GEvent_Data_OnHiddenAdded shake;
+  shake.playAnimationOnly = true;
+  shake.FireEvent();
+  EXPECT_EQ(header->hiddenNotification->background->color(), eng::Color::white()) << "a shake only";
+  GEvent_Data_OnHiddenAdded added;
+  added.FireEvent();
+  EXPECT_EQ(header->hiddenNotification->background->color(), header->notificationColor);
 }
 
 // ---- the level's input blocker and the header's quest fade ----

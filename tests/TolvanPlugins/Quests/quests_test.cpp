@@ -11,6 +11,7 @@
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/Quests/QuestManager.h"
 #include "TolvanPlugins/Quests/QuestTable.h"
+#include "TolvanPlugins/Quests/UI/QuestUIManager.h"
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
 #include "TolvanPlugins/ScriptableBBDD/ScriptableBBDD.h"
 #include "engine/core/clock.h"
@@ -313,6 +314,40 @@ TEST_F(QuestWorld, AQuestWithoutConditionsAddedIsCompletedAtOnce) {
   EXPECT_TRUE(manager->AddQuest(empty, false));
   EXPECT_TRUE(fired);
   EXPECT_NE(Completed(7), nullptr);
+}
+
+// ---- the quest pop-up ----
+
+TEST_F(QuestWorld, ThePopUpListsTheGroupsAndCollectsOnlyOnceItIsShown) {
+  Start();
+  manager->ValidateAllConditions("HINT");
+  manager->ValidateAllConditions("HINT");
+  manager->ValidateAllConditions("SHARE");
+  manager->ValidateAllConditions("HIDDEN");
+  manager->CollectThisQuest(Completed(2));
+  auto* popup = QuestUIManager::Build(nullptr);
+  popup->gameObject()->SetActive(true);
+  popup->InitializePopUp();
+  using Rows = std::vector<std::string>;
+  EXPECT_EQ(popup->ShownRows(), (Rows{"ToCollect:1", "ToCollect:5", "Separador2", "Collected:2"}));
+
+  QuestSlate* first = nullptr;
+  for (auto& s : popup->Pool)
+    if (s && s->myQuest && s->myQuest->ID() == 1) first = s.get();
+  ASSERT_NE(first, nullptr);
+  first->Click();  // while the pop-up fades in
+  EXPECT_EQ(manager->paid, (std::vector<int>{40}));
+
+  for (int n = 0; n < 60; ++n) engine.Step(1.0 / 60);
+  ASSERT_TRUE(popup->Clickable());
+  first->Click();
+  EXPECT_EQ(manager->paid, (std::vector<int>{40, 25}));
+  EXPECT_EQ(popup->ShownRows(),
+            (Rows{"ToCollect:5", "Separador1", "Active:3", "Separador2", "Collected:1", "Collected:2"}));
+
+  popup->UseSeparators = false;
+  popup->Initialize();
+  EXPECT_EQ(popup->ShownRows(), (Rows{"ToCollect:5", "Active:3", "Collected:1", "Collected:2"}));
 }
 
 // ---- the quest part of the profile ----

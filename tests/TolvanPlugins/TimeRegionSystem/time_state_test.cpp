@@ -227,3 +227,52 @@ TEST(ShippedTimeSettings, LoadWithHttpsTimePage) {
 }
 
 }  // namespace
+
+// ---- the daily reset on the player's local clock, with trusted time ----
+
+#include "tests/TolvanPlugins/TimeRegionSystem/fake_time_service.h"
+
+namespace {
+
+struct ZoneCase {
+  const char* name;
+  int zoneHours;
+  const char* reset;
+  int resetHour;
+  friend void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TimedActivityZones : public ::testing::TestWithParam<ZoneCase> {
+ protected:
+  eng::Engine engine;
+  timetest::FakeTimeService time;
+};
+
+// Taken at 10:00 local on 10 Feb; available again on 11 Feb at the reset time of the local clock,
+// whatever the zone, and not a second before.
+TEST_P(TimedActivityZones, DayTurnsAtTheLocalResetTime) {
+  const ZoneCase& c = GetParam();
+  const TimeSpan zone(c.zoneHours, 0, 0);
+  time.Use(DateTime(2024, 2, 10, 10, 0, 0, DateTimeKind::Utc) - zone, zone);
+  time.Online();
+  TimeState stamp;
+  TimedActivity activity(c.reset, [&] { return stamp; }, [&](const TimeState& s) { stamp = s; }, true, false);
+  EXPECT_FALSE(activity.CheckActivityAvalability(true).first);
+  // To one second before the next local reset.
+  time.Advance(TimeSpan(24 - 10 + c.resetHour, 0, 0) - TimeSpan(0, 0, 1));
+  EXPECT_FALSE(activity.CheckActivityAvalability(true).first);
+  EXPECT_EQ(activity.TimeUntilNextActivity(), TimeSpan(0, 0, 1));
+  time.Advance(TimeSpan(0, 0, 1));
+  auto now = activity.CheckActivityAvalability(true);
+  EXPECT_TRUE(now.first);
+  EXPECT_FALSE(now.second) << "the next day is not a missed day";
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, TimedActivityZones,
+                         ::testing::Values(ZoneCase{"UtcPlus10_Midnight", 10, "00:00", 0},
+                                           ZoneCase{"UtcPlus10_SixAm", 10, "06:00", 6},
+                                           ZoneCase{"UtcMinus5_Midnight", -5, "00:00", 0},
+                                           ZoneCase{"UtcMinus5_SixAm", -5, "06:00", 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The quest pop-up over a level, with quests in each group: one ready to collect, the active ones
+// (with and without progress) and one collected.
+#include "TolvanPlugins/PopUps/PopUpObject.h"
+#include "TolvanPlugins/PopUps/PopUp_Template.h"
+#include "TolvanPlugins/Quests/QuestManager.h"
+#include "TolvanPlugins/Quests/UI/QuestUIManager.h"
+#include "app/autoplay.h"
+#include "app/gallery/gallery.h"
+#include "engine/core/engine.h"
+
+namespace app {
+namespace {
+
+constexpr int kLimit = 60 * 60;
+
+bool ShowQuests(GalleryContext& g) {
+  if (!g.StepUntil(
+          [] {
+            for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
+              if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
+            return ReadyForInput();
+          },
+          kLimit, "the level in play"))
+    return false;
+  auto* manager = QuestManager_Template::i();
+  if (!manager) return false;
+  manager->ValidateAllConditions("SHARE");
+  for (auto& q : QuestList(manager->CompletedQuest())) manager->CollectThisQuest(q);
+  manager->ValidateAllConditions("HINT");
+  manager->ValidateAllConditions("HINT");
+  manager->ValidateAllConditions("HIDDEN");
+  if (!PopUp::ShowAdvancedPopUp(PopUp::QUEST_ADV_POPUP)) return false;
+  g.StepSeconds(1.5);
+  auto* popup = QuestUIManager::i();
+  return popup && popup->Clickable();
+}
+
+}  // namespace
+
+void AddQuestsGalleryScreens() { AddGalleryScreen("quests", ShowQuests); }
+
+}  // namespace app

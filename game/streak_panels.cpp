@@ -1,0 +1,83 @@
+#include "game/streak_panels.h"
+
+#include <string>
+
+#include "TolvanPlugins/BasicTools/UI/GameLook.h"
+#include "TolvanPlugins/Streak/StreakPanels.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+
+namespace game {
+namespace {
+namespace P = GameLook::Palette;
+
+eng::RectTransform* Place(eng::GameObject* g, eng::Vec2 position, eng::Vec2 size) {
+  auto* rt = static_cast<eng::RectTransform*>(g->transform());
+  rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(position);
+  return rt;
+}
+
+eng::GameObject* Sprite(eng::Transform* parent, const std::string& name, const std::string& sprite, eng::Vec2 position,
+                        eng::Vec2 size, eng::Color color, bool sliced = false) {
+  auto* g = eng::ui::CreateUIObject(name, parent);
+  Place(g, position, size);
+  auto* image = g->AddComponent<eng::Image>();
+  image->SetSprite(sprite);
+  image->SetColor(color);
+  image->SetRaycastTarget(false);
+  if (sliced) image->SetType(eng::Image::Type::Sliced);
+  return g;
+}
+
+// One slate: a rounded tile in three looks (first, middle, last with a flame), with its bee amount.
+StreakSlate* MakeSlate(eng::Transform* parent, float height) {
+  auto* g = eng::ui::CreateUIObject("Slate", parent);
+  Place(g, {0, 0}, {150, height});
+  auto* s = g->AddComponent<StreakSlate>();
+  const eng::Vec2 tile{132, 132};
+  s->FirstBG = Sprite(g->transform(), "FirstBG", "rounded", {0, 20}, tile, P::BlueLight, true);
+  s->NormalBG = Sprite(g->transform(), "NormalBG", "rounded", {0, 20}, tile, P::PaperShade, true);
+  s->LastBG = Sprite(g->transform(), "LastBG", "rounded", {0, 20}, tile, P::OrangeLight, true);
+  s->FirstText = GameLook::MakeLabel(g->transform(), "FirstText", "1", {0, 20}, {120, 100}, 60, P::Paper);
+  s->NormalText = GameLook::MakeLabel(g->transform(), "NormalText", "2", {0, 20}, {120, 100}, 60, P::InkSoft);
+  s->LastText = Sprite(g->transform(), "LastText", "flame", {0, 20}, {80, 80}, P::Paper);
+  auto* bee = eng::ui::CreateUIObject("Bee", g->transform());
+  Place(bee, {0, -78}, {130, 56});
+  Sprite(bee->transform(), "Pill", "pill", {0, 0}, {130, 56}, P::Gold, true);
+  Sprite(bee->transform(), "Icon", "bee", {-32, 0}, {44, 44}, P::Ink);
+  s->amountOfBeesText = GameLook::MakeLabel(bee->transform(), "Amount", "0", {22, 0}, {60, 50}, 38, P::Ink);
+  s->BeeObject = bee;
+  return s;
+}
+}  // namespace
+
+eng::GameObject* BuildStreakMarkerPanel(eng::Transform* parent, eng::Vec2 position, eng::Vec2 size) {
+  auto* root = eng::ui::CreateUIObject("StreakMarkerPanel", parent);
+  Place(root, position, size);
+  GameLook::MakeLabel(root->transform(), "Title", Localization::TranslateNoError("<WINSTREAK>"), {0, size.y / 2 - 60}, {size.x, 70}, 54, P::Ink);
+  auto* row = eng::ui::CreateUIObject("SlateRow", root->transform());
+  auto* rowRt = Place(row, {0, -30}, {size.x, 200});
+  auto* panel = root->AddComponent<StreakMarkerPanel>();
+  panel->SlateRow = rowRt;
+  panel->SlateGrid_OriginalCellSize = {150, 200};
+  panel->SlateGrid_OriginalSpacing = 14;
+  panel->SlateGrid_OriginalColumnRestrain = 4;
+  panel->MakeSlate = [](eng::Transform* p) { return MakeSlate(p, 200); };
+  // The marker: a gold ring over the slate of the step in force, drawn above the slates.
+  auto* marker = eng::ui::CreateUIObject("Marker", row->transform());
+  panel->MovingThingRT = Place(marker, {0, 0}, {150, 200});
+  panel->ThingNormalGO = Sprite(marker->transform(), "Normal", "ring", {0, 20}, {160, 160}, P::Gold);
+  panel->ThingLastGO = Sprite(marker->transform(), "Last", "ring", {0, 20}, {170, 170}, P::Orange);
+  auto* badge = Sprite(marker->transform(), "Badge", "circle", {54, 86}, {64, 64}, P::Green);
+  panel->ThingText = GameLook::MakeLabel(badge->transform(), "Number", "1", {0, 0}, {60, 56}, 36, P::Paper);
+  panel->ThingMoveTime = 0.35f;
+  panel->ThingMoveCurve = eng::AnimationCurve({{0, 0}, {0.7f, 1.08f}, {1, 1}});
+  panel->ThingMoveCurve_Scale = eng::AnimationCurve({{0, 1}, {0.4f, 1.25f}, {1, 1}});
+  return root;
+}
+
+}  // namespace game

@@ -1,0 +1,13 @@
+#pragma once
+// The streak's marker panel as it stands in the win pop-up: a row of step slates with the marker.
+#include "engine/core/math.h"
+
+namespace eng {
+class GameObject;
+class Transform;
+}  // namespace eng
+
+namespace game {
+// Built inactive-ready under `parent`, centred at `position` in a box of `size`.
+eng::GameObject* BuildStreakMarkerPanel(eng::Transform* parent, eng::Vec2 position, eng::Vec2 size);
+}  // namespace game
