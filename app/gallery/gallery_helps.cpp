@@ -1,5 +1,6 @@
 // Screens of the helps: a level after a hint and a rocket with coin letters left by a bee, the
 // bullseye's pick with the pickable slots lit, bees mid-flight, and the hidden-words list.
+#include "TolvanPlugins/BasicTools/Tutorial/Tutorial.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/Models/LevelSession.h"
@@ -18,14 +19,18 @@ namespace {
 
 constexpr int kLimit = 60 * 60;
 
+// The level in play, as a player who has seen the first level's guide sees it.
 bool WaitForPlay(GalleryContext& g) {
-  return g.StepUntil(
+  const bool ready = g.StepUntil(
       [] {
         for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
           if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
-        return ReadyForInput();
+        for (auto* t : Tutorial::ActiveTutorials()) t->CancelTutorial(false);
+        return ReadyForInput() && !Tutorial::IsAnyTutorialActive();
       },
       kLimit, "the level in play");
+  g.StepSeconds(0.5);
+  return ready;
 }
 
 UIHint* HintButton(const std::string& type) {
