@@ -5,6 +5,7 @@
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
+#include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "TolvanPlugins/Quests/QuestManager.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
@@ -168,9 +169,19 @@ void QuestUIManager::ClosePopUp() {
 eng::Routine QuestUIManager::FadeOut() {
   eng::CanvasGroup* group = _fadePopUp.get();
   co_await eng::Tween(1, 0, _timeToFade, [group](float a) { group->SetAlpha(a); }, eng::Ease::InQuad, true);
-  closing_ = false;
-  gameObject()->SetActive(false);
-  if (LevelNeighbours::Banner_Show) LevelNeighbours::Banner_Show(false);
+  // The screen behind was faded out when the pop-up opened: it comes back before the pop-up goes.
+  eng::Ref<QuestUIManager> self(this);
+  auto finish = [self] {
+    if (!self) return;
+    self->closing_ = false;
+    self->gameObject()->SetActive(false);
+    if (LevelNeighbours::Banner_Show) LevelNeighbours::Banner_Show(false);
+  };
+  if (auto* fade = FadeCanvas::i()) {
+    fade->FadeTo(0, 1, _timeToFade, finish);
+  } else {
+    finish();
+  }
 }
 
 QuestSlateState QuestUIManager::CalculaQuestSlateState(const Quest& q) {
