@@ -19,7 +19,6 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/input/input.h"
-#include "game/level_tutorials.h"
 
 namespace {
 
@@ -83,12 +82,6 @@ TEST_F(MenusGame, FromALevelToTheMenuAndBackIntoTheNextLevel) {
   Start();
   ASSERT_TRUE(StepUntil([] { return Profile::instance() != nullptr; }));
   Profile::instance()->CompleteTutorial("SwipeTutorial");  // a player past the first level's guide
-  ASSERT_TRUE(StepUntil(app::ReadyForInput));
-  // A player past the tutorials (the first level's guide covers the header).
-  auto* flow = GameFlow_Template::i();
-  for (const auto& t : game::TutorialSettings::Get().Tutorials) flow->Profile()->CompleteTutorial(t.Alias);
-  flow->GoToGame(flow->CurrentSession->Parameters().ID);
-  engine.Step(1.0 / 60);
   ASSERT_TRUE(StepUntil([] { return GameController::Initialized && app::ReadyForInput(); }));
   auto* header = InGameUIController_Template::i();
   ASSERT_TRUE(header);
