@@ -1,6 +1,6 @@
 #include "TolvanPlugins/Plinkett/Rewards/EconomyScreens.h"
 
-#include "TolvanPlugins/Ads/Modules/Rewardeds/AdManagerRewardedVideo.h"
+#include "TolvanPlugins/Ads/Modules/Rewardeds/AdsRewardedVideo.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
 #include "TolvanPlugins/GameFlow/GameFlow.h"
 #include "TolvanPlugins/Plinkett/Hints/HintNeighbours.h"
@@ -51,5 +51,5 @@ void EconomyScreens::Install() {
   if (!Template::UI::Utils::Roulette::Roulette::PlaySound) Template::UI::Utils::Roulette::Roulette::PlaySound = sound;
   if (!PopUpNewLevel::PlaySound) PopUpNewLevel::PlaySound = sound;
   Template::UI::Utils::Roulette::RouletteLootManager::ListenToRemoteUpdates();
-  RewardedVideoOffer::Install(std::make_shared<AdManagerRewardedVideo>());
+  RewardedVideoOffer::Install(std::make_shared<AdsRewardedVideo>());
 }
