@@ -51,6 +51,7 @@ class AdsInGame : public ::testing::Test {
   bool ReachLevel() {
     if (!StepUntil([] { return Profile::instance() != nullptr; })) return false;
     Profile::instance()->Level1Choice = SmallPopupResponseEnum::Yes;
+    Profile::instance()->CompleteTutorial("SwipeTutorial");  // a player past the guided first words
     return StepUntil([this] { return InLevel() && GameController::Initialized; });
   }
   bool InLevel() {

@@ -3,6 +3,8 @@
 // back into the next level.
 #include <gtest/gtest.h>
 
+#include "TolvanPlugins/GameFlow/Models/Profile.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -79,6 +81,8 @@ class MenusGame : public ::testing::Test {
 
 TEST_F(MenusGame, FromALevelToTheMenuAndBackIntoTheNextLevel) {
   Start();
+  ASSERT_TRUE(StepUntil([] { return Profile::instance() != nullptr; }));
+  Profile::instance()->CompleteTutorial("SwipeTutorial");  // a player past the guided first words
   ASSERT_TRUE(StepUntil(app::ReadyForInput));
   auto* header = InGameUIController_Template::i();
   ASSERT_TRUE(header);
