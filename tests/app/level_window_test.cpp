@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TolvanPlugins/BasicTools/Tutorial/Tutorial.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/Plinkett/UI/LetterControlManager.h"
 #include "TolvanPlugins/Plinkett/UI/SingleLetter.h"
@@ -152,6 +153,16 @@ TEST_F(LevelWindowTest, ANewPlayerPlaysLevelOneWithTheMouseAndGoesOnToLevelTwo) 
   bool next = false;
   for (int i = 0; i < 60 * 30 && !next; ++i) {
     Frame();
+    // Level 2 shows the hint's tutorial first; a click anywhere closes it once it stands still.
+    for (auto* tutorial : Tutorial::ActiveTutorials()) {
+      if (!tutorial->Entered() || tutorial->isAnimating()) continue;
+      const SDL_Point middle = WindowPoint({eng::Screen::width() * 0.5f, eng::Screen::height() * 0.5f, 0});
+      PushMotion(middle);
+      PushButton(true, middle);
+      Frame();
+      PushButton(false, middle);
+      break;
+    }
     auto* flow = GameFlow_Template::i();
     // Level 2 may open with its own guide over the wheel; the level being in play is what counts.
     next = flow->CurrentSession && flow->CurrentSession->Parameters().ID == 2 && app::LevelInPlay();
