@@ -23,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
 
 namespace game {
 namespace {
@@ -33,20 +34,9 @@ const eng::Color kBadge{0.07f, 0.09f, 0.2f, 0.82f};
 const eng::Color kSaleRed{0.88f, 0.16f, 0.28f, 1};
 constexpr int kHiddenListSortingOrder = 250;
 
-eng::RectTransform* Rt(eng::GameObject* g) { return static_cast<eng::RectTransform*>(g->transform()); }
-
-eng::GameObject* Box(const std::string& name, eng::Transform* parent, eng::Vec2 position, eng::Vec2 size,
-                     eng::Vec2 anchor = {0.5f, 0.5f}) {
-  auto* g = eng::ui::CreateUIObject(name, parent);
-  Rt(g)->SetAnchors(anchor, anchor);
-  Rt(g)->SetSizeDelta(size);
-  Rt(g)->SetAnchoredPosition(position);
-  return g;
-}
-
 eng::Image* Picture(eng::Transform* parent, const std::string& name, const std::string& sprite, eng::Vec2 position,
                     eng::Vec2 size, eng::Color color) {
-  auto* image = Box(name, parent, position, size)->AddComponent<eng::Image>();
+  auto* image = eng::ui::PlacedRect(name, parent, position, size)->AddComponent<eng::Image>();
   image->SetSprite(sprite);
   image->SetColor(color);
   image->SetRaycastTarget(false);
@@ -73,11 +63,11 @@ eng::Text* Label(eng::Transform* parent, const std::string& name, const std::str
 template <class Behaviour>
 UIHint* HintButton(eng::Transform* parent, const std::string& type, const std::string& icon, eng::Vec2 position,
                    GameLook::ButtonStyle style) {
-  auto* holder = Box(type + "Hint", parent, position, {160, 160});
+  auto* holder = eng::ui::PlacedRect(type + "Hint", parent, position, {160, 160});
   auto* hint = holder->AddComponent<UIHint>();
   hint->Type = type;
   hint->myBehaviour = holder->AddComponent<Behaviour>();
-  auto* panel = Box("Panel", holder->transform(), {0, 0}, {160, 160});
+  auto* panel = eng::ui::PlacedRect("Panel", holder->transform(), {0, 0}, {160, 160});
   hint->HintPanelObject = panel;
   hint->SaleBackGO = Picture(panel->transform(), "SaleRing", "ring", {0, 8}, {172, 172}, GameLook::Palette::Gold)->gameObject();
   auto* button = GameLook::MakeButton(panel->transform(), "Button", "", {0, 8}, {138, 138}, style);
@@ -101,7 +91,7 @@ UIHint* HintButton(eng::Transform* parent, const std::string& type, const std::s
 }
 
 NewHiddenInGameButtonController* HiddenButton(eng::Transform* parent, eng::Vec2 position) {
-  auto* holder = Box("HiddenWords", parent, position, {160, 160});
+  auto* holder = eng::ui::PlacedRect("HiddenWords", parent, position, {160, 160});
   auto* hidden = holder->AddComponent<NewHiddenInGameButtonController>();
   auto* button = GameLook::MakeButton(holder->transform(), "Button", "", {0, 8}, {138, 138}, GameLook::ButtonStyle::Blue);
   button->OnClick_zero.AddListener([hidden] { hidden->OpenHidden(); });
@@ -116,7 +106,7 @@ NewHiddenInGameButtonController* HiddenButton(eng::Transform* parent, eng::Vec2 
 }
 
 MoneyParticle* Particle(eng::Transform* parent, const std::string& name, const std::string& sprite, eng::Vec2 size) {
-  auto* g = Box(name, parent, {0, 0}, size);
+  auto* g = eng::ui::PlacedRect(name, parent, {0, 0}, size);
   auto* image = g->AddComponent<eng::Image>();
   image->SetSprite(sprite);
   image->SetRaycastTarget(false);
@@ -131,14 +121,14 @@ MoneyParticle* Particle(eng::Transform* parent, const std::string& name, const s
 LevelHelpsParts BuildLevelHelps(eng::Transform* content, eng::Transform* overlay) {
   LevelHelpsParts parts;
   auto* strip = eng::ui::CreateUIObject("Helps", content);
-  Rt(strip)->SetAnchors({0, 0}, {1, 0});
-  Rt(strip)->SetPivot({0.5f, 0});
-  Rt(strip)->SetSizeDelta({0, kHelpsStripHeight});
-  Rt(strip)->SetAnchoredPosition({0, 14});
-  auto* left = Box("Left", strip->transform(), {110, 90}, {200, 170}, {0, 0});
+  eng::ui::RectOf(strip)->SetAnchors({0, 0}, {1, 0});
+  eng::ui::RectOf(strip)->SetPivot({0.5f, 0});
+  eng::ui::RectOf(strip)->SetSizeDelta({0, kHelpsStripHeight});
+  eng::ui::RectOf(strip)->SetAnchoredPosition({0, 14});
+  auto* left = eng::ui::PlacedRect("Left", strip->transform(), {110, 90}, {200, 170}, {0, 0});
   parts.hidden = HiddenButton(left->transform(), {0, 0});
-  parts.hiddenTarget = Rt(parts.hidden->gameObject());
-  auto* right = Box("Right", strip->transform(), {-360, 90}, {700, 170}, {1, 0});
+  parts.hiddenTarget = eng::ui::RectOf(parts.hidden->gameObject());
+  auto* right = eng::ui::PlacedRect("Right", strip->transform(), {-360, 90}, {700, 170}, {1, 0});
   parts.bees = HintButton<HintBehaviour_Bees>(right->transform(), "Bees", "bee", {-255, 0}, GameLook::ButtonStyle::Orange);
   static_cast<HintBehaviour_Bees*>(parts.bees->myBehaviour)->HintAmount_text = parts.bees->_hintCostText;
   parts.bullseye = HintButton<HintBehaviour_BullseyeHint>(right->transform(), "Bullseye", "bullseye", {-85, 0},
@@ -152,12 +142,12 @@ LevelHelpsParts BuildLevelHelps(eng::Transform* content, eng::Transform* overlay
 
   // The bees' layer: spots where free bees wander, the launch point, and the pools' templates.
   auto* layer = eng::ui::CreateUIObject("Bees", overlay);
-  Rt(layer)->SetAnchors({0, 0}, {1, 1});
-  Rt(layer)->SetSizeDelta({0, 0});
+  eng::ui::RectOf(layer)->SetAnchors({0, 0}, {1, 1});
+  eng::ui::RectOf(layer)->SetSizeDelta({0, 0});
   auto* bees = layer->AddComponent<BeeParticles::BeesParticleManager>();
   parts.beesShow = bees;
-  bees->FakeMoveFrom = Rt(Box("LaunchFrom", layer->transform(), {-60, 420}, {10, 10}, {0, 0}));
-  auto spot = [layer](float x, float y) { return Box("Spot", layer->transform(), {x, y}, {10, 10}, {0.5f, 0.5f})->transform(); };
+  bees->FakeMoveFrom = eng::ui::RectOf(eng::ui::PlacedRect("LaunchFrom", layer->transform(), {-60, 420}, {10, 10}, {0, 0}));
+  auto spot = [layer](float x, float y) { return eng::ui::PlacedRect("Spot", layer->transform(), {x, y}, {10, 10}, {0.5f, 0.5f})->transform(); };
   bees->PosQ1 = {spot(0, 120)};
   bees->PosQ2 = {spot(-160, 120), spot(160, 120)};
   bees->PosQ3 = {spot(-240, 100), spot(0, 160), spot(240, 100)};
@@ -166,7 +156,7 @@ LevelHelpsParts BuildLevelHelps(eng::Transform* content, eng::Transform* overlay
   eng::Transform* pool = layer->transform();
   bees->BeeRTSpawnIn = bees->FakeBeeRTSpawnIn = bees->BeeCoinRTSpawnIn = pool;
   bees->OriginalBee = [](eng::Transform* parent) {
-    auto* g = Box("Bee", parent, {0, 0}, {110, 110});
+    auto* g = eng::ui::PlacedRect("Bee", parent, {0, 0}, {110, 110});
     auto* image = g->AddComponent<eng::Image>();
     image->SetSprite("bee");
     image->SetRaycastTarget(false);
@@ -197,18 +187,18 @@ eng::GameObject* BuildHiddenWordsPopUp() {
   popup->AndroidBackClosable = true;
 
   auto* shade = eng::ui::CreateUIObject("Shade", root->transform());
-  Rt(shade)->SetAnchors({0, 0}, {1, 1});
-  Rt(shade)->SetSizeDelta({0, 0});
+  eng::ui::RectOf(shade)->SetAnchors({0, 0}, {1, 1});
+  eng::ui::RectOf(shade)->SetSizeDelta({0, 0});
   auto* shadeImage = shade->AddComponent<eng::Image>();
   shadeImage->SetColor({0.05f, 0.04f, 0.12f, 0.55f});
   auto* shadeButton = shade->AddComponent<TButton>();
   shadeButton->OnClick_zero.AddListener([popup] { popup->ClosePopUp(); });
 
-  popup->HiddenMoveRT = Rt(Picture(root->transform(), "From", "circle_soft", {0, 0}, {160, 160},
+  popup->HiddenMoveRT = eng::ui::RectOf(Picture(root->transform(), "From", "circle_soft", {0, 0}, {160, 160},
                                    eng::Color{1, 0.9f, 0.5f, 0.5f})->gameObject());
   auto* card = GameLook::MakePanel(root->transform(), "Card", {0, 120}, {900, 350});
-  popup->MainPanel = Rt(card);
-  auto* title = Box("Title", card->transform(), {0, -70}, {700, 90}, {0.5f, 1});
+  popup->MainPanel = eng::ui::RectOf(card);
+  auto* title = eng::ui::PlacedRect("Title", card->transform(), {0, -70}, {700, 90}, {0.5f, 1});
   auto* titleText = title->AddComponent<LocalizationText>();
   titleText->SetFontSize(60);
   titleText->SetColor(Ink);
@@ -217,15 +207,15 @@ eng::GameObject* BuildHiddenWordsPopUp() {
   titleText->SetRaycastTarget(false);
   titleText->Key = "<HIDDEN_WORDS>";
   auto* close = GameLook::MakeButton(card->transform(), "Close", "", {-60, -60}, {84, 84}, GameLook::ButtonStyle::Grey);
-  Rt(close->gameObject())->SetAnchors({1, 1}, {1, 1});
+  eng::ui::RectOf(close->gameObject())->SetAnchors({1, 1}, {1, 1});
   Picture(close->transform(), "X", "cross", {0, 0}, {40, 40}, eng::Color::white());
   close->OnClick_zero.AddListener([popup] { popup->ClosePopUp(); });
 
   auto* grid = eng::ui::CreateUIObject("Words", card->transform());
-  Rt(grid)->SetAnchors({0, 1}, {1, 1});
-  Rt(grid)->SetPivot({0.5f, 1});
-  Rt(grid)->SetSizeDelta({-60, 600});
-  Rt(grid)->SetAnchoredPosition({0, -140});
+  eng::ui::RectOf(grid)->SetAnchors({0, 1}, {1, 1});
+  eng::ui::RectOf(grid)->SetPivot({0.5f, 1});
+  eng::ui::RectOf(grid)->SetSizeDelta({-60, 600});
+  eng::ui::RectOf(grid)->SetAnchoredPosition({0, -140});
   auto* layout = grid->AddComponent<eng::GridLayoutGroup>();
   layout->SetCellSize({262, 70});
   layout->SetSpacing({14, 15});
@@ -242,8 +232,8 @@ eng::GameObject* BuildHiddenWordsPopUp() {
     pill->SetRaycastTarget(false);
     auto* slate = row->AddComponent<HiddenWordSlate>();
     slate->myText = Label(row->transform(), "Text", "", {0, 0}, {250, 64}, 40, Ink);
-    Rt(slate->myText->gameObject())->SetAnchors({0, 0}, {1, 1});
-    Rt(slate->myText->gameObject())->SetSizeDelta({-16, 0});
+    eng::ui::RectOf(slate->myText->gameObject())->SetAnchors({0, 0}, {1, 1});
+    eng::ui::RectOf(slate->myText->gameObject())->SetSizeDelta({-16, 0});
     slate->myText->SetResizeTextForBestFit(true);
     slate->myText->SetResizeTextMinSize(20);
     slate->myText->SetResizeTextMaxSize(40);

@@ -33,6 +33,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
 
 namespace game {
 namespace {
@@ -46,27 +47,9 @@ constexpr int kWinSortingOrder = 300;
 constexpr int kDevSortingOrder = 900;
 const eng::Color kShade{0.05f, 0.04f, 0.12f, 0.62f};
 
-eng::RectTransform* Rt(eng::GameObject* g) { return static_cast<eng::RectTransform*>(g->transform()); }
-
-eng::GameObject* Stretch(const std::string& name, eng::Transform* parent) {
-  auto* g = eng::ui::CreateUIObject(name, parent);
-  Rt(g)->SetAnchors({0, 0}, {1, 1});
-  Rt(g)->SetSizeDelta({0, 0});
-  return g;
-}
-
-eng::GameObject* Box(const std::string& name, eng::Transform* parent, eng::Vec2 position, eng::Vec2 size,
-                     eng::Vec2 anchor = {0.5f, 0.5f}) {
-  auto* g = eng::ui::CreateUIObject(name, parent);
-  Rt(g)->SetAnchors(anchor, anchor);
-  Rt(g)->SetSizeDelta(size);
-  Rt(g)->SetAnchoredPosition(position);
-  return g;
-}
-
 eng::Image* Picture(eng::Transform* parent, const std::string& name, const std::string& sprite, eng::Vec2 position,
                     eng::Vec2 size, eng::Color color) {
-  auto* image = Box(name, parent, position, size)->AddComponent<eng::Image>();
+  auto* image = eng::ui::PlacedRect(name, parent, position, size)->AddComponent<eng::Image>();
   image->SetSprite(sprite);
   image->SetColor(color);
   image->SetRaycastTarget(false);
@@ -85,7 +68,7 @@ eng::GameObject* ScreenCanvas(const std::string& name, int order, eng::Transform
 }
 
 eng::Image* Shade(eng::Transform* parent) {
-  auto* image = Stretch("Shade", parent)->AddComponent<eng::Image>();
+  auto* image = eng::ui::StretchedRect("Shade", parent)->AddComponent<eng::Image>();
   image->SetColor(kShade);
   image->SetRaycastTarget(true);  // nothing behind is pressed while the panel is up
   return image;
@@ -93,7 +76,7 @@ eng::Image* Shade(eng::Transform* parent) {
 
 LocalizationText* KeyLabel(eng::Transform* parent, const std::string& name, const std::string& key, eng::Vec2 position,
                            eng::Vec2 size, int fontSize, eng::Color color) {
-  auto* g = Box(name, parent, position, size);
+  auto* g = eng::ui::PlacedRect(name, parent, position, size);
   auto* t = g->AddComponent<LocalizationText>();
   t->SetFontSize(fontSize);
   t->SetColor(color);
@@ -173,13 +156,13 @@ std::shared_ptr<const eng::AnimatorController> WinController() {
 PausePanel* BuildPausePanel() {
   auto* root = ScreenCanvas("PauseCanvas", kPauseSortingOrder);
   auto* panel = root->AddComponent<PausePanel>();
-  auto* main = Stretch("MainPausePanel", root->transform());
+  auto* main = eng::ui::StretchedRect("MainPausePanel", root->transform());
   Shade(main->transform());
   auto* card = GameLook::MakePanel(main->transform(), "Card", {0, 40}, {760, 640});
   Picture(card->transform(), "Icon", "pause", {0, 225}, {130, 130}, GameLook::Palette::Blue);
   KeyLabel(card->transform(), "Title", "<PAUSE>", {0, 100}, {640, 110}, 86, Ink);
   panel->levelText = GameLook::MakeLabel(card->transform(), "Level", "", {0, 10}, {640, 80}, 56, InkSoft);
-  auto* words = Box("Words", card->transform(), {0, -90}, {420, 100});
+  auto* words = eng::ui::PlacedRect("Words", card->transform(), {0, -90}, {420, 100});
   Picture(words->transform(), "Pill", "pill", {0, 0}, {420, 100}, GameLook::Palette::PaperShade)
       ->SetType(eng::Image::Type::Sliced);
   Picture(words->transform(), "Check", "check", {-130, 0}, {64, 64}, GameLook::Palette::Green);
@@ -199,7 +182,7 @@ void BuildCheatPanel(eng::Transform* parent) {
   auto* cheats = root->AddComponent<CheatManager>();
   auto* canvas = ScreenCanvas("CheatCanvas", kDevSortingOrder, root->transform());
   cheats->cheatCanvasGO = canvas;
-  auto* content = Stretch("Content", canvas->transform());
+  auto* content = eng::ui::StretchedRect("Content", canvas->transform());
   Shade(content->transform());
   cheats->bg = content;
   auto* card = GameLook::MakePanel(content->transform(), "Card", {0, 0}, {760, 1120});
@@ -230,7 +213,7 @@ void BuildCheatPanel(eng::Transform* parent) {
   // The control that shows it: a small button in the corner.
   auto* opener = ScreenCanvas("CheatOpener", kDevSortingOrder - 1, root->transform());
   auto* dev = GameLook::MakeButton(opener->transform(), "Dev", "DEV", {-90, -260}, {150, 90}, GameLook::ButtonStyle::Grey);
-  Rt(dev->gameObject())->SetAnchors({1, 1}, {1, 1});
+  eng::ui::RectOf(dev->gameObject())->SetAnchors({1, 1}, {1, 1});
   dev->OnClick.AddListener([cheats, canvas] {
     canvas->SetActive(true);
     cheats->ActiveCheat(true);
@@ -242,11 +225,11 @@ void BuildCheatPanel(eng::Transform* parent) {
 void BuildCaptureFinger(eng::Transform* parent) {
   auto* canvas = ScreenCanvas("FingerCanvas", kDevSortingOrder, parent);
   auto* finger = canvas->AddComponent<Dedo_VideoPlayer>();
-  auto* anchor = Box("Anchor", canvas->transform(), {0, -1100}, {10, 10});
-  finger->Anchor = Rt(anchor);
+  auto* anchor = eng::ui::PlacedRect("Anchor", canvas->transform(), {0, -1100}, {10, 10});
+  finger->Anchor = eng::ui::RectOf(anchor);
   auto* dedo = Picture(canvas->transform(), "Dedo", "circle_soft", {0, -1100}, {120, 120},
                        eng::Color{1, 1, 1, 0.85f});
-  finger->Dedo = Rt(dedo->gameObject());
+  finger->Dedo = eng::ui::RectOf(dedo->gameObject());
 }
 
 }  // namespace
@@ -255,7 +238,7 @@ void BuildLevelScene(eng::Scene&) {
   auto* root = ScreenCanvas("GameCanvas", kGameSortingOrder);
 
   // The background of the player's theme.
-  auto* bgObject = Stretch("Background", root->transform());
+  auto* bgObject = eng::ui::StretchedRect("Background", root->transform());
   auto* bgImage = bgObject->AddComponent<eng::Image>();
   bgImage->SetSprite("bg_meadow");
   bgImage->SetRaycastTarget(false);
@@ -263,7 +246,7 @@ void BuildLevelScene(eng::Scene&) {
   background->background = bgImage;
 
   // The level content, under the fade.
-  auto* content = Stretch("Content", root->transform());
+  auto* content = eng::ui::StretchedRect("Content", root->transform());
   auto* fade = content->AddComponent<FadeCanvas>();
   fade->myCG = content->AddComponent<eng::CanvasGroup>();
   auto header = BuildLevelHeader(content->transform(), fade);
@@ -276,7 +259,7 @@ void BuildLevelScene(eng::Scene&) {
   ConnectLevelHelps(helps, header.coins);
 
   // The blocker over everything until play starts.
-  auto* blocker = Stretch("PlayerBlocker", root->transform());
+  auto* blocker = eng::ui::StretchedRect("PlayerBlocker", root->transform());
   auto* blockerImage = blocker->AddComponent<eng::Image>();
   blockerImage->SetColor(eng::Color{0, 0, 0, 0});
   blockerImage->SetRaycastTarget(true);
@@ -313,7 +296,7 @@ eng::GameObject* BuildPopUpWin() {
 
   // Celebration: a glow, and confetti while the pop-up is up.
   Picture(root->transform(), "Glow", "circle_soft", {0, 160}, {1100, 1100}, eng::Color{1, 0.84f, 0.35f, 0.45f});
-  auto* particles = Stretch("Confetti", root->transform());
+  auto* particles = eng::ui::StretchedRect("Confetti", root->transform());
   auto* confetti = particles->AddComponent<Confetti>();
   const eng::Color colors[] = {GameLook::Palette::Gold, GameLook::Palette::GreenLight, GameLook::Palette::BlueLight,
                                GameLook::Palette::OrangeLight, eng::Color{0.93f, 0.36f, 0.6f, 1}};
@@ -322,7 +305,7 @@ eng::GameObject* BuildPopUpWin() {
     const float y = 900.0f - static_cast<float>((k * 373) % 1800);
     auto* piece = Picture(particles->transform(), "Piece", k % 3 == 0 ? "star" : "rounded_small", {x, y},
                           k % 3 == 0 ? eng::Vec2{54, 54} : eng::Vec2{26, 40}, colors[k % 5]);
-    confetti->pieces.push_back({Rt(piece->gameObject()), {x, y}, 160.0f + 37.0f * static_cast<float>(k % 4),
+    confetti->pieces.push_back({eng::ui::RectOf(piece->gameObject()), {x, y}, 160.0f + 37.0f * static_cast<float>(k % 4),
                                 90.0f + 40.0f * static_cast<float>(k % 5) * (k % 2 ? 1.0f : -1.0f),
                                 static_cast<float>(k)});
   }
@@ -332,14 +315,14 @@ eng::GameObject* BuildPopUpWin() {
   auto* card = GameLook::MakePanel(root->transform(), "Card", {0, 40}, {860, 820});
   auto* trophy = Picture(card->transform(), "Trophy", "trophy", {0, 400}, {300, 300}, GameLook::Palette::Gold);
   win->ParticlesOrigin = trophy->transform();
-  auto* text = Box("WinText", card->transform(), {0, 90}, {780, 260});
+  auto* text = eng::ui::PlacedRect("WinText", card->transform(), {0, 90}, {780, 260});
   KeyLabel(text->transform(), "Title", "<LEVEL_COMPLETE>", {0, 60}, {760, 120}, 88, Ink);
   auto* level = GameLook::MakeLabel(text->transform(), "Level", "", {0, -50}, {600, 80}, 56, InkSoft);
   win->winTextGO = text;
   auto* streak = BuildStreakMarkerPanel(card->transform(), {0, 120}, {800, 300});
   streak->SetActive(false);
   win->streakMarkerPanel = streak;
-  auto* stars = Box("Stars", card->transform(), {0, -120}, {600, 180});
+  auto* stars = eng::ui::PlacedRect("Stars", card->transform(), {0, -120}, {600, 180});
   Picture(stars->transform(), "Star1", "star", {-170, -10}, {140, 140}, GameLook::Palette::Gold);
   Picture(stars->transform(), "Star2", "star", {0, 20}, {180, 180}, GameLook::Palette::Gold);
   Picture(stars->transform(), "Star3", "star", {170, -10}, {140, 140}, GameLook::Palette::Gold);

@@ -15,6 +15,7 @@
 #include "engine/ui/line_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
 
 namespace game {
 namespace {
@@ -22,24 +23,6 @@ namespace {
 constexpr int kTutorialSortingOrder = 200;  // over the level, under the win pop-up and the pause panel
 const eng::Color kDim{0.05f, 0.04f, 0.12f, 0.66f};
 constexpr float kFar = 4000;  // the dim panels reach past any window
-
-eng::RectTransform* Rt(eng::GameObject* g) { return static_cast<eng::RectTransform*>(g->transform()); }
-
-eng::GameObject* Stretch(const std::string& name, eng::Transform* parent) {
-  auto* g = eng::ui::CreateUIObject(name, parent);
-  Rt(g)->SetAnchors({0, 0}, {1, 1});
-  Rt(g)->SetSizeDelta({0, 0});
-  return g;
-}
-
-eng::GameObject* Box(const std::string& name, eng::Transform* parent, eng::Vec2 position, eng::Vec2 size,
-                     eng::Vec2 anchor = {0.5f, 0.5f}) {
-  auto* g = eng::ui::CreateUIObject(name, parent);
-  Rt(g)->SetAnchors(anchor, anchor);
-  Rt(g)->SetSizeDelta(size);
-  Rt(g)->SetAnchoredPosition(position);
-  return g;
-}
 
 eng::Image* DimImage(eng::GameObject* g) {
   auto* image = g->AddComponent<eng::Image>();
@@ -51,9 +34,9 @@ eng::Image* DimImage(eng::GameObject* g) {
 // A white card with a bold localized text: the tutorial's explanation.
 eng::GameObject* LabelCard(eng::Transform* parent, const std::string& name, const std::string& key, eng::Vec2 position,
                            eng::Vec2 size) {
-  auto* holder = Box(name, parent, position, size);
+  auto* holder = eng::ui::PlacedRect(name, parent, position, size);
   auto* card = GameLook::MakePanel(holder->transform(), "Card", {0, 0}, size);
-  auto* g = Box("Text", card->transform(), {0, 0}, {size.x - 60, size.y - 30});
+  auto* g = eng::ui::PlacedRect("Text", card->transform(), {0, 0}, {size.x - 60, size.y - 30});
   auto* t = g->AddComponent<LocalizationText>();
   t->SetFontSize(54);
   t->SetColor(GameLook::Palette::Ink);
@@ -111,10 +94,10 @@ class TutorialButtonTarget : public eng::Behaviour {
 };
 
 Tutorial* MakeTutorial(eng::Transform* canvas, const std::string& alias, eng::GameObject** panel) {
-  auto* holder = Stretch(alias, canvas);
+  auto* holder = eng::ui::StretchedRect(alias, canvas);
   auto* tut = holder->AddComponent<Tutorial>();
   tut->Alias = alias;
-  *panel = Stretch("Panel", holder->transform());
+  *panel = eng::ui::StretchedRect("Panel", holder->transform());
   tut->MainPanel = *panel;
   return tut;
 }
@@ -122,7 +105,7 @@ Tutorial* MakeTutorial(eng::Transform* canvas, const std::string& alias, eng::Ga
 TutorialComponent_Label* AddLabel(eng::GameObject* holder) {
   auto* label = holder->AddComponent<TutorialComponent_Label>();
   label->Label_CG = holder->AddComponent<eng::CanvasGroup>();
-  label->Label_RT = Rt(holder);
+  label->Label_RT = eng::ui::RectOf(holder);
   label->AnimationTime = 0.35f;
   return label;
 }
@@ -133,46 +116,46 @@ Tutorial* BuildSwipeTutorial(eng::Transform* canvas, eng::RectTransform* wheelAr
 
   // Everything but the wheel is dimmed and cannot be pressed.
   auto* mask = tut->gameObject()->AddComponent<TutorialComponent_RCMask>();
-  mask->Mask = Rt(Box("Hole", panel->transform(), {0, -520}, {900, 900}));
+  mask->Mask = eng::ui::RectOf(eng::ui::PlacedRect("Hole", panel->transform(), {0, -520}, {900, 900}));
   if (wheelArea) {
     mask->_Target.Type = AnimPositionType::UI_Element;
     mask->_Target.UIElement.Reset(wheelArea);
   }
   // The side blockers overlap the top and bottom ones, so only those two draw the dim.
   for (const char* side : {"Right", "Left", "Top", "Bottom"}) {
-    auto* b = Stretch(std::string("Blocker") + side, panel->transform());
+    auto* b = eng::ui::StretchedRect(std::string("Blocker") + side, panel->transform());
     auto* image = DimImage(b);
     if (side[0] == 'R' || side[0] == 'L') image->SetColor(eng::Color{0, 0, 0, 0});
-    mask->Blockers.push_back(Rt(b));
+    mask->Blockers.push_back(eng::ui::RectOf(b));
   }
 
   // The explanation: one text for the first word, another for the words after it.
-  auto* labels = Box("Labels", panel->transform(), {0, 40}, {900, 190});
+  auto* labels = eng::ui::PlacedRect("Labels", panel->transform(), {0, 40}, {900, 190});
   auto* label = AddLabel(labels);
   auto* label1 = LabelCard(labels->transform(), "Label1", "<TUT_SWIPE_1>", {0, 0}, {900, 190});
   auto* label2 = LabelCard(labels->transform(), "Label2", "<TUT_SWIPE_2>", {0, 0}, {900, 190});
   label2->SetActive(false);
 
   // The traced path and the hand.
-  auto* trace = Stretch("Trace", panel->transform());
+  auto* trace = eng::ui::StretchedRect("Trace", panel->transform());
   auto* line = trace->AddComponent<eng::UILineRenderer>();
   line->SetLineThickness(22);
   line->SetColor(eng::Color{1, 1, 1, 0.55f});
   line->SetRaycastTarget(false);
 
-  auto* hand = Box("Hand", panel->transform(), {0, -520}, {110, 110});
+  auto* hand = eng::ui::PlacedRect("Hand", panel->transform(), {0, -520}, {110, 110});
   auto* swipe = hand->AddComponent<TutorialComponent_Swipe>();
   swipe->Arrow_CG = hand->AddComponent<eng::CanvasGroup>();
-  swipe->Arrow_RT = Rt(hand);
+  swipe->Arrow_RT = eng::ui::RectOf(hand);
   swipe->lines = line;
   swipe->_label1 = label1;
   swipe->_label2 = label2;
   swipe->PointingTime = 0.8f;
-  auto* ring = Box("Ring", hand->transform(), {0, 0}, {110, 110})->AddComponent<eng::Image>();
+  auto* ring = eng::ui::PlacedRect("Ring", hand->transform(), {0, 0}, {110, 110})->AddComponent<eng::Image>();
   ring->SetSprite("ring");
   ring->SetColor(GameLook::Palette::Orange);
   ring->SetRaycastTarget(false);
-  auto* tip = Box("Tip", hand->transform(), {0, 0}, {74, 74})->AddComponent<eng::Image>();
+  auto* tip = eng::ui::PlacedRect("Tip", hand->transform(), {0, 0}, {74, 74})->AddComponent<eng::Image>();
   tip->SetSprite("circle");
   tip->SetColor(eng::Color{1, 1, 1, 0.92f});
   tip->SetRaycastTarget(false);
@@ -200,17 +183,17 @@ Tutorial* BuildHelpTutorial(eng::Transform* canvas, const TutorialEntry& entry, 
 
   // Catches presses while the overlay comes and goes.
   auto* block = tut->gameObject()->AddComponent<TutorialComponentBlock>();
-  auto* catcher = Stretch("Blocker", panel->transform())->AddComponent<UIRayCastReciever>();
+  auto* catcher = eng::ui::StretchedRect("Blocker", panel->transform())->AddComponent<UIRayCastReciever>();
   catcher->SetEnabled(false);
   block->Blocker = catcher;
 
   // The dim layer with a real hole: four panels around the hole follow it as it moves and pulses.
-  auto* dim = Stretch("Dim", panel->transform());
+  auto* dim = eng::ui::StretchedRect("Dim", panel->transform());
   auto* focus = tut->gameObject()->AddComponent<TutorialComponent_Focus>();
   focus->Masked = dim->AddComponent<eng::CanvasGroup>();
-  focus->Masked_RT = Rt(dim);
-  auto* hole = Box("Hole", dim->transform(), {0, 0}, {220, 220});
-  focus->Mask_RT = Rt(hole);
+  focus->Masked_RT = eng::ui::RectOf(dim);
+  auto* hole = eng::ui::PlacedRect("Hole", dim->transform(), {0, 0}, {220, 220});
+  focus->Mask_RT = eng::ui::RectOf(hole);
   focus->Offset_Vector = {40, 40};
   focus->Squared = true;
   focus->GiggleDelta = 0.05f;
@@ -226,19 +209,19 @@ Tutorial* BuildHelpTutorial(eng::Transform* canvas, const TutorialEntry& entry, 
   };
   for (const auto& s : sides) {
     auto* g = eng::ui::CreateUIObject(std::string("Dim") + s.name, hole->transform());
-    Rt(g)->SetAnchors(s.amin, s.amax);
-    Rt(g)->SetOffsetMin(s.offMin);
-    Rt(g)->SetOffsetMax(s.offMax);
+    eng::ui::RectOf(g)->SetAnchors(s.amin, s.amax);
+    eng::ui::RectOf(g)->SetOffsetMin(s.offMin);
+    eng::ui::RectOf(g)->SetOffsetMax(s.offMax);
     DimImage(g);
   }
-  auto* ringImage = Stretch("Ring", hole->transform())->AddComponent<eng::Image>();
+  auto* ringImage = eng::ui::StretchedRect("Ring", hole->transform())->AddComponent<eng::Image>();
   ringImage->SetSprite("ring");
   ringImage->SetColor(GameLook::Palette::Gold);
   ringImage->SetRaycastTarget(false);
 
   auto* labelHolder = LabelCard(panel->transform(), "Label", entry.Label, {0, 0}, {820, 200});
   auto* label = AddLabel(labelHolder);
-  auto* hintLine = Box("TapToContinue", labelHolder->transform(), {0, -150}, {820, 60});
+  auto* hintLine = eng::ui::PlacedRect("TapToContinue", labelHolder->transform(), {0, -150}, {820, 60});
   auto* tap = hintLine->AddComponent<LocalizationText>();
   tap->SetFontSize(40);
   tap->SetColor(eng::Color::white());
@@ -253,7 +236,7 @@ Tutorial* BuildHelpTutorial(eng::Transform* canvas, const TutorialEntry& entry, 
   target->tutorial = tut;
   target->ButtonName = entry.Button;
   target->button.Reset(button);
-  target->labelHolder = Rt(labelHolder);
+  target->labelHolder = eng::ui::RectOf(labelHolder);
   target->focus = focus;
   eng::Ref<TutorialButtonTarget> resolver(target);
   tut->CanShow = [resolver] { return resolver && resolver->Resolve(); };

@@ -34,6 +34,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
 #include "game/scenes.h"
 
 namespace game {
@@ -47,27 +48,16 @@ const eng::Color kHeaderPill{0.05f, 0.07f, 0.15f, 0.55f};
 const eng::Color kShade{0.05f, 0.04f, 0.12f, 0.62f};
 const CurrencyCounterLook kCounterLook{"coin", "pill", kHeaderPill, eng::Color::white(), {280, 100}, 52};
 
-eng::RectTransform* Rt(eng::GameObject* g) { return static_cast<eng::RectTransform*>(g->transform()); }
-
-eng::GameObject* At(const std::string& name, eng::Transform* parent, eng::Vec2 position, eng::Vec2 size,
-                    eng::Vec2 anchor = {0.5f, 0.5f}) {
-  auto* g = eng::ui::CreateUIObject(name, parent);
-  Rt(g)->SetAnchors(anchor, anchor);
-  Rt(g)->SetSizeDelta(size);
-  Rt(g)->SetAnchoredPosition(position);
-  return g;
-}
-
 eng::GameObject* Fill(const std::string& name, eng::Transform* parent) {
   auto* g = eng::ui::CreateUIObject(name, parent);
-  Rt(g)->SetAnchors({0, 0}, {1, 1});
-  Rt(g)->SetSizeDelta({0, 0});
+  eng::ui::RectOf(g)->SetAnchors({0, 0}, {1, 1});
+  eng::ui::RectOf(g)->SetSizeDelta({0, 0});
   return g;
 }
 
 eng::Image* Icon(eng::Transform* parent, const std::string& sprite, eng::Vec2 position, eng::Vec2 size, eng::Color color,
                  bool sliced = false) {
-  auto* image = At(sprite, parent, position, size)->AddComponent<eng::Image>();
+  auto* image = eng::ui::PlacedRect(sprite, parent, position, size)->AddComponent<eng::Image>();
   image->SetSprite(sprite);
   if (sliced) image->SetType(eng::Image::Type::Sliced);
   image->SetColor(color);
@@ -78,7 +68,7 @@ eng::Image* Icon(eng::Transform* parent, const std::string& sprite, eng::Vec2 po
 // A label whose text is a key, translated again on every language change.
 LocalizationText* Words(eng::Transform* parent, const std::string& key, eng::Vec2 position, eng::Vec2 size, int fontSize,
                         eng::Color color, eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter) {
-  auto* t = At(key, parent, position, size)->AddComponent<LocalizationText>();
+  auto* t = eng::ui::PlacedRect(key, parent, position, size)->AddComponent<LocalizationText>();
   t->SetFontSize(fontSize);
   t->SetColor(color);
   t->SetFontStyle(eng::FontStyle::Bold);
@@ -139,7 +129,7 @@ class NeedsPopUp : public eng::Behaviour {
 };
 
 eng::GameObject* Rank(eng::Transform* parent, eng::Vec2 position, eng::Vec2 anchor) {
-  auto* root = At("Rank", parent, position, {170, 100}, anchor);
+  auto* root = eng::ui::PlacedRect("Rank", parent, position, {170, 100}, anchor);
   Icon(root->transform(), "pill", {0, 0}, {170, 100}, kHeaderPill, true);
   Icon(root->transform(), "star", {-42, 2}, {76, 76}, GameLook::Palette::Gold);
   auto* value = GameLook::MakeLabel(root->transform(), "Value", "", {30, 0}, {96, 84}, 52, GameLook::Palette::Paper);
@@ -208,7 +198,7 @@ class StackedCard : public eng::Behaviour {
     float y = padding;
     for (auto* r : rows) {
       if (!r->activeSelf()) continue;
-      auto* rt = Rt(r);
+      auto* rt = eng::ui::RectOf(r);
       rt->SetAnchors({0.5f, 1}, {0.5f, 1});
       rt->SetPivot({0.5f, 1});
       rt->SetAnchoredPosition({0, -y});
@@ -226,7 +216,7 @@ class StackedCard : public eng::Behaviour {
 // A switch row: the label at the left, an on/off pill at the right.
 TButton* SwitchRow(eng::Transform* parent, const std::string& key, const std::string& iconOn, const std::string& iconOff,
                    float y, eng::GameObject*& onLook, eng::GameObject*& offLook) {
-  auto* row = At(key + "Row", parent, {0, y}, {700, 124});
+  auto* row = eng::ui::PlacedRect(key + "Row", parent, {0, y}, {700, 124});
   auto* bg = row->AddComponent<eng::Image>();
   bg->SetSprite("pill");
   bg->SetType(eng::Image::Type::Sliced);
@@ -236,7 +226,7 @@ TButton* SwitchRow(eng::Transform* parent, const std::string& key, const std::st
   Words(row->transform(), key, {-50, 0}, {340, 90}, 50, Ink, eng::TextAnchor::MiddleLeft);
   auto look = [&](const std::string& name, eng::Color color, const std::string& icon, const std::string& word,
                   float knob) {
-    auto* g = At(name, row->transform(), {225, 0}, {210, 96});
+    auto* g = eng::ui::PlacedRect(name, row->transform(), {225, 0}, {210, 96});
     Icon(g->transform(), "pill", {0, 0}, {210, 96}, color, true);
     Icon(g->transform(), "circle", {knob, 0}, {78, 78}, GameLook::Palette::Paper);
     Icon(g->transform(), icon, {knob, 0}, {48, 48}, color);
@@ -260,11 +250,11 @@ constexpr LanguageEntry kLanguages[] = {{SystemLanguage::English, "English"},
                                         {SystemLanguage::German, "Deutsch"}};
 
 eng::GameObject* BuildCarousel(SettingsPanelController* panel, eng::Transform* card) {
-  auto* block = At("Language", card, {0, 0}, {760, 230});
+  auto* block = eng::ui::PlacedRect("Language", card, {0, 0}, {760, 230});
   auto* parent = block->transform();
   const float y = -40;
   Words(parent, "<LANGUAGE>", {0, 75}, {600, 70}, 46, InkSoft);
-  auto* view = At("Languages", parent, {0, y}, {620, 130});
+  auto* view = eng::ui::PlacedRect("Languages", parent, {0, y}, {620, 130});
   view->AddComponent<eng::Image>()->SetColor({1, 1, 1, 0.01f});
   view->AddComponent<eng::RectMask2D>();
   auto* scroll = view->AddComponent<eng::ScrollRect>();
@@ -272,9 +262,9 @@ eng::GameObject* BuildCarousel(SettingsPanelController* panel, eng::Transform* c
   scroll->SetVertical(false);
   scroll->SetMovementType(eng::ScrollRect::MovementType::Clamped);
   auto* content = eng::ui::CreateUIObject("Content", view->transform());
-  Rt(content)->SetAnchors({0, 0}, {0, 1});
-  Rt(content)->SetPivot({0, 0.5f});
-  Rt(content)->SetSizeDelta({0, 0});
+  eng::ui::RectOf(content)->SetAnchors({0, 0}, {0, 1});
+  eng::ui::RectOf(content)->SetPivot({0, 0.5f});
+  eng::ui::RectOf(content)->SetSizeDelta({0, 0});
   auto* layout = content->AddComponent<eng::HorizontalLayoutGroup>();
   layout->SetSpacing(14);
   layout->SetChildControlWidth(true);
@@ -283,7 +273,7 @@ eng::GameObject* BuildCarousel(SettingsPanelController* panel, eng::Transform* c
   layout->SetChildForceExpandHeight(true);
   layout->SetChildAlignment(eng::TextAnchor::MiddleCenter);
   content->AddComponent<eng::ContentSizeFitter>()->SetHorizontalFit(eng::ContentSizeFitter::FitMode::PreferredSize);
-  scroll->SetContent(Rt(content));
+  scroll->SetContent(eng::ui::RectOf(content));
   auto spacer = [&](const std::string& name) {
     auto* s = eng::ui::CreateUIObject(name, content->transform());
     auto* le = s->AddComponent<eng::LayoutElement>();
@@ -296,16 +286,16 @@ eng::GameObject* BuildCarousel(SettingsPanelController* panel, eng::Transform* c
     auto* slate = g->AddComponent<LangSlate>();
     slate->myLE = g->AddComponent<eng::LayoutElement>();
     slate->myCG = g->AddComponent<eng::CanvasGroup>();
-    auto* main = At("Main", g->transform(), {0, 0}, {LangSlate::InactiveWidth, 110});
-    Rt(main)->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    slate->MainRT = Rt(main);
+    auto* main = eng::ui::PlacedRect("Main", g->transform(), {0, 0}, {LangSlate::InactiveWidth, 110});
+    eng::ui::RectOf(main)->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    slate->MainRT = eng::ui::RectOf(main);
     auto* on = Fill("Selected", main->transform());
     Icon(on->transform(), "pill", {0, 0}, {0, 0}, GameLook::Palette::Orange, true);
-    Rt(on->transform()->GetChild(0)->gameObject())->SetAnchors({0, 0}, {1, 1});
+    eng::ui::RectOf(on->transform()->GetChild(0)->gameObject())->SetAnchors({0, 0}, {1, 1});
     GameLook::MakeLabel(on->transform(), "Name", entry.name, {0, 2}, {320, 90}, 46, GameLook::Palette::Paper);
     auto* off = Fill("Unselected", main->transform());
     Icon(off->transform(), "pill", {0, 0}, {0, 0}, GameLook::Palette::PaperShade, true);
-    Rt(off->transform()->GetChild(0)->gameObject())->SetAnchors({0, 0}, {1, 1});
+    eng::ui::RectOf(off->transform()->GetChild(0)->gameObject())->SetAnchors({0, 0}, {1, 1});
     auto* name = GameLook::MakeLabel(off->transform(), "Name", entry.name, {0, 2}, {220, 80}, 36, InkSoft);
     name->SetResizeTextForBestFit(true);
     name->SetResizeTextMinSize(18);
@@ -323,11 +313,11 @@ eng::GameObject* BuildCarousel(SettingsPanelController* panel, eng::Transform* c
   auto* ensure = view->AddComponent<ScrollRectEnsureVisible>();
   ensure->_LockX = false;
   ensure->_LockY = true;
-  ensure->_MaskTransform = Rt(view);
+  ensure->_MaskTransform = eng::ui::RectOf(view);
   ensure->alphaMaskSize = 640;
   ensure->Curve = eng::AnimationCurve::Linear(0, 0.35f, 1, 1);
   ensure->mScrollRect = scroll;
-  ensure->mContent = Rt(content);
+  ensure->mContent = eng::ui::RectOf(content);
   panel->lang_scrollRect = ensure;
   panel->langLeftArrow = Icon(parent, "arrow_left", {-350, y}, {56, 56}, InkSoft)->gameObject();
   panel->langRightArrow = Icon(parent, "arrow_right", {350, y}, {56, 56}, InkSoft)->gameObject();
@@ -355,14 +345,14 @@ eng::GameObject* BuildSettingsPanel() {
   auto* card = GameLook::MakePanel(anim->transform(), "Card", {0, 0}, {840, 1240});
   auto* t = card->transform();
   auto* stack = card->AddComponent<StackedCard>();
-  stack->card = Rt(card);
-  stack->shadow = Rt(anim->transform()->GetChild(anim->transform()->childCount() - 2)->gameObject());
-  auto* heading = At("Heading", t, {0, 0}, {700, 230});
+  stack->card = eng::ui::RectOf(card);
+  stack->shadow = eng::ui::RectOf(anim->transform()->GetChild(anim->transform()->childCount() - 2)->gameObject());
+  auto* heading = eng::ui::PlacedRect("Heading", t, {0, 0}, {700, 230});
   Icon(heading->transform(), "gear", {0, 55}, {120, 120}, GameLook::Palette::Blue);
   Words(heading->transform(), "<SETTINGS>", {0, -60}, {640, 100}, 76, Ink);
   stack->rows.push_back(heading);
   auto* close = IconButton(t, "Close", "cross", {-70, -70}, 110, GameLook::ButtonStyle::Orange);
-  Rt(close->gameObject())->SetAnchors({1, 1}, {1, 1});
+  eng::ui::RectOf(close->gameObject())->SetAnchors({1, 1}, {1, 1});
   close->OnClick_zero.AddListener([panel] { panel->ClosePopUp(); });
   panel->closeBtn = close;
 
@@ -395,11 +385,11 @@ void BuildDebugPanel(eng::Transform* parent, MenuController* menu) {
   auto* c = canvas->AddComponent<eng::Canvas>();
   c->SetOverrideSorting(true);
   c->SetSortingOrder(900);
-  Rt(canvas)->SetAnchors({0, 0}, {1, 1});
-  Rt(canvas)->SetSizeDelta({0, 0});
+  eng::ui::RectOf(canvas)->SetAnchors({0, 0}, {1, 1});
+  eng::ui::RectOf(canvas)->SetSizeDelta({0, 0});
   auto* debug = canvas->AddComponent<DebugPanel>();
   auto* open = GameLook::MakeButton(canvas->transform(), "Open", "LVL", {90, -250}, {150, 90}, GameLook::ButtonStyle::Grey);
-  Rt(open->gameObject())->SetAnchors({0, 1}, {0, 1});
+  eng::ui::RectOf(open->gameObject())->SetAnchors({0, 1}, {0, 1});
   open->OnClick.AddListener([debug] { debug->DebugPanel_Activate(); });
 
   auto* main = Fill("Main", canvas->transform());
@@ -407,7 +397,7 @@ void BuildDebugPanel(eng::Transform* parent, MenuController* menu) {
   shade->SetColor(kShade);
   auto* card = GameLook::MakePanel(main->transform(), "Card", {0, 100}, {760, 620});
   GameLook::MakeLabel(card->transform(), "Title", "Beat levels 1 to N", {0, 220}, {680, 90}, 56, Ink);
-  auto* fieldObject = At("Field", card->transform(), {0, 80}, {520, 120});
+  auto* fieldObject = eng::ui::PlacedRect("Field", card->transform(), {0, 80}, {520, 120});
   auto* fieldImage = fieldObject->AddComponent<eng::Image>();
   fieldImage->SetSprite("pill");
   fieldImage->SetType(eng::Image::Type::Sliced);
@@ -452,21 +442,21 @@ void BuildMenuScene(eng::Scene&) {
   menu->fadeCanvas = fade;
 
   // The top bar: the coins and the settings.
-  auto* bar = At("TopBar", content->transform(), {0, -100}, {0, 150}, {0.5f, 1});
-  Rt(bar)->SetAnchors({0, 1}, {1, 1});
-  Rt(bar)->SetSizeDelta({0, 150});
+  auto* bar = eng::ui::PlacedRect("TopBar", content->transform(), {0, -100}, {0, 150}, {0.5f, 1});
+  eng::ui::RectOf(bar)->SetAnchors({0, 1}, {1, 1});
+  eng::ui::RectOf(bar)->SetSizeDelta({0, 150});
   menu->UI_Coins = CreateCurrencyCounter(bar->transform(), CurrencyManager_Template::MONEY, {0, 0.5f}, {40, 0},
                                          Orientation::Portrait, kCounterLook);
   auto* settings = IconButton(bar->transform(), "Settings", "gear", {-90, 0}, 120, GameLook::ButtonStyle::Blue);
-  Rt(settings->gameObject())->SetAnchors({1, 0.5f}, {1, 0.5f});
+  eng::ui::RectOf(settings->gameObject())->SetAnchors({1, 0.5f}, {1, 0.5f});
   settings->OnClick.AddListener([menu] { menu->ShowSettings(); });
 
   BuildTitle(content->transform(), {0, 420});
 
   // The level selector and Play.
-  auto* selector = At("LevelSelector", content->transform(), {0, -230}, {640, 150});
+  auto* selector = eng::ui::PlacedRect("LevelSelector", content->transform(), {0, -230}, {640, 150});
   Icon(selector->transform(), "pill", {0, 0}, {640, 150}, kHeaderPill, true);
-  auto* dropObject = At("Levels", selector->transform(), {0, 0}, {580, 110});
+  auto* dropObject = eng::ui::PlacedRect("Levels", selector->transform(), {0, 0}, {580, 110});
   auto* dropImage = dropObject->AddComponent<eng::Image>();
   dropImage->SetSprite("pill");
   dropImage->SetType(eng::Image::Type::Sliced);
@@ -501,9 +491,9 @@ void BuildMenuScene(eng::Scene&) {
 
 LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   LevelHeader out;
-  auto* header = At("Header", parent, {0, -95}, {0, 150}, {0.5f, 1});
-  Rt(header)->SetAnchors({0, 1}, {1, 1});
-  Rt(header)->SetSizeDelta({0, 150});
+  auto* header = eng::ui::PlacedRect("Header", parent, {0, -95}, {0, 150}, {0.5f, 1});
+  eng::ui::RectOf(header)->SetAnchors({0, 1}, {1, 1});
+  eng::ui::RectOf(header)->SetSizeDelta({0, 150});
   auto* ui = header->AddComponent<InGameUIController>();
   ui->fadeCanvas = fade;
   ui->defaultColor = GameLook::Palette::BlueLight;
@@ -511,7 +501,7 @@ LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   out.controller = ui;
 
   auto* menuButton = IconButton(header->transform(), "Menu", "home", {85, 0}, 116, GameLook::ButtonStyle::Blue);
-  Rt(menuButton->gameObject())->SetAnchors({0, 0.5f}, {0, 0.5f});
+  eng::ui::RectOf(menuButton->gameObject())->SetAnchors({0, 0.5f}, {0, 0.5f});
   menuButton->OnClick.AddListener([ui] { ui->GoToMenu(); });
   Rank(header->transform(), {245, 0}, {0, 0.5f});
 
@@ -525,14 +515,14 @@ LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   out.coins = CreateCurrencyCounter(header->transform(), CurrencyManager_Template::MONEY, {1, 0.5f}, {-160, 0},
                                     Orientation::Portrait, kCounterLook);
   auto* settings = IconButton(header->transform(), "Settings", "gear", {-85, 0}, 116, GameLook::ButtonStyle::Blue);
-  Rt(settings->gameObject())->SetAnchors({1, 0.5f}, {1, 0.5f});
+  eng::ui::RectOf(settings->gameObject())->SetAnchors({1, 0.5f}, {1, 0.5f});
   settings->OnClick.AddListener([ui] { ui->ShowSettings(); });
 
   // Under the header at the left: the hidden words and the quests (each only while it exists).
   auto notice = [&](const std::string& name, const std::string& icon, float x) {
     eng::Image* image = nullptr;
     auto* b = IconButton(header->transform(), name, icon, {x, -140}, 100, GameLook::ButtonStyle::Blue, &image);
-    Rt(b->gameObject())->SetAnchors({0, 0.5f}, {0, 0.5f});
+    eng::ui::RectOf(b->gameObject())->SetAnchors({0, 0.5f}, {0, 0.5f});
     auto* n = b->gameObject()->AddComponent<UIButtonNotification>();
     n->background = b->myImage;
     n->icon.Reset(image);
@@ -550,8 +540,8 @@ LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   ui->questNotifiation = questLight;
 
   // The chest panel at the right under the coins.
-  auto* chest = At("ChestPanel", header->transform(), {-100, -150}, {130, 130}, {1, 0.5f});
-  auto* chestButton = At("Chest", chest->transform(), {0, 0}, {120, 120});
+  auto* chest = eng::ui::PlacedRect("ChestPanel", header->transform(), {-100, -150}, {130, 130}, {1, 0.5f});
+  auto* chestButton = eng::ui::PlacedRect("Chest", chest->transform(), {0, 0}, {120, 120});
   auto* chestImage = chestButton->AddComponent<eng::Image>();
   chestImage->SetSprite("chest");
   chestImage->SetColor(GameLook::Palette::Gold);

@@ -15,9 +15,12 @@ namespace eng::ui {
 
 inline RectTransform* RectOf(GameObject* g) { return static_cast<RectTransform*>(g->transform()); }
 
-// A rectangle of `size` whose centre sits at `position` from the parent's centre.
-inline GameObject* PlacedRect(const std::string& name, Transform* parent, Vec2 position, Vec2 size) {
+// A rectangle of `size` whose pivot sits at `position` from the anchor point `anchor` of the parent
+// (its centre by default).
+inline GameObject* PlacedRect(const std::string& name, Transform* parent, Vec2 position, Vec2 size,
+                              Vec2 anchor = {0.5f, 0.5f}) {
   auto* g = CreateUIObject(name, parent);
+  RectOf(g)->SetAnchors(anchor, anchor);
   RectOf(g)->SetSizeDelta(size);
   RectOf(g)->SetAnchoredPosition(position);
   return g;
