@@ -16,6 +16,8 @@ constexpr int kLimit = 60 * 60;
 bool WaitForPlay(GalleryContext& g) {
   return g.StepUntil(
       [] {
+        // A player past the first level's guide, so the level plays straight to its end.
+        if (auto* profile = Profile::instance()) profile->CompleteTutorial("SwipeTutorial");
         for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
           if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
         return ReadyForInput();

@@ -6,6 +6,7 @@
 #include "TolvanPlugins/PopUps/PopUpObject.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "app/autoplay.h"
+#include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "app/gallery/gallery.h"
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
@@ -24,6 +25,8 @@ void AnswerDialogs() {
 bool WaitForPlay(GalleryContext& g) {
   return g.StepUntil(
       [] {
+        // A player past the first level's guide, so the level plays straight to its end.
+        if (auto* profile = Profile::instance()) profile->CompleteTutorial("SwipeTutorial");
         AnswerDialogs();
         return ReadyForInput();
       },
