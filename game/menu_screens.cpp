@@ -475,11 +475,19 @@ void BuildMenuScene(eng::Scene&) {
   Icon(play->transform(), "play", {-220, 4}, {84, 84}, GameLook::Palette::Paper);
   play->OnClick.AddListener([menu] { menu->Play(); });
 
-  // Map and quests: shown only while those subsystems exist.
-  auto* map = KeyButton(content->transform(), "Map", "<MENU>", {-170, -690}, {300, 130}, GameLook::ButtonStyle::Blue, 54);
+  // Map and quests: shown only while those subsystems exist, centred together under Play.
+  auto* extras = eng::ui::PlacedRect("Extras", content->transform(), {0, -690}, {700, 130});
+  auto* row = extras->AddComponent<eng::HorizontalLayoutGroup>();
+  row->SetChildAlignment(eng::TextAnchor::MiddleCenter);
+  row->SetSpacing(40);
+  row->SetChildControlWidth(false);
+  row->SetChildControlHeight(false);
+  row->SetChildForceExpandWidth(false);
+  row->SetChildForceExpandHeight(false);
+  auto* map = KeyButton(extras->transform(), "Map", "<MENU>", {0, 0}, {300, 130}, GameLook::ButtonStyle::Blue, 54);
   map->OnClick.AddListener([menu] { menu->LoadLevelsMenuDirectly(); });
   menu->GoToMapButton = map->gameObject();
-  auto* quests = IconButton(content->transform(), "Quests", "trophy", {170, -690}, 130, GameLook::ButtonStyle::Orange);
+  auto* quests = IconButton(extras->transform(), "Quests", "trophy", {0, 0}, 130, GameLook::ButtonStyle::Orange);
   quests->OnClick.AddListener([menu] { menu->ShowQuestUI(); });
   menu->QuestButton = quests->gameObject();
 
