@@ -1,5 +1,6 @@
 #include "TolvanPlugins/ResolutionChecker/ResolutionCheckerInitializer.h"
 
+#include "TolvanPlugins/BasicTools/UI/Template_Animation_UIPanel.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/ResolutionChecker/ResolutionChecker.h"
 #include "engine/core/log.h"
@@ -16,5 +17,10 @@ void ResolutionCheckerInitializer::Initialize(TolvanInitParameters parameters) {
     eng::DontDestroyOnLoad(holder);
   }
   if (!ResolutionChecker::_instance) holder->AddComponent<ResolutionChecker>();
+  // Scaler-movers follow the watcher's resolution changes from now on.
+  UICapsuleScalerMover::SubscribeResolutionChanged = [](std::function<void()> changed) {
+    return ResolutionChecker::OnScreenResolutionChanged.Add(std::move(changed));
+  };
+  UICapsuleScalerMover::UnsubscribeResolutionChanged = [](int id) { ResolutionChecker::OnScreenResolutionChanged.Remove(id); };
   if (parameters.Callback) parameters.Callback();
 }
