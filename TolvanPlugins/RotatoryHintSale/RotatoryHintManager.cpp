@@ -1,5 +1,7 @@
 #include "TolvanPlugins/RotatoryHintSale/RotatoryHintManager.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 
@@ -95,6 +97,13 @@ void RotatoryHintManager::Initialize() {
   StartTime = Epoch().AddHours(static_cast<double>(c * cycle));
 
   bool overAtStart = false;
+  // The timer leaves the time service's tick signal when it is destroyed; at exit that must happen
+  // before the signal itself goes, so a handler registered after the signal was made drops it.
+  static const bool dropAtExit = [] {
+    std::atexit([] { timer.reset(); });
+    return true;
+  }();
+  (void)dropAtExit;
   timer = std::make_unique<TimedActivity_Hours>(
       static_cast<int>(h), "", [] { return ReadResetTime(); }, [](const TimeState& t) { WriteResetTime(t); }, false,
       true, [&overAtStart](bool) { overAtStart = true; });
