@@ -191,8 +191,8 @@ void GameController::FireHiddenLight() {
   e.FireEvent();
 }
 
-void GameController::StartMe() {
-  auto* s = currentSession();
+// The wheel and the board take the session's letters and words.
+void GameController::InitializeBoard(LevelSession* s) {
   {
     GEvent_LetterControlManager_Initialize e;
     e.session = s;
@@ -205,6 +205,11 @@ void GameController::StartMe() {
     e.Description = "GameController: Initialize UIWordsPanelController";
     e.FireEvent();
   }
+}
+
+void GameController::StartMe() {
+  auto* s = currentSession();
+  InitializeBoard(s);
   if (auto* ui = CurrencyUI::GetInstance(CurrencyManager_Template::MONEY)) {
     ui->InstantUpdate();
   } else {

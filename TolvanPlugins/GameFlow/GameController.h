@@ -95,6 +95,8 @@ class GameController : public GameController_Template {
 
   // ---- the start ----
   virtual void StartMe();
+  // Fires the wheel's and the board's initialisation with the session.
+  void InitializeBoard(LevelSession* session);
   void Check_StreakPopUp(GCCheckParameters p);
   void EnterAnimation(GCCheckParameters p);
   void Check_PremiumCalendar(GCCheckParameters p);

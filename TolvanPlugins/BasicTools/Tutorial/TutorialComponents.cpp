@@ -254,14 +254,7 @@ eng::Routine TutorialComponent_Arrow::Point() {
   float c = 0;
   Arrow_RT->SetPosition({P0.x, P0.y, z});
   while (Arrow_RT) {
-    eng::Vec2 p;
-    if (forward) {
-      c += eng::Time::deltaTime() / std::max(PointingTime, 1e-6f);
-      p = P0 + (P1 - P0) * std::clamp(InitialPos.Curve.Evaluate(c), 0.0f, 1.0f);
-    } else {
-      c += eng::Time::deltaTime() / std::max(PingPong_BackTime, 1e-6f);
-      p = P1 + (P0 - P1) * std::clamp(FinalPos.Curve.Evaluate(c), 0.0f, 1.0f);
-    }
+    const eng::Vec2 p = LegStep(P0, P1, forward, c);
     Arrow_RT->SetPosition({p.x, p.y, z});
     if (c >= 1) {
       c = 0;
@@ -274,4 +267,13 @@ eng::Routine TutorialComponent_Arrow::Point() {
     }
     co_await eng::NextFrame{};
   }
+}
+
+eng::Vec2 TutorialComponent_Arrow::LegStep(eng::Vec2 from, eng::Vec2 to, bool forward, float& c) const {
+  if (forward) {
+    c += eng::Time::deltaTime() / std::max(PointingTime, 1e-6f);
+    return from + (to - from) * std::clamp(InitialPos.Curve.Evaluate(c), 0.0f, 1.0f);
+  }
+  c += eng::Time::deltaTime() / std::max(PingPong_BackTime, 1e-6f);
+  return to + (from - to) * std::clamp(FinalPos.Curve.Evaluate(c), 0.0f, 1.0f);
 }

@@ -170,6 +170,9 @@ class TutorialComponent_Arrow : public TutorialComponent {
   bool Pointing() const { return PointingCoroutine.isRunning(); }
 
  protected:
+  // One frame of a leg of the pointer's travel from `from` to `to` (forward) or back: advances the
+  // leg's progress `c` by the frame's game time and gives the position on the leg's curve.
+  eng::Vec2 LegStep(eng::Vec2 from, eng::Vec2 to, bool forward, float& c) const;
   void CenterPivot();
   void RestorePivot();
   eng::Routine WaitForEndFrame(TutorialCallback act);

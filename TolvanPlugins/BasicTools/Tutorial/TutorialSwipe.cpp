@@ -181,14 +181,7 @@ eng::Routine TutorialComponent_Swipe::Point() {
       continue;
     }
     const eng::Vec2 A = letters[k], B = letters[k + 1];
-    eng::Vec2 p;
-    if (forward) {
-      c += eng::Time::deltaTime() / std::max(PointingTime, 1e-6f);
-      p = A + (B - A) * std::clamp(InitialPos.Curve.Evaluate(c), 0.0f, 1.0f);
-    } else {
-      c += eng::Time::deltaTime() / std::max(PingPong_BackTime, 1e-6f);
-      p = B + (A - B) * std::clamp(FinalPos.Curve.Evaluate(c), 0.0f, 1.0f);
-    }
+    const eng::Vec2 p = LegStep(A, B, forward, c);
     Arrow_RT->SetPosition({p.x, p.y, z});
     if (c >= 1) {
       c = 0;

@@ -33,18 +33,7 @@ void GameController_VideoPlayer::Awake() {
 
 void GameController_VideoPlayer::StartMe() {
   auto* s = currentSession();
-  {
-    GEvent_LetterControlManager_Initialize e;
-    e.session = s;
-    e.Description = "GameController: Initialize LetterControlManager";
-    e.FireEvent();
-  }
-  {
-    GEvent_UIWordsPanelController_Initialize e;
-    e.session = s;
-    e.Description = "GameController: Initialize UIWordsPanelController";
-    e.FireEvent();
-  }
+  InitializeBoard(s);
   LevelNeighbours::SetScene("GAMEPLAY", CheckStepParameters::Point | CheckStepParameters::NoAds |
                                             CheckStepParameters::Load | CheckStepParameters::Time |
                                             CheckStepParameters::Show | CheckStepParameters::HiTier);
