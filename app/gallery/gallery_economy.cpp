@@ -1,4 +1,6 @@
-// Screens of the reward screens: the chest, the rank-up, the prize wheel spinning and landed.
+// Screens of the reward screens: the chest, the rank-up, the prize wheel spinning and landed, and
+// the level with its experience bar over the room kept for the banner.
+#include "TolvanPlugins/Ads/Core/AdManager_Template.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
 #include "TolvanPlugins/CurrencySystem/Rewards/RewardData.h"
@@ -68,6 +70,22 @@ bool ShowCurrencyAds(GalleryContext& g) {
   return true;
 }
 
+// A player at rank 3 with experience part of the way to the next, in a level with the banner shown
+// below it.
+bool ShowLevelBanner(GalleryContext& g) {
+  if (auto* p = Profile::instance()) {
+    p->Cheat_SetRankAndExp(60, 3);
+    p->CompleteTutorial("SwipeTutorial");  // the banner stays hidden under a guide
+  }
+  WaitForLevel(g);
+  auto* banner = TolvanAds::Internal::AdManager_Template::default_banner;
+  if (!banner || !g.StepUntil([banner] { return banner->isLoaded(); }, 300, "banner loaded")) return false;
+  // Shown directly: a new player is below the level from which the game shows it.
+  if (!banner->Show()) return false;
+  g.Step(2);
+  return true;
+}
+
 }  // namespace
 
 void AddEconomyGalleryScreens() {
@@ -76,6 +94,7 @@ void AddEconomyGalleryScreens() {
   AddGalleryScreen("roulette", [](GalleryContext& g) { return ShowRoulette(g, 1.5); });
   AddGalleryScreen("currency-ads", ShowCurrencyAds);
   AddGalleryScreen("roulette-landed", [](GalleryContext& g) { return ShowRoulette(g, 5.2); });
+  AddGalleryScreen("level-banner", ShowLevelBanner);
 }
 
 }  // namespace app
