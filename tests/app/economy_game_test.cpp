@@ -1,5 +1,6 @@
-// The whole game around the level's economy: the banner keeps clear of the wheel and the helps, a
-// player without ads gets the whole screen, and a hint the player cannot pay opens the free-help
+// The whole game around the level's economy: the header's experience bar takes the won experience
+// and the rank-up, the banner keeps clear of the wheel and the helps, a player without ads gets the
+// whole screen, and a hint the player cannot pay opens the free-help
 // video offer online and says there is no connection offline.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/Plinkett/Hints/HintNeighbours.h"
 #include "TolvanPlugins/Plinkett/Hints/UIHint.h"
+#include "TolvanPlugins/Plinkett/Progression/Progression.h"
+#include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "app/run.h"
@@ -22,6 +25,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace {
 
@@ -78,6 +82,32 @@ class EconomyInGame : public ::testing::Test {
   eng::Engine engine;
   std::string folder;
 };
+
+TEST_F(EconomyInGame, TheHeadersBarIsWhereTheExperienceFliesAndItFillsThenFollowsTheRankUp) {
+  ASSERT_TRUE(ReachLevel());
+  auto* bar = UIProgressionSystem::_instance.get();
+  ASSERT_NE(bar, nullptr) << "the level header has the experience bar";
+  ASSERT_TRUE(LevelNeighbours::GetLevelPosition);
+  const auto target = LevelNeighbours::GetLevelPosition();
+  ASSERT_TRUE(target);
+  const eng::Vec3 rank = bar->_levelText->transform()->position();
+  EXPECT_NEAR(target->x, rank.x, 0.01);
+  EXPECT_NEAR(target->y, rank.y, 0.01);
+
+  auto* p = Profile::instance();
+  const int startRank = p->CurrentRank();
+  p->SetCurrentExp(60);
+  p->FireUpdateExp(false);
+  StepSeconds(0.7);
+  EXPECT_NEAR(bar->ShownWidth(), 0.6f * bar->BarWidth, 0.5f);
+  p->SetCurrentExp(p->CurrentExp() + 60);  // a rank of 100 points: the next rank, 20 carried over
+  ASSERT_EQ(p->CurrentRank(), startRank + 1);
+  EXPECT_EQ(bar->_levelText->text(), std::to_string(startRank)) << "the rank follows the experience's arrival";
+  p->FireUpdateExp(true);
+  EXPECT_EQ(bar->_levelText->text(), std::to_string(startRank + 1));
+  StepSeconds(1.5);
+  EXPECT_NEAR(bar->ShownWidth(), 0.2f * bar->BarWidth, 0.5f);
+}
 
 TEST_F(EconomyInGame, TheBannerKeepsClearOfTheWheelAndTheHelps) {
   ASSERT_TRUE(ReachLevel());
