@@ -220,6 +220,26 @@ TEST_F(SmartOffers, TheClaimPanelPaysTheVideoAmountWhenTheEaseInVideoCloses) {
   EXPECT_EQ(paid, (std::vector<std::pair<int, bool>>{{30, true}}));
 }
 
+TEST_F(SmartOffers, AClaimPanelWhoseVideoFailsToDisplayReportsAVideoError) {
+  Record(true);
+  HiTier(kNoFill);
+  script.units["R1"] = {{"showFails", {true, false}}};
+  StartWithViews(10);
+  StepSeconds(1);
+  auto* panel = eng::GameObject::Create("Panel")->AddComponent<RewardPanel>();
+  int errors = 0;
+  panel->OnVideoError = [&errors] { ++errors; };
+  std::vector<std::pair<int, bool>> paid;
+  panel->Initialize(10, 30, "Coins_Reward", [&](int amount, bool watched) { paid.push_back({amount, watched}); });
+  panel->RewardButtonClicked();
+  StepSeconds(1);
+  EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(panel->interactable());
+  EXPECT_TRUE(paid.empty());
+  panel->NormalClicked();
+  EXPECT_EQ(paid, (std::vector<std::pair<int, bool>>{{10, false}}));
+}
+
 TEST_F(SmartOffers, TheCoinsButtonPaysTheAmountOfTheUnitThatShowedTheVideo) {
   Record(true);
   HiTier({{"loadLatency", 3}, {"fill", {true, false}}});
