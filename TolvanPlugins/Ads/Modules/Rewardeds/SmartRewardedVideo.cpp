@@ -5,6 +5,7 @@
 #include "TolvanPlugins/Ads/Core/AdManager.h"
 #include "TolvanPlugins/Ads/Core/RewardedVideo.h"
 #include "TolvanPlugins/Ads/Modules/FormatModules.h"
+#include "TolvanPlugins/Analytics/Analytics.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
@@ -439,6 +440,16 @@ class SmartVideoOffer : public RewardedVideo {
   }
 };
 
+// The analytics count every reward served here and every hi-tier load.
+void SubscribeAnalytics() {
+  Self::OnRewarded.Add([](RT type) {
+    if (auto* a = Analytics::i()) a->SmartRewarded_Listener(static_cast<Analytics::RewardType>(static_cast<int>(type)));
+  });
+  Self::OnHiTierLoaded.Add([] {
+    if (auto* a = Analytics::i()) a->SmartHiTierLoaded_Listener();
+  });
+}
+
 [[maybe_unused]] const bool g_reset = eng::OnReset([] { SmartRewardedVideo::ResetStatics(); });
 
 }  // namespace
@@ -612,6 +623,7 @@ void SmartRewardedVideo::Initialize() {
   ResolveInstances();
   ResolveSelectedType();
   RewardedVideo::SetCurrent(std::make_shared<SmartVideoOffer>());
+  SubscribeAnalytics();
   Log("initialized");
   if (!Config::Preload()) return;
   if (Config::HiTierHasPriorityOverEaseIn() || !IsEaseIn())
