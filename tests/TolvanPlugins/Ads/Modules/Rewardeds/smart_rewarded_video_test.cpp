@@ -144,6 +144,47 @@ TEST_F(SmartVideo, AnAdClosedBeforeItsRewardReportsOnlyTheClose) {
   EXPECT_EQ(SmartRewardedVideoConfig::AmountOfRewardedsSeen(), 10);
 }
 
+struct LabelCase {
+  const char* name;
+  int views;
+  const char* label;  // the video interstitial's preload origin after the facade's load
+};
+
+class EaseInLabel : public SmartVideo, public ::testing::WithParamInterface<LabelCase> {};
+
+// The interstitial preloader leaves the "Video" unit to the smart video while the label is set.
+TEST_P(EaseInLabel, HandsTheVideoInterstitialToThePreloaderAtTheLastEaseInView) {
+  Record(true);
+  HiTier(kNoFill);
+  StartWithViews(GetParam().views);
+  StepSeconds(1);
+  ASSERT_TRUE(SmartRewardedVideo::EaseInRewarded->isLoaded());
+  EXPECT_EQ(SmartRewardedVideo::EaseInRewarded->PreloadOrigin, GetParam().label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EaseInLabel,
+                         ::testing::Values(LabelCase{"FirstView", 0, "SmartVideoRewarded"},
+                                           LabelCase{"NinthView", 8, "SmartVideoRewarded"},
+                                           LabelCase{"LastView", 9, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmartVideo, WithoutPreloadingNothingLoadsUntilAnOfferAsks) {
+  SetRemote("SMART_REWARDED_VIDEO", R"({"preload":false,"normalFailCooldown":30})");
+  script.units["R1"] = {{"fill", {false, true}}};
+  StartWithViews(10);
+  StepSeconds(2);
+  EXPECT_FALSE(SmartRewardedVideo::NormalRewarded->isLoaded());
+  EXPECT_FALSE(SmartRewardedVideo::HiTierRewarded->isLoaded());
+  RewardedVideo::Current().Load();
+  StepSeconds(2);
+  EXPECT_FALSE(RewardedVideo::Current().IsLoaded()) << "the first load found no ad";
+  StepSeconds(40);
+  EXPECT_FALSE(RewardedVideo::Current().IsLoaded()) << "and nothing retries by itself";
+  RewardedVideo::Current().Load();
+  StepSeconds(1);
+  EXPECT_TRUE(RewardedVideo::Current().IsLoaded());
+}
+
 // ---- failed shows ----
 
 struct FailCase {
