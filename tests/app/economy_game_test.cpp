@@ -24,6 +24,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/net/http.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -40,6 +41,7 @@ class EconomyInGame : public ::testing::Test {
     app::Options options;
     options.headless = true;
     options.data_dir = folder;
+    eng::net::HttpClient::SetNetworkOff(true);  // the run must not depend on this machine's network
     app::SetUpGame(engine, options);
   }
   ~EconomyInGame() override {
