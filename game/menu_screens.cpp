@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "TolvanPlugins/Ads/Modules/AdTester/AdTesterMenuButton.h"
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvas.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/BasicTools/UI/Template_Animation_UIPanel.h"
@@ -394,6 +395,13 @@ void BuildDebugPanel(eng::Transform* parent, MenuController* menu) {
   auto* open = GameLook::MakeButton(canvas->transform(), "Open", "LVL", {90, -250}, {150, 90}, GameLook::ButtonStyle::Grey);
   eng::ui::RectOf(open->gameObject())->SetAnchors({0, 1}, {0, 1});
   open->OnClick.AddListener([debug] { debug->DebugPanel_Activate(); });
+  // The ad tester, offered with the developer's panel.
+  if (AdTesterMenuButton::Offered()) {
+    auto* tester = canvas->AddComponent<AdTesterMenuButton>();
+    auto* ads = GameLook::MakeButton(canvas->transform(), "AdTester", "ADS", {90, -350}, {150, 90}, GameLook::ButtonStyle::Grey);
+    eng::ui::RectOf(ads->gameObject())->SetAnchors({0, 1}, {0, 1});
+    ads->OnClick.AddListener([tester] { tester->GoToAdTestScene(); });
+  }
 
   auto* main = Fill("Main", canvas->transform());
   auto* shade = Fill("Shade", main->transform())->AddComponent<eng::Image>();

@@ -1,6 +1,7 @@
 // Screens of the reward screens: the chest, the rank-up, the prize wheel spinning and landed, and
-// the level with its experience bar over the room kept for the banner.
+// the level with its experience bar over the room kept for the banner, and the developer's ad tester.
 #include "TolvanPlugins/Ads/Core/AdManager_Template.h"
+#include "TolvanPlugins/Ads/Modules/AdTester/AdTesterMenuButton.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
 #include "TolvanPlugins/CurrencySystem/Rewards/RewardData.h"
@@ -11,8 +12,11 @@
 #include "TolvanPlugins/Plinkett/Progression/Progression.h"
 #include "TolvanPlugins/Plinkett/Rewards/ChestPopUp.h"
 #include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
+#include "TolvanPlugins/Plinkett/UI/CheatManager.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "app/gallery/gallery.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
 
 namespace app {
 namespace {
@@ -86,6 +90,19 @@ bool ShowLevelBanner(GalleryContext& g) {
   return true;
 }
 
+// The developer's ad tester, reached from the menu, with the ads started.
+bool ShowAdTester(GalleryContext& g) {
+  WaitForLevel(g);
+  CheatManager::SetDeveloperMode(true);
+  auto* tester = eng::GameObject::Create("Tester")->AddComponent<AdTesterMenuButton>();
+  if (!tester->GoToAdTestScene()) return false;
+  if (!g.StepUntil([&g] { return g.engine().activeScene() && g.engine().activeScene()->name() == "AdTest"; }, 300,
+                   "ad tester"))
+    return false;
+  g.StepSeconds(1);
+  return true;
+}
+
 }  // namespace
 
 void AddEconomyGalleryScreens() {
@@ -95,6 +112,7 @@ void AddEconomyGalleryScreens() {
   AddGalleryScreen("currency-ads", ShowCurrencyAds);
   AddGalleryScreen("roulette-landed", [](GalleryContext& g) { return ShowRoulette(g, 5.2); });
   AddGalleryScreen("level-banner", ShowLevelBanner);
+  AddGalleryScreen("ad-tester", ShowAdTester);
 }
 
 }  // namespace app

@@ -1,7 +1,7 @@
 // The whole game around the level's economy: the header's experience bar takes the won experience
 // and the rank-up, the banner keeps clear of the wheel and the helps, a player without ads gets the
-// whole screen, and a hint the player cannot pay opens the free-help
-// video offer online and says there is no connection offline.
+// whole screen, a hint the player cannot pay opens the free-help video offer online and says there
+// is no connection offline, and the ad tester opens only for a developer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "TolvanPlugins/Ads/Core/AdManager.h"
 #include "TolvanPlugins/Ads/Core/RewardedVideo.h"
+#include "TolvanPlugins/Ads/Modules/AdTester/AdTesterMenuButton.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/GameFlow/GameController.h"
@@ -18,12 +19,14 @@
 #include "TolvanPlugins/Plinkett/Hints/UIHint.h"
 #include "TolvanPlugins/Plinkett/Progression/Progression.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
+#include "TolvanPlugins/Plinkett/UI/CheatManager.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "app/run.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/core/scene.h"
 #include "engine/net/http.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -167,6 +170,24 @@ TEST_F(EconomyInGame, AHintThePlayerCannotPayOffersTheVideoOnlineAndSaysSoOfflin
   EXPECT_EQ(CurrencyAdsPopUp::TYPE, CurrencyAdsPopUp::HINT);
   EXPECT_EQ(toasts.size(), 1u) << "no toast while the offer is up";
   EXPECT_EQ(currency->GetCurrency("Money"), 0);
+}
+
+TEST_F(EconomyInGame, TheAdTesterOpensOnlyWithTheDeveloperOptionAndLeadsBackToTheMenu) {
+  ASSERT_TRUE(ReachLevel());
+  auto scene = [this] { return engine.activeScene() ? engine.activeScene()->name() : std::string(); };
+  auto* tester = eng::GameObject::Create("Tester")->AddComponent<AdTesterMenuButton>();
+  CheatManager::SetDeveloperMode(false);
+  EXPECT_FALSE(tester->GoToAdTestScene()) << "a player's run never reaches the tester";
+  StepSeconds(1);
+  EXPECT_EQ(scene(), "Game");
+  CheatManager::SetDeveloperMode(true);
+  EXPECT_TRUE(tester->GoToAdTestScene());
+  ASSERT_TRUE(StepUntil([&scene] { return scene() == AdTesterMenuButton::AdTestSceneName; }, 300));
+  CheatManager::SetDeveloperMode(false);
+  auto* back = eng::FindObjectOfType<AdTesterMenuButton>();
+  ASSERT_NE(back, nullptr) << "the tester's own way back";
+  EXPECT_TRUE(back->BackToMenu());
+  EXPECT_TRUE(StepUntil([&scene] { return scene() == "Menu"; }, 300));
 }
 
 }  // namespace
