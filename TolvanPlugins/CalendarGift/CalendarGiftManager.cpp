@@ -293,6 +293,10 @@ bool CalendarGiftManager_Template::ReclaimAllCalendarsAtOnce() {
   m->FixCurrentDayList();
   m->FixTakenList();
   _doNotGiveRewardsYet = true;
+  // Cleared on every way out, so a failure cannot leave later days paying nothing.
+  struct Clear {
+    ~Clear() { _doNotGiveRewardsYet = false; }
+  } clear;
   std::vector<RewardData> collected;
   bool taken = false;
   for (auto& calendar : m->_calendars) {
