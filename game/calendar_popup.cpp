@@ -180,10 +180,10 @@ eng::GameObject* BuildCalendarGiftPopUp() {
   popup->CalendarA = MakeView(areaA, false);
 
   // The second calendar: only its next day, under the first.
-  auto* holderB = eng::ui::PlacedRect("CalendarB", card->transform(), {0, 0}, {kCardWidth - 60, kSlateHeight + 70});
+  auto* holderB = eng::ui::PlacedRect("CalendarB", card->transform(), {0, 0}, {kCardWidth - 60, kSlateHeight + 40});
   eng::ui::AddImage(eng::ui::StretchedRect("Inset", holderB->transform()), "rounded", P::PaperShade, true)
       ->SetRaycastTarget(false);
-  auto* areaB = eng::ui::PlacedRect("Days", holderB->transform(), {0, -30}, {kCardWidth - 60, kSlateHeight});
+  auto* areaB = eng::ui::PlacedRect("Days", holderB->transform(), {0, 0}, {kCardWidth - 60, kSlateHeight});
   popup->CalendarB = MakeView(areaB, true);
   popup->CalendarBHolder = holderB;
   holderB->SetActive(false);
@@ -201,14 +201,14 @@ eng::GameObject* BuildCalendarGiftPopUp() {
   popup->Arrange = [cardRef, title, icon, areaA, holderB, close, rowsHeight](bool two) {
     auto* c = cardRef.get();
     if (!c) return;
-    const float height = two ? 1780 : 1370;
+    const float height = two ? 1750 : 1370;
     const float top = height / 2;
     eng::ui::RectOf(c)->SetSizeDelta({kCardWidth, height});
     eng::ui::RectOf(c)->SetAnchoredPosition({0, two ? -20.0f : -60.0f});
     eng::ui::RectOf(icon->gameObject())->SetAnchoredPosition({0, top + 10});
     eng::ui::RectOf(title->gameObject())->SetAnchoredPosition({0, top - 120});
     eng::ui::RectOf(areaA)->SetAnchoredPosition({0, top - 190 - rowsHeight / 2});
-    eng::ui::RectOf(holderB)->SetAnchoredPosition({0, top - 190 - rowsHeight - 40 - (kSlateHeight + 70) / 2});
+    eng::ui::RectOf(holderB)->SetAnchoredPosition({0, top - 190 - rowsHeight - 40 - (kSlateHeight + 40) / 2});
     eng::ui::RectOf(close->gameObject())->SetAnchoredPosition({0, -top + 110});
   };
   popup->Arrange(false);
