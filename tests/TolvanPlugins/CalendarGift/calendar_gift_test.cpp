@@ -119,6 +119,46 @@ TEST_F(CalendarGiftTest, ADayPaysOnceAndTheCalendarMovesOn) {
   EXPECT_EQ(Saved().calendars_CurrentDay[0], 0) << "after the last day the calendar starts again";
 }
 
+struct FinishCase {
+  const char* name;
+  bool resetsOnFinish;
+  int dayAfterTheLast;
+  friend void PrintTo(const FinishCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CalendarGiftFinish : public CalendarGiftTest, public ::testing::WithParamInterface<FinishCase> {};
+
+TEST_P(CalendarGiftFinish, TheLastDayIsFollowedByTheFirstOrByItselfAgain) {
+  RemoteConfigManager::ResetCaches();
+  SetRemote("CALENDAR_GIFT", nlohmann::json{{"calendarData", {"10c,20c,30c"}}, {"resetsOnFinish", GetParam().resetsOnFinish}}
+                                 .dump());
+  manager = eng::GameObject::Create("Calendars")->AddComponent<RecordingCalendars>();
+  manager->Initialize();
+  manager->SetCalendarCurrentDay(0, 2);
+  Calendar(0).ReclaimReward();
+  EXPECT_EQ(Saved().calendars_CurrentDay[0], GetParam().dayAfterTheLast);
+  time.Advance(TimeSpan(1, 0, 0, 0));
+  Calendar(0).ReclaimReward();
+  ASSERT_EQ(manager->paid.size(), 2u);
+  EXPECT_EQ(manager->paid[1].front().Amount, GetParam().resetsOnFinish ? 10 : 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Finish, CalendarGiftFinish,
+                         ::testing::Values(FinishCase{"StartsAgain", true, 0}, FinishCase{"StaysOnTheLast", false, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Days 5 and 6 empty: the next day with rewards is day 0, two days after the current day's look-up.
+TEST_F(CalendarGiftTest, NextValidRewardSkipsEmptyDaysRoundTheList) {
+  Start({"10c,20c,30c,40c,50c,0,"});
+  manager->SetCalendarCurrentDay(0, 5);
+  const CalendarReward current = Calendar(0).GetRewardForDay();
+  const CalendarReward valid = Calendar(0).GetNextValidReward();
+  EXPECT_FALSE(current.Rewards);
+  ASSERT_TRUE(valid.Rewards);
+  EXPECT_EQ(valid.DayIndex, 0);
+  EXPECT_EQ(valid.TimeToReward - current.TimeToReward, TimeSpan(2, 0, 0, 0));
+}
+
 TEST_F(CalendarGiftTest, TakingAllAtOnceGivesOneChestForEveryReadyCalendar) {
   Start({"10c,20c", "0,5h", "30c"});
   Calendar(2).ReclaimReward();
