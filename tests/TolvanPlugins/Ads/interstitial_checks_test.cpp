@@ -4,6 +4,7 @@
 
 #include "TolvanPlugins/BasicTools/Utils/GEvents.h"
 #include "TolvanPlugins/GameFlow/GameFlow.h"
+#include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
@@ -292,6 +293,28 @@ TEST_F(IntChecks, ThePlaceRecordMovesOnlyWithTheSceneChecks) {
                                             "SETTINGS_GAMEPLAY"}));
   EXPECT_EQ(AdManager::CURRENT_SCENE, "GAMEPLAY");
   EXPECT_EQ(AdManager::LAST_SCENE, "SETTINGS");
+}
+
+TEST_F(IntChecks, TheScreensReachTheChecksThroughTheirHooks) {
+  StartReady();
+  Table(R"({"PAUSE_GAMEPLAY":"3"})");
+  WonLevels(5);
+  ASSERT_TRUE(LevelNeighbours::CURRENT_SCENE);
+  EXPECT_EQ(LevelNeighbours::CURRENT_SCENE(), "SPLASH");
+  // The pause panel: a check without Show, then the panel shows the chosen unit once it is loaded.
+  LevelAdCheck r = LevelNeighbours::CustomCheck("PAUSE", "GAMEPLAY", AdManager::DontShowAdCheck);
+  EXPECT_TRUE(r.Check);
+  EXPECT_FALSE(r.Shown);
+  ASSERT_TRUE(r.VideoIsLoaded && r.VideoShow);
+  ASSERT_TRUE(StepUntil(r.VideoIsLoaded, 120)) << "the check started the chosen unit's load";
+  r.VideoShow();
+  EXPECT_TRUE(StepUntil([this] { return network->ShowingUnit() == "I1"; }, 60));
+  // A refused check names no unit.
+  r = LevelNeighbours::SetScene("SETTINGS", AdManager::DefaultAdCheck);
+  EXPECT_FALSE(r.Check);
+  EXPECT_TRUE(r.StepFailed);
+  EXPECT_FALSE(r.VideoShow);
+  EXPECT_EQ(LevelNeighbours::CURRENT_SCENE(), "SETTINGS");
 }
 
 // ---- timers ----
