@@ -123,7 +123,7 @@ struct PipelineCase {
   std::string last = "GAMEPLAY", next = "GAMEPLAY";
   int won = 5;
   std::vector<std::string> loaded = {"StaticInterstitial"};
-  bool coolingDown = false, noAds = false, initialized = true, videoUnitGone = false;
+  bool coolingDown = false, noAds = false, initialized = true, videoUnitGone = false, preloading = false;
   // Expected.
   bool check = false, shown = false;
   Failed failed = Failed::none;
@@ -144,6 +144,7 @@ TEST_P(Pipeline, AnswersAsItsStepsDecide) {
   if (c.coolingDown) manager->SetUp_AdsCheck();
   Profile::ConsentNoAds = c.noAds;
   AdManager::Initialized = c.initialized;
+  if (c.preloading) AdManager::PreloadingOn = [](bool) { return true; };
   events.clear();
   const auto r = AdManager::AdCheck_CustomCheck(c.last, c.next, static_cast<Steps>(c.flags));
   AdManager::Initialized = true;
@@ -158,6 +159,7 @@ TEST_P(Pipeline, AnswersAsItsStepsDecide) {
   EXPECT_EQ(events[0].Status, c.status);
   EXPECT_EQ(events[0].Shown, c.shown);
   EXPECT_EQ(events[0].Check, c.check);
+  EXPECT_EQ(LoadingScreenManager::WaitInterstitial(), c.shown) << "the loading screen waits only for a shown ad";
   if (c.shown) {
     EXPECT_TRUE(StepUntil([this] { return !network->ShowingUnit().empty(); }, 60));
   } else {
@@ -243,6 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
              [](auto& c) {
                c.won = 10, c.videoUnitGone = true, c.check = true, c.failed = Failed::ErrorInstanceNull, c.point = Point::Video;
                c.status = "Check OK - Ad is null";
+             }),
+        With(Case("AShowTheUnitRefusesIsNotReportedAsShown", 37),
+             [](auto& c) {
+               c.noAds = c.preloading = true;  // the no-ads step is off; the unit itself refuses
+               c.check = true, c.failed = Failed::AdWasNotLoaded, c.point = Point::Static, c.unit = "StaticInterstitial";
+               c.status = "Check OK - Ad was not loaded";
              }),
         With(Case("LoadedHiTierShowsEvenWhereThePointSaysNever", 111),
              [](auto& c) {
