@@ -1,6 +1,7 @@
 #include "game/scenes.h"
 #include "game/ad_test_scene.h"
 
+#include "game/calendar_popup.h"
 #include "game/economy_popups.h"
 
 #include <memory>
@@ -222,6 +223,7 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene("LevelsMenu", BuildLevelsMenu);
   RegisterLevelScene(engine);
   RegisterEconomyPopUps(engine);
+  RegisterCalendarPopUp(engine);
 }
 
 }  // namespace game
