@@ -76,12 +76,14 @@ void AdButton::OnEnable() {
 }
 
 void AdButton::OnDisable() {
-  HideLoader();
+  if (loaderUp_) HideLoader();
   Unsubscribe();
 }
 
+// Only the subscriptions: the objects around may already be gone.
 void AdButton::OnDestroy() {
-  HideLoader();
+  SmartRewardedVideo::OnStoppedLoading.Remove(loaderLoadId_);
+  loaderLoadId_ = 0;
   Unsubscribe();
 }
 
