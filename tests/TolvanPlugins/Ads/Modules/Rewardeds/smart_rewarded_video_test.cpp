@@ -1,6 +1,7 @@
 // The smart rewarded video on the simulated network: which unit serves a reward in and after the
 // ease-in period, a show's reward and close reported for the type that showed it even when a hi-tier
-// ad loads meanwhile, failed shows, and the offers paying what that video earned.
+// ad loads meanwhile, failed shows, the offers paying what that video earned (once, and only the offer
+// that showed it), the claim panel's loading look and the coins button's loader and hi-tier look.
 #include "TolvanPlugins/Ads/Modules/Rewardeds/SmartRewardedVideo.h"
 
 #include "TolvanPlugins/Ads/Core/RewardedVideo.h"
@@ -9,6 +10,7 @@
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyProfileLink.h"
+#include "TolvanPlugins/GameFlow/GameController.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "tests/TolvanPlugins/Ads/ads_fixture.h"
@@ -322,6 +324,50 @@ TEST_F(SmartOffers, TheCoinsButtonPaysTheAmountOfTheUnitThatShowedTheVideo) {
   EXPECT_FALSE(badge->activeSelf()) << "the hi-tier unit has nothing loaded again";
   EXPECT_EQ(button->CoinsText->text(), "+38");
 }
+
+struct LevelStartCase {
+  const char* name;
+  bool starts;       // the level reports itself started 0.1 s before followsBy
+  double followsBy;  // the hi-tier look is on by then
+  bool warned;
+};
+
+class HiTierLookInALevel : public SmartOffers, public ::testing::WithParamInterface<LevelStartCase> {
+ protected:
+  ~HiTierLookInALevel() override { GameController::Initialized = false; }
+};
+
+// Inside a level the button wears its hi-tier look only once the level has started, and never waits
+// for that longer than its limit.
+TEST_P(HiTierLookInALevel, FollowsTheVideoOnceTheLevelHasStarted) {
+  const auto& c = GetParam();
+  Record(true);
+  StartWithViews(10);
+  StepSeconds(1);
+  ASSERT_EQ(SmartRewardedVideo::SelectedType(), Type::HiTier);
+  auto* level = eng::GameObject::Create("Level");
+  level->SetActive(false);  // the controller only marks the level scene here
+  GameController_Template::SetI(level->AddComponent<GameController>());
+  GameController::Initialized = false;
+  auto* holder = eng::GameObject::Create("Button");
+  holder->SetActive(false);
+  auto* button = holder->AddComponent<AdButton>();
+  button->ForceActive = true;
+  holder->SetActive(true);
+  StepSeconds(c.followsBy - 0.1);
+  EXPECT_FALSE(button->HiTierLook()) << "not before the level has started";
+  if (c.starts) GameController::Initialized = true;
+  StepSeconds(0.2);
+  EXPECT_TRUE(button->HiTierLook());
+  bool warned = false;
+  for (auto& w : Warnings()) warned = warned || w.rfind("AdButton: ", 0) == 0;
+  EXPECT_EQ(warned, c.warned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HiTierLookInALevel,
+                         ::testing::Values(LevelStartCase{"TheLevelStarts", true, 2, false},
+                                           LevelStartCase{"TheLevelNeverStarts", false, 10, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the claim panel's loading look ----
 
