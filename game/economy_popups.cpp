@@ -297,6 +297,9 @@ eng::GameObject* BuildCurrencyAdsPopUp() {
                                              Localization::TranslateNoError("<CONTINUE>"), {0, -230}, {420, 120},
                                              GameLook::ButtonStyle::Grey);
   panel->keepNormalAlwaysInteractable = true;
+  // While its video loads the offer's picture and amount are greyed.
+  panel->UI_To_greyout = {panel->CurrencyImage_Rewarded};
+  panel->UI_To_greyout_dark = {panel->RewardAmountText};
   panel->NormalButton->OnClick_zero.AddListener([panel] { panel->NormalClicked(); });
   panel->RewardedButton->OnClick_zero.AddListener([panel] { panel->RewardButtonClicked(); });
   popup->rewardPanel = panel;

@@ -17,6 +17,7 @@ void AddCalendarGalleryScreens();
 void AddQuestsGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
+void AddRewardedGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -33,6 +34,7 @@ void RegisterGalleryScreens() {
   AddQuestsGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
+  AddRewardedGalleryScreens();
 }
 
 }  // namespace app
