@@ -119,6 +119,8 @@ RewardPanel* MakeClaimPanel(eng::Transform* parent, eng::Vec2 position, float wi
   panel->RewardedButton = button("Video", "<WATCH_VIDEO>", 230, GameLook::ButtonStyle::Blue, fader->RewardedAnimator);
   panel->NormalButton->OnClick_zero.AddListener([panel] { panel->NormalClicked(); });
   panel->RewardedButton->OnClick_zero.AddListener([panel] { panel->RewardButtonClicked(); });
+  // While its video loads the video button is greyed.
+  if (eng::Image* face = panel->RewardedButton->myImage.get()) panel->UI_To_greyout = {face};
   panelGO->AddComponent<ClaimButtonsIn>()->fader = fader;
   panelGO->SetActive(false);
   return panel;
