@@ -6,6 +6,7 @@
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvasInitializer.h"
 #include "TolvanPlugins/Ads/Core/AdInitializer.h"
 #include "TolvanPlugins/Ads/Core/AdManager.h"
+#include "TolvanPlugins/Ads/Modules/Rewardeds/SmartRewardedVideo.h"
 #include "TolvanPlugins/BasicScenes/BasicSceneesInitializer.h"
 #include "TolvanPlugins/LevelReorderDic/LevelReorderDicInitializer.h"
 #include "TolvanPlugins/LevelsMenu/LevelsMenuInitializer.h"
@@ -79,6 +80,7 @@ void RegisterModules() {
   ToastInitializer::AttachToInitialization();
   RotatoryHintInitializer::AttachToInitialization();
   AdInitializer::AttachToInitialization();
+  TolvanAds::SmartRewardedVideo::AttachToModule();
   AdMaxInitializer::AttachToInitialization();
   DailyGiftInitialize::AttachToInitialization();
   StreakInitializer::AttachToInitialization();
