@@ -16,6 +16,7 @@ void AddGiftsGalleryScreens();
 void AddQuestsGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
+void AddMapNavGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -31,6 +32,7 @@ void RegisterGalleryScreens() {
   AddQuestsGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
+  AddMapNavGalleryScreens();
 }
 
 }  // namespace app
