@@ -8,8 +8,10 @@
 
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/BasicTools/UI/Template_Animation_UIPanel.h"
+#include "TolvanPlugins/BasicTools/TouchManager/TouchManager.h"
 #include "TolvanPlugins/LevelsMenu/LevelsMenuManager.h"
 #include "TolvanPlugins/LevelsMenu/LevelsMenuScrollManager.h"
+#include "TolvanPlugins/LevelsMenu/MapLine/MapLine.h"
 #include "TolvanPlugins/LevelsMenu/PopUpPanel_MenuLevel.h"
 #include "TolvanPlugins/LevelsMenu/TileButtonSlate.h"
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
@@ -20,6 +22,7 @@
 #include "engine/screen/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/line_renderer.h"
 #include "engine/ui/widgets.h"
 
 namespace game {
@@ -103,21 +106,62 @@ std::shared_ptr<const eng::AnimatorController> PulseController() {
   return controller;
 }
 
-// A dotted trail between two tile spots of a page.
-void Trail(eng::Transform* parent, eng::Vec2 from, eng::Vec2 to, eng::Vec2 pageSize) {
-  constexpr int kDots = 5;
-  for (int d = 1; d <= kDots; ++d) {
-    const float t = static_cast<float>(d) / (kDots + 1);
-    const eng::Vec2 at{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
-    auto* dot = eng::ui::CreateUIObject("Dot", parent);
-    RectOf(dot)->SetAnchors(at, at);
-    RectOf(dot)->SetSizeDelta({34, 34});
-    auto* image = dot->AddComponent<eng::Image>();
-    image->SetSprite("circle");
-    image->SetColor({1, 1, 1, 0.8f});
-    image->SetRaycastTarget(false);
+// A smooth path through the given spots (Catmull-Rom, `steps` points per span).
+std::vector<eng::Vec2> SmoothPath(const std::vector<eng::Vec2>& spots, int steps = 12) {
+  std::vector<eng::Vec2> out;
+  if (spots.size() < 2) return spots;
+  auto at = [&](int i) { return spots[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(spots.size()) - 1))]; };
+  for (int i = 0; i + 1 < static_cast<int>(spots.size()); ++i) {
+    const eng::Vec2 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+    for (int k = 0; k < steps; ++k) {
+      const float t = static_cast<float>(k) / steps, t2 = t * t, t3 = t2 * t;
+      auto axis = [&](float a, float b, float c, float d) {
+        return 0.5f * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (3 * b - a - 3 * c + d) * t3);
+      };
+      out.push_back({axis(p0.x, p1.x, p2.x, p3.x), axis(p0.y, p1.y, p2.y, p3.y)});
+    }
   }
-  (void)pageSize;
+  out.push_back(spots.back());
+  return out;
+}
+
+// The page's road through its tiles (drawn by a path line) with gold marks travelling along it.
+void BuildRoad(eng::Transform* page, bool landscape, int index, int tiles, bool continues) {
+  const eng::Vec2 design = landscape ? eng::Vec2{1920, 1080} : eng::Vec2{1080, 1920};
+  auto toDesign = [&](eng::Vec2 f) { return eng::Vec2{(f.x - 0.5f) * design.x, (f.y - 0.5f) * design.y}; };
+  std::vector<eng::Vec2> spots;
+  if (tiles > 0) {
+    const eng::Vec2 first = TileSpot(landscape, 0);
+    const eng::Vec2 entry = landscape ? eng::Vec2{-0.04f, first.y} : eng::Vec2{index == 0 ? first.x : 0.86f, -0.04f};
+    spots.push_back(toDesign(entry));
+  }
+  for (int k = 0; k < tiles; ++k) spots.push_back(toDesign(TileSpot(landscape, k)));
+  if (continues) {
+    const eng::Vec2 last = TileSpot(landscape, tiles - 1);
+    spots.push_back(toDesign(landscape ? eng::Vec2{1.04f, last.y} : eng::Vec2{0.86f, 1.04f}));
+  }
+  const std::vector<eng::Vec2> path = SmoothPath(spots);
+  auto line = [&](const std::string& name, eng::Color color, float thickness) {
+    auto* g = eng::ui::StretchedRect(name, page);
+    g->SetActive(false);
+    g->AddComponent<CatmullRomSpline>()->points = path;
+    auto* renderer = g->AddComponent<eng::UILineRenderer>();
+    renderer->SetColor(color);
+    renderer->SetLineThickness(thickness);
+    renderer->SetRaycastTarget(false);
+    g->AddComponent<MapLine>()->OriginalResolution = design;
+    return renderer;
+  };
+  auto* road = line("Road", {1, 1, 1, 0.6f}, 78);
+  auto* marks = line("Marks", {1, 0.86f, 0.35f, 0.95f}, 16);
+  marks->SetLineList(true);
+  marks->SetClampOverDistance(true);
+  marks->SetDistanceCounter(44);
+  auto* moving = marks->gameObject()->AddComponent<MapLineAnimated>();
+  moving->speed = 36;
+  moving->Animate = true;
+  road->gameObject()->SetActive(true);
+  marks->gameObject()->SetActive(true);
 }
 
 // One tile button: a round tile with its number, a soft shadow, pressable, breathing while open.
@@ -136,7 +180,7 @@ TileButtonSlate* BuildTile(eng::Transform* parent, int number, eng::Vec2 spot, f
   auto* body = PlacedRect("Body", root->transform(), {0, 0}, {size, size});
   auto* pulse = body->AddComponent<eng::Animator>();
   pulse->SetController(PulseController());
-  GameLook::MakeShadow(body->transform(), {0, -6}, {size * 0.86f, size * 0.86f}, 30);
+  Picture(body->transform(), "Shadow", "circle_soft", {0, -size * 0.06f}, {size * 1.12f, size * 1.12f}, Palette::Shadow);
   auto* image = Picture(body->transform(), "Image", "map_tile_open_0", {0, 0}, {size, size});
   auto* label = GameLook::MakeLabel(body->transform(), "Number", std::to_string(number), {0, size * 0.04f},
                                     {size * 0.7f, size * 0.42f}, static_cast<int>(size * 0.3f), Palette::Paper);
@@ -160,8 +204,8 @@ TileButtonSlate* BuildTile(eng::Transform* parent, int number, eng::Vec2 spot, f
   return slate;
 }
 
-// One page: a world canvas the camera's height, with its background, the trail and its tiles.
-TileCanvas* BuildPage(eng::Camera* camera, bool landscape, int index, int firstTile, int tiles, int perPage) {
+// One page: a world canvas the camera's height, with its background, its road and its tiles.
+TileCanvas* BuildPage(bool landscape, int index, int firstTile, int tiles, int perPage) {
   const float ratio = landscape ? 16.0f / 9 : 9.0f / 16;
   const eng::Vec2 size{std::floor(ratio * kPageHeight), kPageHeight};
   auto* root = eng::ui::CreateUIObject(std::string(landscape ? "PageLandscape_" : "PagePortrait_") +
@@ -169,8 +213,7 @@ TileCanvas* BuildPage(eng::Camera* camera, bool landscape, int index, int firstT
   RectOf(root)->SetSizeDelta(size);
   root->transform()->SetLocalScale({kPageScale, kPageScale, 1});
   auto* canvas = root->AddComponent<eng::Canvas>();
-  canvas->SetRenderMode(eng::RenderMode::WorldSpace);
-  canvas->SetWorldCamera(camera);
+  canvas->SetRenderMode(eng::RenderMode::WorldSpace);  // seen by the map's camera
   canvas->SetSortingOrder(6);
   root->AddComponent<eng::GraphicRaycaster>();
 
@@ -188,13 +231,8 @@ TileCanvas* BuildPage(eng::Camera* camera, bool landscape, int index, int firstT
   helper->StartNumber = firstTile;
   helper->NumberOfTiles = tiles;
   helper->PanelTransformToSpawnIn = panelObject->transform();
-  auto* trail = eng::ui::StretchedRect("Trail", panelObject->transform());
-  for (int k = 0; k + 1 < tiles; ++k) Trail(trail->transform(), TileSpot(landscape, k), TileSpot(landscape, k + 1), size);
-  // The road runs on to the next page.
-  if (tiles == perPage && firstTile + tiles <= NO_DBREADER::GetMaxTile()) {
-    const eng::Vec2 last = TileSpot(landscape, tiles - 1);
-    Trail(trail->transform(), last, landscape ? eng::Vec2{1.04f, last.y} : eng::Vec2{last.x, 1.04f}, size);
-  }
+  // The road runs on to the next page when there is one.
+  BuildRoad(panelObject->transform(), landscape, index, tiles, tiles == perPage && firstTile + tiles <= NO_DBREADER::GetMaxTile());
   const float tileSize = landscape ? 330 : 300;
   for (int k = 0; k < tiles; ++k)
     panel->TileList.emplace_back(BuildTile(panelObject->transform(), firstTile + k, TileSpot(landscape, k), tileSize));
@@ -205,14 +243,14 @@ TileCanvas* BuildPage(eng::Camera* camera, bool landscape, int index, int firstT
   return page;
 }
 
-std::vector<eng::Ref<TileCanvas>> BuildPages(eng::Camera* camera, bool landscape) {
+std::vector<eng::Ref<TileCanvas>> BuildPages(bool landscape) {
   const int perPage = landscape ? kTilesPerLandscapePage : kTilesPerPortraitPage;
   const int count = NO_DBREADER::GetMaxTile();
   std::vector<eng::Ref<TileCanvas>> pages;
   const int pageCount = std::max(1, (count + perPage - 1) / perPage);  // one empty page without tiles
   for (int p = 0; p < pageCount; ++p) {
     const int first = 1 + p * perPage;
-    pages.emplace_back(BuildPage(camera, landscape, p, first, std::clamp(count - p * perPage, 0, perPage), perPage));
+    pages.emplace_back(BuildPage(landscape, p, first, std::clamp(count - p * perPage, 0, perPage), perPage));
   }
   return pages;
 }
@@ -287,8 +325,8 @@ PopUpPanel_MenuLevel* BuildTilePopUp() {
   auto* cover = eng::ui::StretchedRect("Cover", main->transform());
   eng::ui::AddImage(cover, "white", {0.04f, 0.03f, 0.1f, 0.6f}, false);
 
-  auto* holder = PlacedRect("Holder", main->transform(), {0, 0}, {860, 940});
-  auto* card = GameLook::MakePanel(holder->transform(), "Card", {0, 0}, {860, 940});
+  auto* holder = PlacedRect("Holder", main->transform(), {0, -40}, {860, 820});
+  auto* card = GameLook::MakePanel(holder->transform(), "Card", {0, 0}, {860, 820});
   auto* animator = holder->AddComponent<eng::Animator>();
   animator->SetController(GameLook::PanelController());
   auto* panel = holder->AddComponent<Template_Animation_UIPanel>();
@@ -296,15 +334,15 @@ PopUpPanel_MenuLevel* BuildTilePopUp() {
   popUp->myAnimator = panel;
 
   // The tile's badge over the card's top edge: its number on a gold disc.
-  auto* badge = PlacedRect("Badge", card->transform(), {0, 470}, {250, 250});
+  auto* badge = PlacedRect("Badge", card->transform(), {0, 410}, {250, 250});
   GameLook::MakeShadow(badge->transform(), {0, -6}, {220, 220}, 26);
   Picture(badge->transform(), "Disc", "map_tile_open_0", {0, 0}, {250, 250});
   auto* number = GameLook::MakeLabel(badge->transform(), "LevelNumberText", "", {0, 10}, {190, 110}, 92, Palette::Paper);
   TextShadow(number, 0.4f, 5);
   popUp->LevelNumberText = number;
-  Words(card->transform(), "<TILE>", {0, 270}, {600, 90}, 64, Palette::Ink);
+  Words(card->transform(), "<TILE>", {0, 215}, {600, 90}, 64, Palette::Ink);
 
-  auto* levels = PlacedRect("Levels", card->transform(), {0, 30}, {780, 380});
+  auto* levels = PlacedRect("Levels", card->transform(), {0, 0}, {780, 300});
   auto* grid = levels->AddComponent<eng::GridLayoutGroup>();
   grid->SetCellSize({160, 180});
   grid->SetSpacing({24, 24});
@@ -314,11 +352,11 @@ PopUpPanel_MenuLevel* BuildTilePopUp() {
   popUp->LevelsParent = levels->transform();
   popUp->ButtonSlatePrefab = kLevelSlateTemplate;
 
-  auto* play = GameLook::MakeButton(card->transform(), "Play", "", {0, -320}, {540, 170}, GameLook::ButtonStyle::Green);
+  auto* play = GameLook::MakeButton(card->transform(), "Play", "", {0, -270}, {540, 170}, GameLook::ButtonStyle::Green);
   TextShadow(Words(play->transform(), "<PLAY>", {34, 4}, {360, 130}, 84, Palette::Paper));
   Picture(play->transform(), "Icon", "play", {-170, 4}, {78, 78});
   popUp->PlayButtonAnimator = play->myAnimator();
-  auto* close = GameLook::MakeButton(card->transform(), "Close", "", {370, 410}, {110, 110}, GameLook::ButtonStyle::Orange);
+  auto* close = GameLook::MakeButton(card->transform(), "Close", "", {370, 350}, {110, 110}, GameLook::ButtonStyle::Orange);
   Picture(close->transform(), "Icon", "cross", {0, 2}, {54, 54});
   eng::Ref<PopUpPanel_MenuLevel> ref(popUp);
   play->OnClick.AddListener([ref] {
@@ -382,8 +420,9 @@ void BuildLevelsMenuScene(eng::Scene&) {
   camera->SetOrthographicSize(5);
   camera->SetBackgroundColor(eng::Color::FromBytes(34, 30, 60));
   auto* scroll = cameraObject->AddComponent<LevelsMenuScrollManager>();
-  scroll->TileCanvases_Portrait = BuildPages(camera, false);
-  scroll->TileCanvases_Landscape = BuildPages(camera, true);
+  scroll->TileCanvases_Portrait = BuildPages(false);
+  scroll->TileCanvases_Landscape = BuildPages(true);
+  managerObject->AddComponent<TouchManager>();  // swipes turn the pages
 
   auto* chrome = OverlayCanvas("MapChrome", 20);
   BuildTopBar(chrome->transform(), manager);

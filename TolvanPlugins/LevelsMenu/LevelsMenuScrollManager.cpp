@@ -19,8 +19,6 @@ eng::Ref<LevelsMenuScrollManager_Template> LevelsMenuScrollManager_Template::_in
 namespace {
 [[maybe_unused]] const bool kReset = eng::OnReset([] {
   LevelsMenuScrollManager_Template::_instance.Reset();
-  LevelsMenuScrollManager_Template::SubscribeSwipes = nullptr;
-  LevelsMenuScrollManager_Template::UnsubscribeSwipes = nullptr;
 });
 
 void SetActiveIfChanged(TileCanvas* page, bool on) {
@@ -49,6 +47,12 @@ void TileCanvas::CacheParts() {
   if (!myTileButtonsPanel) myTileButtonsPanel = GetComponentInChildren<TileButtonsPanel>(true);
   if (!myTileButtonsPanel_EditorHelper)
     myTileButtonsPanel_EditorHelper = GetComponentInChildren<TileButtonsPanel_EditorHelper>(true);
+  if (!myMapLine) myMapLine = GetComponentInChildren<MapLine>(true);
+}
+
+void TileCanvas::ResetTheLine() {
+  CacheParts();
+  if (auto* line = myMapLine.get()) line->ResetTheLineOnEnable();
 }
 
 bool TileCanvas::HasThisTile(int tile) {
@@ -116,6 +120,11 @@ ResolutionChecker* LevelsMenuScrollManager_Template::GetResolutionChecker() {
 
 void LevelsMenuScrollManager_Template::Awake() {
   if (!_instance) _instance = this;
+  // The pages' path lines redraw when the pages are stretched.
+  MapLine::StretchFinishedSource = []() -> eng::Signal<>* {
+    auto* manager = LevelsMenuScrollManager_Template::i();
+    return manager ? &manager->OnStretchFinished : nullptr;
+  };
   if (auto* manager = LevelsMenuManager_Template::i()) {
     step1_ = manager->OnStartLevelsMenu_1_Orientation.Add([this] { LevelsMenu_1_Orientation_Listener(); });
     step4_ = manager->OnStartLevelsMenu_4_ScrollManagerShouldStartNow.Add([this] { LevelsMenu_4_ScrollManagerStart(); });
@@ -146,9 +155,20 @@ void LevelsMenuScrollManager_Template::LevelsMenu_4_ScrollManagerStart() {
     if (stretch_listener_ == 0)
       stretch_listener_ = ResolutionChecker::OnAfterScreenModeChanged.Add([this](Orientation) { StretchCanvases(); });
   }
-  if (Mode == ScrollManagerScrollModeEnum::Fixed && Fixed_UseSwipe && SubscribeSwipes && swipe_listener_ == 0)
-    swipe_listener_ = SubscribeSwipes([this](int direction, eng::Vec2 velocity) { OnSwipeDetected(direction, velocity); });
-  if (Mode == ScrollManagerScrollModeEnum::Fixed) InitializeFixedMode();
+  if (Mode == ScrollManagerScrollModeEnum::Fixed && Fixed_UseSwipe && TouchManager::i() && swipe_listener_ == 0)
+    swipe_listener_ =
+        TouchManager::OnSwipeDetected.Add([this](Swipe direction, eng::Vec2 velocity) { OnSwipeDetected(direction, velocity); });
+  auto* free = FreeScroll.get();
+  if (free) free->FixedMode = Mode == ScrollManagerScrollModeEnum::Fixed;
+  if (Mode == ScrollManagerScrollModeEnum::FreeScrollBETA && free) {
+    free->ReBound();
+    free->SetDefaultPosition();
+    free->SetDefaultZoom(ResolutionChecker::ScreenOrientation);
+    if (free_page_listener_ == 0)
+      free_page_listener_ = free->OnCurrentPageChanged.Add([this](int page) { currentPageIndex = page; });
+  } else if (Mode == ScrollManagerScrollModeEnum::Fixed) {
+    InitializeFixedMode();
+  }
   ResolveCurrentPage();
 }
 
@@ -157,8 +177,11 @@ void LevelsMenuScrollManager_Template::OnDisable() {
   if (orientation_listener_ != 0) ResolutionChecker::OnOrientationChanged.Remove(orientation_listener_);
   if (stretch_listener_ != 0) ResolutionChecker::OnAfterScreenModeChanged.Remove(stretch_listener_);
   orientation_listener_ = stretch_listener_ = 0;
-  if (swipe_listener_ != 0 && UnsubscribeSwipes) UnsubscribeSwipes(swipe_listener_);
+  if (swipe_listener_ != 0) TouchManager::OnSwipeDetected.Remove(swipe_listener_);
   swipe_listener_ = 0;
+  if (free_page_listener_ != 0)
+    if (auto* free = FreeScroll.get()) free->OnCurrentPageChanged.Remove(free_page_listener_);
+  free_page_listener_ = 0;
 }
 
 void LevelsMenuScrollManager_Template::OnOrientationChanged(Orientation orientation) {
@@ -202,7 +225,14 @@ void LevelsMenuScrollManager_Template::DisableEnableCanvases(int distance) {
 }
 
 void LevelsMenuScrollManager_Template::ResolveCurrentPage() {
-  if (Mode != ScrollManagerScrollModeEnum::Fixed) return;
+  if (Mode != ScrollManagerScrollModeEnum::Fixed) {
+    // The free-scrolling camera resolves the page nearest to it and shows its neighbours.
+    if (auto* free = FreeScroll.get()) {
+      free->ResolveCurrentPage();
+      currentPageIndex = free->currentPageIndex;
+    }
+    return;
+  }
   auto& pages = TileCanvases();
   currentPageIndex = -1;
   for (size_t i = 0; i < pages.size(); ++i)
@@ -230,13 +260,21 @@ void LevelsMenuScrollManager_Template::CheckButtons() {
     if (b) b->SetInteractable(currentPageIndex < last);
 }
 
-void LevelsMenuScrollManager_Template::GoTo_Instant(int pageIndex, float) {
-  if (Mode != ScrollManagerScrollModeEnum::Fixed) return;
+void LevelsMenuScrollManager_Template::GoTo_Instant(int pageIndex, float customZoom) {
+  if (Mode != ScrollManagerScrollModeEnum::Fixed) {
+    if (auto* free = FreeScroll.get()) free->GoTo_Instant(pageIndex, customZoom);
+    return;
+  }
   GoTo_Instant_Fixed(pageIndex, [this] { CheckButtons(); });
 }
 
-void LevelsMenuScrollManager_Template::GoTo_Animated(int pageIndex, float, float, PlayerCanSkipEnum) {
-  if (Mode != ScrollManagerScrollModeEnum::Fixed) return;
+void LevelsMenuScrollManager_Template::GoTo_Animated(int pageIndex, float customZoom, float customSpeed,
+                                                     PlayerCanSkipEnum skip) {
+  if (Mode != ScrollManagerScrollModeEnum::Fixed) {
+    if (auto* free = FreeScroll.get())
+      free->GoTo_Animated(pageIndex, customZoom, customSpeed, static_cast<LevelsMenuFreeScroll::PlayerCanSkipEnum>(skip));
+    return;
+  }
   GoTo_Animated_Fixed(pageIndex);
 }
 
@@ -362,11 +400,11 @@ void LevelsMenuScrollManager_Template::GoToPreviousPage() {
   if (currentPageIndex - 1 >= 0) GoTo_Animated(currentPageIndex - 1, -3, -1, PlayerCanSkipEnum::Default);
 }
 
-void LevelsMenuScrollManager_Template::OnSwipeDetected(int direction, eng::Vec2) {
+void LevelsMenuScrollManager_Template::OnSwipeDetected(Swipe direction, eng::Vec2) {
   if (Mode != ScrollManagerScrollModeEnum::Fixed || !Fixed_UseSwipe) return;
-  if (direction == kSwipeLeft) {
+  if (direction == Swipe::Left) {
     GoToNextPage();
-  } else if (direction == kSwipeRight) {
+  } else if (direction == Swipe::Right) {
     GoToPreviousPage();
   }
 }

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "TolvanPlugins/BasicTools/TouchManager/TouchManager.h"
 #include "TolvanPlugins/BasicTools/UI/TButton.h"
 #include "TolvanPlugins/BasicTools/Utils/GEventTypes.h"
+#include "TolvanPlugins/LevelsMenu/FreeScroll/LevelsMenuFreeScroll.h"
+#include "TolvanPlugins/LevelsMenu/MapLine/MapLine.h"
 #include "TolvanPlugins/LevelsMenu/TileButtonSlate.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
@@ -39,17 +42,15 @@ class TileCanvas : public eng::Behaviour {
   eng::Ref<eng::Canvas> myBackgroundImageCanvas;
   eng::Ref<TileButtonsPanel> myTileButtonsPanel;
   eng::Ref<TileButtonsPanel_EditorHelper> myTileButtonsPanel_EditorHelper;
-  // Redraws the page's path line (set by the path line when the page has one).
-  std::function<void()> RedrawPathLine;
+  eng::Ref<MapLine> myMapLine;  // the first path line among the page's children
 
   // Whether the page holds the tile (from its authoring data); false, with an error logged, when
   // the page has none.
   bool HasThisTile(int tile);
   void UpFrontThisCanvas();
   void PutBackThisCanvas();
-  void ResetTheLine() {
-    if (RedrawPathLine) RedrawPathLine();
-  }
+  // Redraws the page's path line (when it has one).
+  void ResetTheLine();
 
  protected:
   void OnEnable() override;
@@ -83,13 +84,8 @@ class LevelsMenuScrollManager_Template : public eng::Behaviour {
   eng::Signal<> OnStretchFinished;
   bool Animating = false;
 
-  // Swipe directions the pages react to (the gesture detector's numbering).
-  static constexpr int kSwipeLeft = 3;
-  static constexpr int kSwipeRight = 4;
-  // How swipes reach the map: subscribe a listener of (direction, velocity) and answer an id for
-  // the unsubscription; unset while the game has no gesture detector, so pages turn by buttons.
-  static inline std::function<int(std::function<void(int, eng::Vec2)>)> SubscribeSwipes;
-  static inline std::function<void(int)> UnsubscribeSwipes;
+  // The free-scrolling camera over the pages (FreeScrollBETA mode); unused in the Fixed mode.
+  eng::Ref<LevelsMenuFreeScroll> FreeScroll;
 
   static eng::Ref<LevelsMenuScrollManager_Template> _instance;
   static LevelsMenuScrollManager_Template* i();
@@ -124,7 +120,7 @@ class LevelsMenuScrollManager_Template : public eng::Behaviour {
   // The world distance a page slides in a turn.
   float TurnOffset();
   // A swipe Left turns forward, Right backward (Fixed mode with Fixed_UseSwipe only).
-  void OnSwipeDetected(int direction, eng::Vec2 velocity);
+  void OnSwipeDetected(Swipe direction, eng::Vec2 velocity);
 
  protected:
   void Awake() override;
@@ -138,6 +134,7 @@ class LevelsMenuScrollManager_Template : public eng::Behaviour {
   int stretch_listener_ = 0;
   int swipe_listener_ = 0;
   int step1_ = 0, step4_ = 0;
+  int free_page_listener_ = 0;
 };
 
 class LevelsMenuScrollManager : public LevelsMenuScrollManager_Template {

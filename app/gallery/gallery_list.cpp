@@ -17,6 +17,7 @@ void AddQuestsGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
 void AddMapNavGalleryScreens();
+void AddMapGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -33,6 +34,7 @@ void RegisterGalleryScreens() {
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
   AddMapNavGalleryScreens();
+  AddMapGalleryScreens();
 }
 
 }  // namespace app
