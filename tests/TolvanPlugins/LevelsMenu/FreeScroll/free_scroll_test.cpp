@@ -277,7 +277,8 @@ TEST(FreeScroll, CameraMovesTakeZoomCodesAndOnlyWarnInFixedMode) {
 
   Map m(3);
   m.Start();
-  m.scroll->GoTo_Animated(1, -2, -1, LevelsMenuFreeScroll::PlayerCanSkipEnum::No);
+  // Speed 0 would never arrive (and would hold the input for good): it moves at the default speed.
+  m.scroll->GoTo_Animated(1, -2, 0, LevelsMenuFreeScroll::PlayerCanSkipEnum::No);
   eng::Input::FeedMouseButton(0, true, {540, 960});  // a press does not interrupt a locked move
   m.Frames(120);
   EXPECT_FALSE(m.scroll->Animating);
