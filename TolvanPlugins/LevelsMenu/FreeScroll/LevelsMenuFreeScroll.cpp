@@ -405,13 +405,6 @@ void LevelsMenuFreeScroll::ResolveCurrentPage() {
   if (changed) OnCurrentPageChanged.Invoke(currentPageIndex);
 }
 
-eng::Rect LevelsMenuFreeScroll::PageWorldRect(int pageIndex) {
-  auto& pages = Pages();
-  auto* cam = Cam();
-  if (!cam || pageIndex < 0 || pageIndex >= static_cast<int>(pages.size()) || !pages[pageIndex]) return {};
-  return cam->WorldRectOf(pages[pageIndex].get());
-}
-
 // ---- camera moves ----
 
 float LevelsMenuFreeScroll::ZoomFromCode(float code) const {
@@ -451,7 +444,8 @@ void LevelsMenuFreeScroll::GoTo_Animated(eng::Vec3 point, float customZoom, floa
   PlayerCanSkipAnimation = skip == PlayerCanSkipEnum::No    ? false
                            : skip == PlayerCanSkipEnum::Yes ? true
                                                             : Can_Skip_Animation_Default;
-  Animating_Current_Speed = customSpeed < 0 ? Animating_Default_Speed : customSpeed;
+  // A speed of 0 would never arrive and would hold the map's input for good: it takes the default too.
+  Animating_Current_Speed = customSpeed <= 0 ? Animating_Default_Speed : customSpeed;
   LerpPosition = point.xy();
   Animating = true;
   const float size = ZoomFromCode(customZoom);
@@ -469,35 +463,27 @@ void LevelsMenuFreeScroll::GoTo_Animated(int pageIndex, float customZoom, float 
   GoTo_Animated(Cam()->WorldPositionOf(pages[pageIndex].get()), customZoom, customSpeed, skip);
 }
 
+eng::Vec3 LevelsMenuFreeScroll::PageEdgePosition(int pageIndex, float zoom, eng::Vec2 side) {
+  auto* cam = Cam();
+  if (!cam) return {};
+  auto& pages = Pages();
+  if (pageIndex < 0 || pageIndex >= static_cast<int>(pages.size()) || !pages[pageIndex]) return cam->position();
+  const eng::Vec3 p = cam->WorldPositionOf(pages[pageIndex].get());
+  const eng::Rect r = cam->WorldRectOf(pages[pageIndex].get());  // own size times scale
+  const float dx = r.width * (1 - zoom / (PAGE_WORLD_WIDTH / 2)) / 2;
+  const float dy = (1 - zoom / 5) * r.height / 2;
+  return {p.x + side.x * dx, p.y + side.y * dy, cam->position().z};
+}
+
 eng::Vec3 LevelsMenuFreeScroll::TopPositionOfCanvasForCamera(int pageIndex, float zoom) {
-  auto* cam = Cam();
-  auto& pages = Pages();
-  if (!cam || pageIndex < 0 || pageIndex >= static_cast<int>(pages.size())) return cam ? cam->position() : eng::Vec3{};
-  const eng::Vec3 p = cam->WorldPositionOf(pages[pageIndex].get());
-  return {p.x, p.y + (1 - zoom / 5) * PageWorldRect(pageIndex).height / 2, cam->position().z};
+  return PageEdgePosition(pageIndex, zoom, {0, 1});
 }
-
 eng::Vec3 LevelsMenuFreeScroll::BottomPositionOfCanvasForCamera(int pageIndex, float zoom) {
-  const eng::Vec3 top = TopPositionOfCanvasForCamera(pageIndex, zoom);
-  auto* cam = Cam();
-  if (!cam || pageIndex < 0 || pageIndex >= static_cast<int>(Pages().size())) return top;
-  const eng::Vec3 p = cam->WorldPositionOf(Pages()[pageIndex].get());
-  return {p.x, 2 * p.y - top.y, top.z};
+  return PageEdgePosition(pageIndex, zoom, {0, -1});
 }
-
 eng::Vec3 LevelsMenuFreeScroll::LeftPositionOfCanvasForCamera(int pageIndex, float zoom) {
-  auto* cam = Cam();
-  auto& pages = Pages();
-  if (!cam || pageIndex < 0 || pageIndex >= static_cast<int>(pages.size())) return cam ? cam->position() : eng::Vec3{};
-  const eng::Vec3 p = cam->WorldPositionOf(pages[pageIndex].get());
-  const float w = PageWorldRect(pageIndex).width;
-  return {p.x - w * (1 - zoom / (PAGE_WORLD_WIDTH / 2)) / 2, p.y, cam->position().z};
+  return PageEdgePosition(pageIndex, zoom, {-1, 0});
 }
-
 eng::Vec3 LevelsMenuFreeScroll::RightPositionOfCanvasForCamera(int pageIndex, float zoom) {
-  const eng::Vec3 left = LeftPositionOfCanvasForCamera(pageIndex, zoom);
-  auto* cam = Cam();
-  if (!cam || pageIndex < 0 || pageIndex >= static_cast<int>(Pages().size())) return left;
-  const eng::Vec3 p = cam->WorldPositionOf(Pages()[pageIndex].get());
-  return {2 * p.x - left.x, p.y, left.z};
+  return PageEdgePosition(pageIndex, zoom, {1, 0});
 }

@@ -16,7 +16,8 @@
 //
 // All positions are world units of the map camera. Zoom values are camera sizes (half the visible
 // height): a larger size shows more of the map. Custom zoom codes of the camera moves: -1 is
-// Max_Zoom, -2 is Min_Zoom, a value above 0 is a size, anything else keeps the current size.
+// Max_Zoom, -2 is Min_Zoom, a value above 0 is a size, anything else keeps the current size. An
+// animated move's speed of 0 or less means Animating_Default_Speed.
 #include <cstdint>
 #include <vector>
 
@@ -58,7 +59,7 @@ class LevelsMenuFreeScroll : public eng::Behaviour {
   // Pixels of finger spread one notch of the mouse wheel stands for.
   static constexpr float kWheelNotchPixels = 40;
 
-  // ---- the camera and the pages ----
+  // ---- the camera and the pages (call ReBound once the pages are in place, before the first frame) ----
   eng::Ref<MapViewport> camera;  // found on this object when unset
   ScrollAxis ScrollOrientation = ScrollAxis::Vertical;
   bool FixedMode = false;
@@ -173,7 +174,8 @@ class LevelsMenuFreeScroll : public eng::Behaviour {
   void ZoomStep(float pixelsCloser);
   // A custom zoom code as a size; 0 when it keeps the current size.
   float ZoomFromCode(float code) const;
-  eng::Rect PageWorldRect(int pageIndex);
+  // The camera position framing a page edge: side (0, 1) top, (0, -1) bottom, (-1, 0) left, (1, 0) right.
+  eng::Vec3 PageEdgePosition(int pageIndex, float zoom, eng::Vec2 side);
   eng::Routine InertiaRoutine(eng::Vec2 potency);
 
   eng::RoutineHandle inertiaCo;

@@ -36,12 +36,16 @@ void MapLine::OnEnable() {
   CacheParts();
   ResetTheLineOnEnable();
   resolution_listener_ = ResolutionChecker::OnScreenResolutionChanged.Add([this] { ResetTheLineOnEnable(); });
-  if (auto* stretch = StretchSignal()) stretch_listener_ = stretch->Add([this] { ResetTheLineOnEnable(); });
+  stretch_signal_ = StretchSignal();
+  if (stretch_signal_) stretch_listener_ = stretch_signal_->Add([this] { ResetTheLineOnEnable(); });
 }
 
 void MapLine::OnDisable() {
   ResolutionChecker::OnScreenResolutionChanged.Remove(resolution_listener_);
-  if (auto* stretch = StretchSignal()) stretch->Remove(stretch_listener_);
+  // Only the signal subscribed to, and only while the scroll manager still offers it (a manager that
+  // went away took its listeners with it).
+  if (stretch_signal_ && StretchSignal() == stretch_signal_) stretch_signal_->Remove(stretch_listener_);
+  stretch_signal_ = nullptr;
   resolution_listener_ = stretch_listener_ = 0;
 }
 

@@ -83,6 +83,7 @@ class MapLine : public eng::Behaviour {
   void CacheParts();
   int resolution_listener_ = 0;
   int stretch_listener_ = 0;
+  eng::Signal<>* stretch_signal_ = nullptr;
 };
 
 enum class AnimateLine2DDirection { Forward = 0, Backwards = 1 };

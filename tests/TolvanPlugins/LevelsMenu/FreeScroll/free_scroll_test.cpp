@@ -88,23 +88,35 @@ struct Map {
 };
 
 TEST(FreeScroll, DraggingKeepsThePressedPointUnderTheFinger) {
-  Map m(3);
-  m.scroll->UseLerp = false;
-  m.scroll->Inertia = false;
-  m.scroll->SetCameraSize(2.5f);  // zoomed in, so the map can move sideways as well
-  m.Start();
-  const eng::Vec2 press{540, 960}, finger{640, 1152};
-  const eng::Vec3 pressedWorld = m.view->ScreenToWorldPoint(press);
-  eng::Input::FeedMouseButton(0, true, press);
-  m.Frames(1);
-  eng::Input::FeedMouseMove(finger);
-  m.Frames(40);
-  const eng::Vec3 underFinger = m.view->ScreenToWorldPoint(finger);
-  EXPECT_NEAR(underFinger.x, pressedWorld.x, 1e-2);
-  EXPECT_NEAR(underFinger.y, pressedWorld.y, 1e-2);
-  // The content moved on screen with the finger: half a world unit per 96 pixels at size 2.5.
-  EXPECT_NEAR(m.view->content->localPosition().x, 100, 0.5);
-  EXPECT_NEAR(m.view->content->localPosition().y, 192, 0.5);
+  for (bool twoFingers : {false, true}) {
+    SCOPED_TRACE(twoFingers ? "two fingers drag by their average point" : "mouse drag");
+    Map m(3);
+    m.scroll->UseLerp = false;
+    m.scroll->Inertia = false;
+    m.scroll->SetCameraSize(2.5f);  // zoomed in, so the map can move sideways as well
+    m.Start();
+    const eng::Vec2 press{540, 960}, finger{640, 1152}, spread{150, 0};
+    const eng::Vec3 pressedWorld = m.view->ScreenToWorldPoint(press);
+    if (twoFingers) {
+      eng::Input::FeedTouch(0, eng::TouchPhase::Began, press - spread);
+      eng::Input::FeedTouch(1, eng::TouchPhase::Began, press + spread);
+      m.Frames(1);
+      eng::Input::FeedTouch(0, eng::TouchPhase::Moved, finger - spread);
+      eng::Input::FeedTouch(1, eng::TouchPhase::Moved, finger + spread);
+    } else {
+      eng::Input::FeedMouseButton(0, true, press);
+      m.Frames(1);
+      eng::Input::FeedMouseMove(finger);
+    }
+    m.Frames(40);
+    const eng::Vec3 underFinger = m.view->ScreenToWorldPoint(finger);
+    EXPECT_NEAR(underFinger.x, pressedWorld.x, 1e-2);
+    EXPECT_NEAR(underFinger.y, pressedWorld.y, 1e-2);
+    EXPECT_NEAR(m.scroll->CameraSize(), 2.5f, 1e-5) << "fingers that keep their distance do not zoom";
+    // The content moved on screen with the finger: half a world unit per 96 pixels at size 2.5.
+    EXPECT_NEAR(m.view->content->localPosition().x, 100, 0.5);
+    EXPECT_NEAR(m.view->content->localPosition().y, 192, 0.5);
+  }
 }
 
 TEST(FreeScroll, AFlingDecaysEachFrameAndASettingThatWouldNotDecayIsHeldBelowOne) {
@@ -277,7 +289,8 @@ TEST(FreeScroll, CameraMovesTakeZoomCodesAndOnlyWarnInFixedMode) {
 
   Map m(3);
   m.Start();
-  m.scroll->GoTo_Animated(1, -2, -1, LevelsMenuFreeScroll::PlayerCanSkipEnum::No);
+  // Speed 0 would never arrive (and would hold the input for good): it moves at the default speed.
+  m.scroll->GoTo_Animated(1, -2, 0, LevelsMenuFreeScroll::PlayerCanSkipEnum::No);
   eng::Input::FeedMouseButton(0, true, {540, 960});  // a press does not interrupt a locked move
   m.Frames(120);
   EXPECT_FALSE(m.scroll->Animating);
