@@ -24,6 +24,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/line_renderer.h"
 #include "engine/ui/widgets.h"
+#include "game/menu_screens.h"
 
 namespace game {
 namespace {
@@ -54,21 +55,6 @@ eng::Image* Picture(eng::Transform* parent, const std::string& name, const std::
   image->SetColor(color);
   image->SetRaycastTarget(false);
   return image;
-}
-
-LocalizationText* Words(eng::Transform* parent, const std::string& key, eng::Vec2 position, eng::Vec2 size,
-                        int fontSize, eng::Color color) {
-  auto* t = PlacedRect(key, parent, position, size)->AddComponent<LocalizationText>();
-  t->SetFontSize(fontSize);
-  t->SetColor(color);
-  t->SetFontStyle(eng::FontStyle::Bold);
-  t->SetAlignment(eng::TextAnchor::MiddleCenter);
-  t->SetRaycastTarget(false);
-  t->SetResizeTextForBestFit(true);
-  t->SetResizeTextMinSize(18);
-  t->SetResizeTextMaxSize(fontSize);
-  t->Key = key;
-  return t;
 }
 
 void TextShadow(eng::Text* text, float alpha = 0.35f, float distance = 4) {
@@ -164,11 +150,8 @@ void BuildRoad(eng::Transform* page, bool landscape, int index, int tiles, bool 
   marks->gameObject()->SetActive(true);
 }
 
-// One tile button: a round tile with its number, a soft shadow, pressable, breathing while open.
-TileButtonSlate* BuildTile(eng::Transform* parent, int number, eng::Vec2 spot, float size) {
-  auto* root = eng::ui::CreateUIObject("Tile_" + std::to_string(number), parent);
-  RectOf(root)->SetAnchors(spot, spot);
-  RectOf(root)->SetSizeDelta({size, size});
+// Makes the whole rectangle a button that squashes when pressed and shakes when refused.
+TButton* Pressable(eng::GameObject* root) {
   root->AddComponent<eng::RaycastGraphic>();
   auto* pressAnimator = root->AddComponent<eng::Animator>();
   pressAnimator->SetController(GameLook::ButtonController());
@@ -176,6 +159,15 @@ TileButtonSlate* BuildTile(eng::Transform* parent, int number, eng::Vec2 spot, f
   button->_myAnimator.Reset(pressAnimator);
   button->Animate_Disabled = true;
   button->sound_disabled = true;
+  return button;
+}
+
+// One tile button: a round tile with its number, a soft shadow, pressable, breathing while open.
+TileButtonSlate* BuildTile(eng::Transform* parent, int number, eng::Vec2 spot, float size) {
+  auto* root = eng::ui::CreateUIObject("Tile_" + std::to_string(number), parent);
+  RectOf(root)->SetAnchors(spot, spot);
+  RectOf(root)->SetSizeDelta({size, size});
+  auto* button = Pressable(root);
 
   auto* body = PlacedRect("Body", root->transform(), {0, 0}, {size, size});
   auto* pulse = body->AddComponent<eng::Animator>();
@@ -375,13 +367,7 @@ PopUpPanel_MenuLevel* BuildTilePopUp() {
 eng::GameObject* BuildLevelSlate(eng::Transform* parent) {
   auto* root = eng::ui::CreateUIObject("LevelPopUpSlate", parent);
   RectOf(root)->SetSizeDelta({160, 180});
-  root->AddComponent<eng::RaycastGraphic>();
-  auto* pressAnimator = root->AddComponent<eng::Animator>();
-  pressAnimator->SetController(GameLook::ButtonController());
-  auto* button = root->AddComponent<TButton>();
-  button->_myAnimator.Reset(pressAnimator);
-  button->Animate_Disabled = true;
-  button->sound_disabled = true;
+  auto* button = Pressable(root);
   auto* selected = PlacedRect("Selected", root->transform(), {0, 0}, {178, 198});
   eng::ui::AddImage(selected, "rounded", Palette::Orange);
   selected->GetComponent<eng::Image>()->SetRaycastTarget(false);
