@@ -262,7 +262,10 @@ void LevelsMenuScrollManager_Template::CheckButtons() {
 
 void LevelsMenuScrollManager_Template::GoTo_Instant(int pageIndex, float customZoom) {
   if (Mode != ScrollManagerScrollModeEnum::Fixed) {
-    if (auto* free = FreeScroll.get()) free->GoTo_Instant(pageIndex, customZoom);
+    if (auto* free = FreeScroll.get()) {
+      free->GoTo_Instant(pageIndex, customZoom);
+      ResolveCurrentPage();
+    }
     return;
   }
   GoTo_Instant_Fixed(pageIndex, [this] { CheckButtons(); });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TolvanPlugins/LevelsMenu/FreeScroll/MapViewport.h"
 #include "TolvanPlugins/LevelsMenu/LevelsMenuScrollManager.h"
 #include "TolvanPlugins/LevelsMenu/PopUpPanel_MenuLevel.h"
 #include "TolvanPlugins/ResolutionChecker/ResolutionChecker.h"
@@ -147,6 +148,51 @@ TEST_F(Paging, ALandscapeTurnSlidesTwiceAsFar) {
 TEST_F(Paging, LeavingTheMapDropsTheSwipeListener) {
   scroll->gameObject()->SetActive(false);
   EXPECT_TRUE(TouchManager::OnSwipeDetected.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// In the free-scrolling mode the scroll manager hands the camera to the free scroller: its start-up
+// step sets it going, page moves become camera moves and the page nearest the camera is current.
+TEST(FreeScrollMode, TheScrollManagerHandsPagesAndCameraMovesToTheFreeScroller) {
+  eng::Engine engine;
+  eng::Log::SetConsole(false);
+  eng::Screen::SetSize(1080, 1920);
+  ResolutionChecker::ScreenOrientation = Orientation::Portrait;
+  LevelsMenuFreeScroll* free = nullptr;
+  MapViewport* view = nullptr;
+  LevelsMenuScrollManager* scroll = nullptr;
+  {
+    eng::ConstructionScope build;
+    auto* root = eng::GameObject::Create("Canvas");
+    root->AddComponent<eng::RectTransform>();
+    root->AddComponent<eng::Canvas>();
+    auto* viewport = eng::GameObject::Create("Viewport", root->transform())->AddComponent<eng::RectTransform>();
+    viewport->SetAnchors({0, 0}, {1, 1});
+    viewport->SetSizeDelta({0, 0});
+    auto* content = eng::GameObject::Create("Content", viewport)->AddComponent<eng::RectTransform>();
+    view = viewport->gameObject()->AddComponent<MapViewport>();
+    view->content.Reset(content);
+    free = viewport->gameObject()->AddComponent<LevelsMenuFreeScroll>();
+    scroll = eng::GameObject::Create("MapCamera")->AddComponent<LevelsMenuScrollManager>();
+    scroll->Mode = ScrollManagerScrollModeEnum::FreeScrollBETA;
+    scroll->FreeScroll = free;
+    for (int i = 0; i < 3; ++i) {
+      auto* page = eng::GameObject::Create("Page", content)->AddComponent<eng::RectTransform>();
+      page->SetSizeDelta({1080, 1920});
+      page->SetAnchoredPosition({0, -1920.0f * i});
+      free->Pages_Portrait.emplace_back(page);
+      scroll->TileCanvases_Portrait.emplace_back(page->gameObject()->AddComponent<TileCanvas>());
+    }
+  }
+  scroll->LevelsMenu_4_ScrollManagerStart();
+  EXPECT_FALSE(free->FixedMode);
+  scroll->GoTo_Instant(2, -3);
+  for (int i = 0; i < 5; ++i) engine.Step(1.0 / 60);
+  EXPECT_NEAR(view->position().y, view->WorldPositionOf(free->Pages_Portrait[2].get()).y, 0.05);
+  EXPECT_EQ(scroll->currentPageIndex, 2);
 }
 
 }  // namespace
