@@ -197,7 +197,13 @@ void LevelsMenuScrollManager_Template::OrientationChangedListener(Orientation or
   if (!Auto_Orientate) return;
   const bool landscape = orientation == Orientation::Landscape;
   for (auto& page : landscape ? TileCanvases_Portrait : TileCanvases_Landscape) SetActiveIfChanged(page.get(), false);
-  for (auto& page : landscape ? TileCanvases_Landscape : TileCanvases_Portrait) SetActiveIfChanged(page.get(), true);
+  auto& pages = landscape ? TileCanvases_Landscape : TileCanvases_Portrait;
+  for (auto& page : pages) SetActiveIfChanged(page.get(), true);
+  // The other orientation may have fewer pages: a page past its last would leave the map blank.
+  if (Mode == ScrollManagerScrollModeEnum::Fixed && !pages.empty() && currentPageIndex >= static_cast<int>(pages.size())) {
+    currentPageIndex = static_cast<int>(pages.size()) - 1;
+    if (Fixed_UsePageButtons) CheckButtons();
+  }
   DisableEnableCanvases(Mode == ScrollManagerScrollModeEnum::Fixed ? 0 : 1);
   if (auto* overlay = OverlayCanvas_Landscape.get()) overlay->SetActive(landscape);
   if (auto* overlay = OverlayCanvas_Portrait.get()) overlay->SetActive(!landscape);

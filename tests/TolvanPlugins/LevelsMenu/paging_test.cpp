@@ -145,6 +145,20 @@ TEST_F(Paging, ALandscapeTurnSlidesTwiceAsFar) {
   ResolutionChecker::ScreenOrientation = Orientation::Portrait;
 }
 
+TEST_F(Paging, TurningTheScreenToFewerPagesShowsTheirLast) {
+  scroll->GoTo_Instant(2, -3);
+  scroll->TileCanvases_Landscape.resize(2);
+  scroll->NextPageButton_Landscape = eng::ui::CreateUIObject("Next")->AddComponent<TButton>();
+  ResolutionChecker::ScreenOrientation = Orientation::Landscape;
+  scroll->OnOrientationChanged(Orientation::Landscape);
+  EXPECT_EQ(scroll->currentPageIndex, 1);
+  EXPECT_TRUE(scroll->TileCanvases_Landscape[1]->gameObject()->activeSelf());
+  EXPECT_FALSE(scroll->TileCanvases_Landscape[0]->gameObject()->activeSelf());
+  EXPECT_FALSE(scroll->TileCanvases_Portrait[2]->gameObject()->activeSelf());
+  EXPECT_FALSE(scroll->NextPageButton_Landscape->Interactable());
+  ResolutionChecker::ScreenOrientation = Orientation::Portrait;
+}
+
 TEST_F(Paging, LeavingTheMapDropsTheSwipeListener) {
   scroll->gameObject()->SetActive(false);
   EXPECT_TRUE(TouchManager::OnSwipeDetected.empty());
