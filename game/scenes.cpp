@@ -1,5 +1,6 @@
 #include "game/scenes.h"
 
+#include "game/calendar_popup.h"
 #include "game/economy_popups.h"
 
 #include <memory>
@@ -194,6 +195,7 @@ void RegisterScenes(eng::Engine& engine) {
   RegisterLevelsMap(engine);
   RegisterLevelScene(engine);
   RegisterEconomyPopUps(engine);
+  RegisterCalendarPopUp(engine);
 }
 
 }  // namespace game
