@@ -173,7 +173,8 @@ void LevelsMenuScrollManager_Template::LevelsMenu_4_ScrollManagerStart() {
 }
 
 void LevelsMenuScrollManager_Template::OnDisable() {
-  GetResolutionChecker();
+  // The watcher's notifications are class-level: leaving them needs no watcher (none is added while
+  // the map goes away).
   if (orientation_listener_ != 0) ResolutionChecker::OnOrientationChanged.Remove(orientation_listener_);
   if (stretch_listener_ != 0) ResolutionChecker::OnAfterScreenModeChanged.Remove(stretch_listener_);
   orientation_listener_ = stretch_listener_ = 0;
