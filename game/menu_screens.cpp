@@ -41,6 +41,23 @@
 #include "game/scenes.h"
 
 namespace game {
+
+// A label whose text is a key, translated again on every language change.
+LocalizationText* Words(eng::Transform* parent, const std::string& key, eng::Vec2 position, eng::Vec2 size, int fontSize,
+                        eng::Color color, eng::TextAnchor alignment) {
+  auto* t = eng::ui::PlacedRect(key, parent, position, size)->AddComponent<LocalizationText>();
+  t->SetFontSize(fontSize);
+  t->SetColor(color);
+  t->SetFontStyle(eng::FontStyle::Bold);
+  t->SetAlignment(alignment);
+  t->SetRaycastTarget(false);
+  t->SetResizeTextForBestFit(true);
+  t->SetResizeTextMinSize(18);
+  t->SetResizeTextMaxSize(fontSize);
+  t->Key = key;
+  return t;
+}
+
 namespace {
 
 using GameLook::Palette::Ink;
@@ -68,21 +85,6 @@ eng::Image* Icon(eng::Transform* parent, const std::string& sprite, eng::Vec2 po
   return image;
 }
 
-// A label whose text is a key, translated again on every language change.
-LocalizationText* Words(eng::Transform* parent, const std::string& key, eng::Vec2 position, eng::Vec2 size, int fontSize,
-                        eng::Color color, eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter) {
-  auto* t = eng::ui::PlacedRect(key, parent, position, size)->AddComponent<LocalizationText>();
-  t->SetFontSize(fontSize);
-  t->SetColor(color);
-  t->SetFontStyle(eng::FontStyle::Bold);
-  t->SetAlignment(alignment);
-  t->SetRaycastTarget(false);
-  t->SetResizeTextForBestFit(true);
-  t->SetResizeTextMinSize(18);
-  t->SetResizeTextMaxSize(fontSize);
-  t->Key = key;
-  return t;
-}
 
 // A standard button whose caption is a key.
 TButton* KeyButton(eng::Transform* parent, const std::string& name, const std::string& key, eng::Vec2 position,

@@ -13,10 +13,12 @@ void AddTutorialGalleryScreens();
 void AddMenusGalleryScreens();
 void AddEconomyGalleryScreens();
 void AddGiftsGalleryScreens();
-void AddCalendarGalleryScreens();
 void AddQuestsGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
+void AddMapGalleryScreens();
+void AddCalendarGalleryScreens();
+void AddMapNavGalleryScreens();
 void AddRewardedGalleryScreens();
 
 void RegisterGalleryScreens() {
@@ -30,10 +32,12 @@ void RegisterGalleryScreens() {
   AddMenusGalleryScreens();
   AddEconomyGalleryScreens();
   AddGiftsGalleryScreens();
-  AddCalendarGalleryScreens();
   AddQuestsGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
+  AddMapGalleryScreens();
+  AddCalendarGalleryScreens();
+  AddMapNavGalleryScreens();
   AddRewardedGalleryScreens();
 }
 

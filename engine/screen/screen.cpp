@@ -95,7 +95,7 @@ void Screen::SetSize(int width, int height) {
   s.height = std::max(1, height);
 }
 
-void Screen::SetDpi(float dpi) { S().dpi = dpi > 0 ? dpi : kDefaultDpi; }
+void Screen::SetDpi(float dpi) { S().dpi = dpi > 0 ? dpi : 0; }
 
 void Screen::SetSafeArea(Rect area) {
   S().hasSafeArea = true;

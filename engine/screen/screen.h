@@ -35,7 +35,7 @@ class Screen {
   static int width();
   static int height();
   static Vec2 size() { return {static_cast<float>(width()), static_cast<float>(height())}; }
-  // Dots per inch; 0 would mean "unknown" on a device, here it is always known.
+  // Dots per inch; 0 when the display does not report its density (callers pick their own fallback).
   static float dpi();
   // The part of the screen where nothing is hidden, in pixels (the full screen unless set).
   static Rect safeArea();
@@ -59,6 +59,7 @@ class Screen {
 
   // ---- fed by the window and by tests ----
   static void SetSize(int width, int height);
+  // A density of 0 or less records "not reported" (dpi() then gives 0).
   static void SetDpi(float dpi);
   static void SetSafeArea(Rect area);
   // Back to the full screen.
