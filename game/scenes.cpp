@@ -1,6 +1,8 @@
 #include "game/scenes.h"
 
+#include "game/daily_gift_panel.h"
 #include "game/economy_popups.h"
+#include "game/streak_panels.h"
 
 #include <memory>
 
@@ -219,6 +221,8 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene("LevelsMenu", BuildLevelsMenu);
   RegisterLevelScene(engine);
   RegisterEconomyPopUps(engine);
+  RegisterDailyGiftPopUp(engine);
+  RegisterStreakPopUp(engine);
 }
 
 }  // namespace game

@@ -3,8 +3,13 @@
 #include <string>
 
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
+#include "TolvanPlugins/BasicTools/UI/Template_Animation_UIPanel.h"
 #include "TolvanPlugins/Streak/StreakPanels.h"
-#include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "TolvanPlugins/Streak/StreakPopUp.h"
+#include "TolvanPlugins/ValkoLocalization/LocalizationText.h"
+#include "engine/anim/animator.h"
+#include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -33,6 +38,24 @@ eng::GameObject* Sprite(eng::Transform* parent, const std::string& name, const s
   return g;
 }
 
+// A bold label showing a text key in the current language (again after a language change).
+LocalizationText* KeyText(eng::Transform* parent, const std::string& name, const std::string& key, eng::Vec2 position,
+                          eng::Vec2 size, int fontSize, eng::Color color, bool bold = true) {
+  auto* g = eng::ui::CreateUIObject(name, parent);
+  Place(g, position, size);
+  auto* t = g->AddComponent<LocalizationText>();
+  t->SetFontSize(fontSize);
+  t->SetColor(color);
+  if (bold) t->SetFontStyle(eng::FontStyle::Bold);
+  t->SetAlignment(eng::TextAnchor::MiddleCenter);
+  t->SetRaycastTarget(false);
+  t->SetResizeTextForBestFit(true);
+  t->SetResizeTextMinSize(fontSize / 2);
+  t->SetResizeTextMaxSize(fontSize);
+  t->Key = key;
+  return t;
+}
+
 // One slate: a rounded tile in three looks (first, middle, last with a flame), with its bee amount.
 StreakSlate* MakeSlate(eng::Transform* parent, float height) {
   auto* g = eng::ui::CreateUIObject("Slate", parent);
@@ -58,7 +81,7 @@ StreakSlate* MakeSlate(eng::Transform* parent, float height) {
 eng::GameObject* BuildStreakMarkerPanel(eng::Transform* parent, eng::Vec2 position, eng::Vec2 size) {
   auto* root = eng::ui::CreateUIObject("StreakMarkerPanel", parent);
   Place(root, position, size);
-  GameLook::MakeLabel(root->transform(), "Title", Localization::TranslateNoError("<WINSTREAK>"), {0, size.y / 2 - 60}, {size.x, 70}, 54, P::Ink);
+  KeyText(root->transform(), "Title", "<WINSTREAK>", {0, size.y / 2 - 60}, {size.x, 70}, 54, P::Ink);
   auto* row = eng::ui::CreateUIObject("SlateRow", root->transform());
   auto* rowRt = Place(row, {0, -30}, {size.x, 200});
   auto* panel = root->AddComponent<StreakMarkerPanel>();
@@ -78,6 +101,58 @@ eng::GameObject* BuildStreakMarkerPanel(eng::Transform* parent, eng::Vec2 positi
   panel->ThingMoveCurve = eng::AnimationCurve({{0, 0}, {0.7f, 1.08f}, {1, 1}});
   panel->ThingMoveCurve_Scale = eng::AnimationCurve({{0, 1}, {0.4f, 1.25f}, {1, 1}});
   return root;
+}
+
+namespace {
+// A panel that enters and exits through the standard panel animation.
+Template_Animation_UIPanel* Animated(eng::GameObject* g) {
+  g->AddComponent<eng::CanvasGroup>();
+  g->AddComponent<eng::Animator>()->SetController(GameLook::PanelController());
+  return g->AddComponent<Template_Animation_UIPanel>();
+}
+}  // namespace
+
+eng::GameObject* BuildStreakPopUp() {
+  auto* root = eng::ui::CreateUIObject("StreakPopUp");
+  root->AddComponent<eng::Canvas>()->SetSortingOrder(340);
+  auto* scaler = root->AddComponent<eng::CanvasScaler>();
+  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler->SetReferenceResolution({1080, 1920});
+  scaler->SetMatchWidthOrHeight(0.5f);
+  auto* popup = root->AddComponent<StreakPopUp>();
+
+  auto* ui = eng::ui::CreateUIObject("Panel", root->transform());
+  auto* uiRt = Place(ui, {0, 0}, {0, 0});
+  uiRt->SetAnchors({0, 0}, {1, 1});
+  auto* shade = ui->AddComponent<eng::Image>();
+  shade->SetColor({0.05f, 0.04f, 0.12f, 0.78f});
+  shade->SetRaycastTarget(true);
+  popup->UIAnimPanel = Animated(ui);
+
+  auto* card = GameLook::MakePanel(ui->transform(), "Card", {0, 0}, {940, 960});
+  Sprite(card->transform(), "Glow", "circle_soft", {0, 480}, {420, 420}, {1, 0.6f, 0.2f, 0.55f});
+  Sprite(card->transform(), "Badge", "circle", {0, 480}, {210, 210}, P::Orange);
+  Sprite(card->transform(), "Flame", "flame", {0, 486}, {120, 120}, P::Paper);
+  auto* row = BuildStreakMarkerPanel(card->transform(), {0, 90}, {880, 520});
+  popup->Row = row->GetComponent<StreakMarkerPanel>();
+  popup->Row->IsWinPanel = false;
+  KeyText(card->transform(), "Text", "<STREAK_POPUP_TEXT>", {0, -190}, {820, 120}, 40, P::InkSoft, false);
+
+  auto* buttons = eng::ui::CreateUIObject("PlayPanel", card->transform());
+  Place(buttons, {0, -350}, {560, 170});
+  popup->ButtonAnimPanel = Animated(buttons);
+  auto* play = GameLook::MakeButton(buttons->transform(), "Play", "", {0, 0}, {520, 150}, GameLook::ButtonStyle::Orange);
+  KeyText(play->transform(), "Caption", "<PLAY>", {0, 4}, {480, 120}, 60, P::Paper);
+  play->OnClick_zero.AddListener([popup] { popup->PlayClicked(); });
+  return root;
+}
+
+void RegisterStreakPopUp(eng::Engine& engine) {
+  engine.RegisterTemplate(StreakPopUp::TemplateName, [](eng::Transform* parent) {
+    auto* g = BuildStreakPopUp();
+    if (parent) g->transform()->SetParent(parent, false);
+    return g;
+  });
 }
 
 }  // namespace game

@@ -1,8 +1,10 @@
 #pragma once
-// The streak's marker panel as it stands in the win pop-up: a row of step slates with the marker.
+// The streak's marker panel as it stands in the win pop-up: a row of step slates with the marker;
+// and the streak pop-up ("StreakPopUp") built on the same row, with its play button.
 #include "engine/core/math.h"
 
 namespace eng {
+class Engine;
 class GameObject;
 class Transform;
 }  // namespace eng
@@ -10,4 +12,7 @@ class Transform;
 namespace game {
 // Built inactive-ready under `parent`, centred at `position` in a box of `size`.
 eng::GameObject* BuildStreakMarkerPanel(eng::Transform* parent, eng::Vec2 position, eng::Vec2 size);
+// The streak pop-up's panel, and its template "PopUpPrefabs/StreakPopUp".
+eng::GameObject* BuildStreakPopUp();
+void RegisterStreakPopUp(eng::Engine& engine);
 }  // namespace game

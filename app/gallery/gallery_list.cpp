@@ -13,6 +13,7 @@ void AddTutorialGalleryScreens();
 void AddMenusGalleryScreens();
 void AddEconomyGalleryScreens();
 void AddGiftsGalleryScreens();
+void AddGiftsDailyGalleryScreens();
 void AddQuestsGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
@@ -28,6 +29,7 @@ void RegisterGalleryScreens() {
   AddMenusGalleryScreens();
   AddEconomyGalleryScreens();
   AddGiftsGalleryScreens();
+  AddGiftsDailyGalleryScreens();
   AddQuestsGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
