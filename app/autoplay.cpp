@@ -22,6 +22,7 @@
 #include "TolvanPlugins/Plinkett/UI/LetterControlManager.h"
 #include "TolvanPlugins/Plinkett/UI/UILetter.h"
 #include "TolvanPlugins/Plinkett/Rewards/ChestPopUp.h"
+#include "TolvanPlugins/DailyGift/DailyGiftPanelUI.h"
 #include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
 #include "TolvanPlugins/Plinkett/UI/PopUpWin.h"
 #include "TolvanPlugins/Plinkett/UI/SingleLetter.h"
@@ -362,6 +363,11 @@ class PointerPlayer {
     if (auto* win = dynamic_cast<PopUpWin*>(PopUp::GetAdvancedPopUp(PopUp::WIN_ADV_POPUP))) {
       if (win->gameObject()->activeInHierarchy() && win->Clickable())
         if (auto* button = FindButton(win->transform(), "Continue")) return Tap(ScreenPoint(button->transform()));
+    }
+    // The daily gift is collected at a tap of today's button once the panel takes taps.
+    if (auto* gift = dynamic_cast<DailyGiftPanelUI*>(PopUp::GetAdvancedPopUp(PopUp::DAILYGIFT_ADV_POPUP))) {
+      if (gift->gameObject()->activeInHierarchy() && gift->clickable)
+        if (auto* button = FindButton(gift->transform(), "Collect")) return Tap(ScreenPoint(button->transform()));
     }
     // The chest opens at a tap of its button; the prize wheel spins at a tap of its button.
     if (auto* chest = dynamic_cast<ChestPopUp*>(PopUp::GetAdvancedPopUp(PopUp::CHEST_ADV_POPUP))) {

@@ -26,6 +26,7 @@ class DailyGiftPanelTest : public gftest::LevelWorld {
     time.Online();
     SetRemote("DAILYGIFTS", "50,2h,100;1");
     SetRemote("DAILYGIFT_AUTOPICK_TIME", -1);
+    SetRemote("DAILYGIFT_RESET_ON_FAIL", 0);  // a new player's stamp is two days old: keep the index
     registered.insert("DailyGiftPopUp");
     // The module's hook, with the manager made once the profile exists (at the level's first check).
     LevelNeighbours::Instant_Gift_Rdy = [this] { return Manager()->Instant_Gift_Rdy(); };
@@ -54,6 +55,7 @@ class DailyGiftPanelTest : public gftest::LevelWorld {
     shared->AddComponent<CurrencyManager>()->Initialize(settings);
     manager = shared->AddComponent<DailyGiftManager>();
     manager->Initialize(std::make_shared<DailyGiftSettings>());
+    P()._NextGiftIndex = startIndex;
     if (takenToday) manager->UpdateLastGivenTime();
     manager->IsGiftReady(nullptr);  // as the module does once started
     return manager;
@@ -74,6 +76,7 @@ class DailyGiftPanelTest : public gftest::LevelWorld {
 
   timetest::FakeTimeService time;
   bool takenToday = false;
+  int startIndex = 0;
   DailyGiftManager* manager = nullptr;
   DailyGiftPanelUI* panel = nullptr;
   ChestPopUp* chest = nullptr;
@@ -85,6 +88,7 @@ class DailyGiftPanelTest : public gftest::LevelWorld {
 struct ReadyCase {
   const char* name;
   bool takenToday;
+  int index;  // the saved index of the next gift
   bool opens;
   friend void PrintTo(const ReadyCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -93,12 +97,13 @@ class DailyGiftPanelOpening : public DailyGiftPanelTest, public ::testing::WithP
 
 TEST_P(DailyGiftPanelOpening, OpensAtLevelStartOnlyWhenTheGiftIsReady) {
   takenToday = GetParam().takenToday;
+  startIndex = GetParam().index;
   Enter(4);
   StepUntilClickable();
   EXPECT_EQ(open.count("DailyGiftPopUp") > 0, GetParam().opens);
   if (GetParam().opens) {
     ASSERT_NE(Today(), nullptr);
-    EXPECT_EQ(Today()->myIndex, 0);
+    EXPECT_EQ(Today()->myIndex, GetParam().index < 3 ? GetParam().index : 0) << "the entry that will be given";
     EXPECT_FALSE(DailyGiftCheckDone()) << "the level waits for the panel";
     Today()->Clicked();
   }
@@ -107,7 +112,8 @@ TEST_P(DailyGiftPanelOpening, OpensAtLevelStartOnlyWhenTheGiftIsReady) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gift, DailyGiftPanelOpening,
-                         ::testing::Values(ReadyCase{"Ready", false, true}, ReadyCase{"TakenToday", true, false}),
+                         ::testing::Values(ReadyCase{"Ready", false, 1, true}, ReadyCase{"TakenToday", true, 1, false},
+                                           ReadyCase{"IndexPastTheListShowsTheFirstEntry", false, 9, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DailyGiftPanelTest, TodaysGiftIsPaidOnceThroughTheChestAndThePanelWaitsForIt) {
