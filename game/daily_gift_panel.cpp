@@ -5,6 +5,7 @@
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/BasicTools/UI/TButton.h"
 #include "TolvanPlugins/DailyGift/DailyGiftPanelUI.h"
+#include "TolvanPlugins/Streak/StreakPopUp.h"
 #include "TolvanPlugins/ValkoLocalization/LocalizationText.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
@@ -16,12 +17,13 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
+#include "game/streak_panels.h"
 
 namespace game {
 namespace {
 namespace P = GameLook::Palette;
 
-// Under the chest (which pays the gift on top of the panel).
+// Under the chest (which pays the gifts on top of the panels).
 constexpr int kSortingOrder = 340;
 const eng::Color kShade{0.05f, 0.04f, 0.12f, 0.8f};
 constexpr float kSlateWidth = 880;
@@ -164,13 +166,18 @@ DailyGiftSlate* MakeDaySlate(eng::Transform* parent) {
 
 }  // namespace
 
-eng::GameObject* BuildDailyGiftPopUp() {
-  auto* root = eng::ui::CreateUIObject("DailyGiftPopUp");
+eng::GameObject* GiftPopUpRoot(const std::string& name) {
+  auto* root = eng::ui::CreateUIObject(name);
   root->AddComponent<eng::Canvas>()->SetSortingOrder(kSortingOrder);
   auto* scaler = root->AddComponent<eng::CanvasScaler>();
   scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
   scaler->SetReferenceResolution({1080, 1920});
   scaler->SetMatchWidthOrHeight(0.5f);
+  return root;
+}
+
+eng::GameObject* BuildDailyGiftPopUp() {
+  auto* root = GiftPopUpRoot("DailyGiftPopUp");
   auto* panel = root->AddComponent<DailyGiftPanelUI>();
   panel->myCG = root->AddComponent<eng::CanvasGroup>();
 
@@ -235,12 +242,16 @@ eng::GameObject* BuildDailyGiftPopUp() {
   return root;
 }
 
-void RegisterDailyGiftPopUp(eng::Engine& engine) {
-  engine.RegisterTemplate(DailyGiftPanelUI::TemplateName, [](eng::Transform* parent) {
-    auto* g = BuildDailyGiftPopUp();
-    if (parent) g->transform()->SetParent(parent, false);
-    return g;
-  });
+void RegisterGiftPopUps(eng::Engine& engine) {
+  auto reg = [&engine](const std::string& name, eng::GameObject* (*build)()) {
+    engine.RegisterTemplate(name, [build](eng::Transform* parent) {
+      auto* g = build();
+      if (parent) g->transform()->SetParent(parent, false);
+      return g;
+    });
+  };
+  reg(DailyGiftPanelUI::TemplateName, BuildDailyGiftPopUp);
+  reg(StreakPopUp::TemplateName, BuildStreakPopUp);
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 // The daily gift's panel ("DailyGiftPopUp") in the game's look: the column of day slates under a
 // header, today's slate tall with its collect button.
+#include <string>
+
 namespace eng {
 class Engine;
 class GameObject;
@@ -8,8 +10,11 @@ class GameObject;
 
 namespace game {
 
-// Registers the template "PopUpPrefabs/DailyGiftPopUp".
-void RegisterDailyGiftPopUp(eng::Engine& engine);
+// Registers the templates of the gift pop-ups: "PopUpPrefabs/DailyGiftPopUp" and the streak's
+// "PopUpPrefabs/StreakPopUp".
+void RegisterGiftPopUps(eng::Engine& engine);
 eng::GameObject* BuildDailyGiftPopUp();
+// The root of a gift pop-up: a canvas under the chest's, scaled from 1080 x 1920.
+eng::GameObject* GiftPopUpRoot(const std::string& name);
 
 }  // namespace game

@@ -2,7 +2,6 @@
 
 #include "game/daily_gift_panel.h"
 #include "game/economy_popups.h"
-#include "game/streak_panels.h"
 
 #include <memory>
 
@@ -221,8 +220,7 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene("LevelsMenu", BuildLevelsMenu);
   RegisterLevelScene(engine);
   RegisterEconomyPopUps(engine);
-  RegisterDailyGiftPopUp(engine);
-  RegisterStreakPopUp(engine);
+  RegisterGiftPopUps(engine);
 }
 
 }  // namespace game

@@ -8,11 +8,11 @@
 #include "TolvanPlugins/Streak/StreakPopUp.h"
 #include "TolvanPlugins/ValkoLocalization/LocalizationText.h"
 #include "engine/anim/animator.h"
-#include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/daily_gift_panel.h"
 
 namespace game {
 namespace {
@@ -113,12 +113,7 @@ Template_Animation_UIPanel* Animated(eng::GameObject* g) {
 }  // namespace
 
 eng::GameObject* BuildStreakPopUp() {
-  auto* root = eng::ui::CreateUIObject("StreakPopUp");
-  root->AddComponent<eng::Canvas>()->SetSortingOrder(340);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  auto* root = GiftPopUpRoot("StreakPopUp");
   auto* popup = root->AddComponent<StreakPopUp>();
 
   auto* ui = eng::ui::CreateUIObject("Panel", root->transform());
@@ -145,14 +140,6 @@ eng::GameObject* BuildStreakPopUp() {
   KeyText(play->transform(), "Caption", "<PLAY>", {0, 4}, {480, 120}, 60, P::Paper);
   play->OnClick_zero.AddListener([popup] { popup->PlayClicked(); });
   return root;
-}
-
-void RegisterStreakPopUp(eng::Engine& engine) {
-  engine.RegisterTemplate(StreakPopUp::TemplateName, [](eng::Transform* parent) {
-    auto* g = BuildStreakPopUp();
-    if (parent) g->transform()->SetParent(parent, false);
-    return g;
-  });
 }
 
 }  // namespace game

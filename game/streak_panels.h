@@ -4,7 +4,6 @@
 #include "engine/core/math.h"
 
 namespace eng {
-class Engine;
 class GameObject;
 class Transform;
 }  // namespace eng
@@ -12,7 +11,6 @@ class Transform;
 namespace game {
 // Built inactive-ready under `parent`, centred at `position` in a box of `size`.
 eng::GameObject* BuildStreakMarkerPanel(eng::Transform* parent, eng::Vec2 position, eng::Vec2 size);
-// The streak pop-up's panel, and its template "PopUpPrefabs/StreakPopUp".
+// The streak pop-up's panel (registered with the gift pop-ups).
 eng::GameObject* BuildStreakPopUp();
-void RegisterStreakPopUp(eng::Engine& engine);
 }  // namespace game
