@@ -46,23 +46,6 @@ eng::Text* Label(eng::Transform* parent, const std::string& name, const std::str
   return t;
 }
 
-// A label showing a text key in the current language (again after a language change).
-LocalizationText* KeyText(eng::Transform* parent, const std::string& name, const std::string& key, eng::Vec2 pos,
-                          eng::Vec2 size, int fontSize, eng::Color color,
-                          eng::TextAnchor align = eng::TextAnchor::MiddleCenter) {
-  auto* t = eng::ui::PlacedRect(name, parent, pos, size)->AddComponent<LocalizationText>();
-  t->SetFontSize(fontSize);
-  t->SetColor(color);
-  t->SetFontStyle(eng::FontStyle::Bold);
-  t->SetAlignment(align);
-  t->SetRaycastTarget(false);
-  t->SetResizeTextForBestFit(true);
-  t->SetResizeTextMinSize(fontSize / 2);
-  t->SetResizeTextMaxSize(fontSize);
-  t->Key = key;
-  return t;
-}
-
 // A click catcher over the whole of `g` (drawn almost transparent).
 TButton* Tappable(eng::GameObject* g) {
   if (!g->GetComponent<eng::Image>()) g->AddComponent<eng::Image>()->SetColor({1, 1, 1, 0.01f});
@@ -153,7 +136,8 @@ DailyGiftSlate* MakeDaySlate(eng::Transform* parent) {
   auto* band = Pic(card->transform(), "Band", "rounded", {0, 224}, {820, 126}, P::OrangeLight, true);
   band->SetType(eng::Image::Type::Sliced);
   Pic(card->transform(), "Gift", "gift", {-330, 224}, {92, 92}, P::Paper);
-  KeyText(card->transform(), "DayWord", "<DAY>", {-130, 224}, {240, 96}, 60, P::Paper, eng::TextAnchor::MiddleRight);
+  KeyText(card->transform(), "DayWord", "<DAY>", {-130, 224}, {240, 96}, 60, P::Paper, true,
+          eng::TextAnchor::MiddleRight);
   slate->DayTexts.push_back(Label(card->transform(), "DayNumber", "1", {130, 224}, {240, 100}, 68, P::Paper,
                                   eng::TextAnchor::MiddleLeft));
   slate->Spawn_Current = TileRow(card->transform(), "Rewards", {0, 20}, {640, 170}, 1.3f);
@@ -165,6 +149,21 @@ DailyGiftSlate* MakeDaySlate(eng::Transform* parent) {
 }
 
 }  // namespace
+
+LocalizationText* KeyText(eng::Transform* parent, const std::string& name, const std::string& key, eng::Vec2 position,
+                          eng::Vec2 size, int fontSize, eng::Color color, bool bold, eng::TextAnchor align) {
+  auto* t = eng::ui::PlacedRect(name, parent, position, size)->AddComponent<LocalizationText>();
+  t->SetFontSize(fontSize);
+  t->SetColor(color);
+  if (bold) t->SetFontStyle(eng::FontStyle::Bold);
+  t->SetAlignment(align);
+  t->SetRaycastTarget(false);
+  t->SetResizeTextForBestFit(true);
+  t->SetResizeTextMinSize(fontSize / 2);
+  t->SetResizeTextMaxSize(fontSize);
+  t->Key = key;
+  return t;
+}
 
 eng::GameObject* GiftPopUpRoot(const std::string& name) {
   auto* root = eng::ui::CreateUIObject(name);

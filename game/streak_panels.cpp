@@ -38,24 +38,6 @@ eng::GameObject* Sprite(eng::Transform* parent, const std::string& name, const s
   return g;
 }
 
-// A bold label showing a text key in the current language (again after a language change).
-LocalizationText* KeyText(eng::Transform* parent, const std::string& name, const std::string& key, eng::Vec2 position,
-                          eng::Vec2 size, int fontSize, eng::Color color, bool bold = true) {
-  auto* g = eng::ui::CreateUIObject(name, parent);
-  Place(g, position, size);
-  auto* t = g->AddComponent<LocalizationText>();
-  t->SetFontSize(fontSize);
-  t->SetColor(color);
-  if (bold) t->SetFontStyle(eng::FontStyle::Bold);
-  t->SetAlignment(eng::TextAnchor::MiddleCenter);
-  t->SetRaycastTarget(false);
-  t->SetResizeTextForBestFit(true);
-  t->SetResizeTextMinSize(fontSize / 2);
-  t->SetResizeTextMaxSize(fontSize);
-  t->Key = key;
-  return t;
-}
-
 // One slate: a rounded tile in three looks (first, middle, last with a flame), with its bee amount.
 StreakSlate* MakeSlate(eng::Transform* parent, float height) {
   auto* g = eng::ui::CreateUIObject("Slate", parent);
