@@ -21,6 +21,7 @@
 #include "TolvanPlugins/Plinkett/UI/HiddenWordsNewPanel/NewHiddenWordsPopUp.h"
 #include "TolvanPlugins/Plinkett/UI/LetterControlManager.h"
 #include "TolvanPlugins/Plinkett/UI/UILetter.h"
+#include "TolvanPlugins/CalendarGift/CalendarGiftPopUp.h"
 #include "TolvanPlugins/Plinkett/Rewards/ChestPopUp.h"
 #include "TolvanPlugins/DailyGift/DailyGiftPanelUI.h"
 #include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
@@ -368,6 +369,11 @@ class PointerPlayer {
     if (auto* gift = dynamic_cast<DailyGiftPanelUI*>(PopUp::GetAdvancedPopUp(PopUp::DAILYGIFT_ADV_POPUP))) {
       if (gift->gameObject()->activeInHierarchy() && gift->clickable)
         if (auto* button = FindButton(gift->transform(), "Collect")) return Tap(ScreenPoint(button->transform()));
+    }
+    // The calendar closes at a tap of its button (handing today's days over in the chest first).
+    if (auto* calendar = dynamic_cast<CalendarGiftPopUp*>(PopUp::GetAdvancedPopUp(PopUp::CALENDARGIFT_ADV_POPUP))) {
+      if (calendar->gameObject()->activeInHierarchy() && !calendar->Closing())
+        if (auto* button = FindButton(calendar->transform(), "Close")) return Tap(ScreenPoint(button->transform()));
     }
     // The chest opens at a tap of its button; the prize wheel spins at a tap of its button.
     if (auto* chest = dynamic_cast<ChestPopUp*>(PopUp::GetAdvancedPopUp(PopUp::CHEST_ADV_POPUP))) {

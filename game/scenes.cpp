@@ -1,5 +1,6 @@
 #include "game/scenes.h"
 
+#include "game/calendar_popup.h"
 #include "game/daily_gift_panel.h"
 #include "game/economy_popups.h"
 
@@ -221,6 +222,7 @@ void RegisterScenes(eng::Engine& engine) {
   RegisterLevelScene(engine);
   RegisterEconomyPopUps(engine);
   RegisterGiftPopUps(engine);
+  RegisterCalendarPopUp(engine);
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@ void AddMenusGalleryScreens();
 void AddEconomyGalleryScreens();
 void AddGiftsGalleryScreens();
 void AddGiftsDailyGalleryScreens();
+void AddCalendarGalleryScreens();
 void AddQuestsGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
@@ -30,6 +31,7 @@ void RegisterGalleryScreens() {
   AddEconomyGalleryScreens();
   AddGiftsGalleryScreens();
   AddGiftsDailyGalleryScreens();
+  AddCalendarGalleryScreens();
   AddQuestsGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
