@@ -1,4 +1,5 @@
 #include "game/scenes.h"
+#include "game/ad_test_scene.h"
 
 #include "game/calendar_popup.h"
 #include "game/daily_gift_panel.h"
@@ -6,6 +7,7 @@
 
 #include <memory>
 
+#include "TolvanPlugins/Ads/Modules/AdTester/AdTesterMenuButton.h"
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvas.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/BasicTools/UI/UIGradient.h"
@@ -217,6 +219,7 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene("Splash", BuildSplash);
   engine.RegisterScene("LoadingScene", BuildLoadingScene);
   engine.RegisterScene("Menu", BuildMenuScene);
+  engine.RegisterScene(AdTesterMenuButton::AdTestSceneName, BuildAdTestScene);
   RegisterMenuScreens(engine);
   engine.RegisterScene("LevelsMenu", BuildLevelsMenu);
   RegisterLevelScene(engine);
