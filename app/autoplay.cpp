@@ -24,6 +24,7 @@
 #include "TolvanPlugins/Plinkett/UI/UILetter.h"
 #include "TolvanPlugins/CalendarGift/CalendarGiftPopUp.h"
 #include "TolvanPlugins/Plinkett/Rewards/ChestPopUp.h"
+#include "TolvanPlugins/DailyGift/DailyGiftPanelUI.h"
 #include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
 #include "TolvanPlugins/Plinkett/UI/PopUpWin.h"
 #include "TolvanPlugins/Plinkett/UI/SingleLetter.h"
@@ -364,6 +365,11 @@ class PointerPlayer {
     if (auto* win = dynamic_cast<PopUpWin*>(PopUp::GetAdvancedPopUp(PopUp::WIN_ADV_POPUP))) {
       if (win->gameObject()->activeInHierarchy() && win->Clickable())
         if (auto* button = FindButton(win->transform(), "Continue")) return Tap(ScreenPoint(button->transform()));
+    }
+    // The daily gift is collected at a tap of today's button once the panel takes taps.
+    if (auto* gift = dynamic_cast<DailyGiftPanelUI*>(PopUp::GetAdvancedPopUp(PopUp::DAILYGIFT_ADV_POPUP))) {
+      if (gift->gameObject()->activeInHierarchy() && gift->clickable)
+        if (auto* button = FindButton(gift->transform(), "Collect")) return Tap(ScreenPoint(button->transform()));
     }
     // The calendar closes at a tap of its button (handing today's days over in the chest first).
     if (auto* calendar = dynamic_cast<CalendarGiftPopUp*>(PopUp::GetAdvancedPopUp(PopUp::CALENDARGIFT_ADV_POPUP))) {

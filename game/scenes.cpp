@@ -2,6 +2,7 @@
 #include "game/ad_test_scene.h"
 
 #include "game/calendar_popup.h"
+#include "game/daily_gift_panel.h"
 #include "game/economy_popups.h"
 
 #include <memory>
@@ -199,6 +200,7 @@ void RegisterScenes(eng::Engine& engine) {
   RegisterLevelsMap(engine);
   RegisterLevelScene(engine);
   RegisterEconomyPopUps(engine);
+  RegisterGiftPopUps(engine);
   RegisterCalendarPopUp(engine);
 }
 

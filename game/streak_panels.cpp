@@ -3,11 +3,16 @@
 #include <string>
 
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
+#include "TolvanPlugins/BasicTools/UI/Template_Animation_UIPanel.h"
 #include "TolvanPlugins/Streak/StreakPanels.h"
-#include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "TolvanPlugins/Streak/StreakPopUp.h"
+#include "TolvanPlugins/ValkoLocalization/LocalizationText.h"
+#include "engine/anim/animator.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/daily_gift_panel.h"
 
 namespace game {
 namespace {
@@ -58,7 +63,7 @@ StreakSlate* MakeSlate(eng::Transform* parent, float height) {
 eng::GameObject* BuildStreakMarkerPanel(eng::Transform* parent, eng::Vec2 position, eng::Vec2 size) {
   auto* root = eng::ui::CreateUIObject("StreakMarkerPanel", parent);
   Place(root, position, size);
-  GameLook::MakeLabel(root->transform(), "Title", Localization::TranslateNoError("<WINSTREAK>"), {0, size.y / 2 - 60}, {size.x, 70}, 54, P::Ink);
+  KeyText(root->transform(), "Title", "<WINSTREAK>", {0, size.y / 2 - 60}, {size.x, 70}, 54, P::Ink);
   auto* row = eng::ui::CreateUIObject("SlateRow", root->transform());
   auto* rowRt = Place(row, {0, -30}, {size.x, 200});
   auto* panel = root->AddComponent<StreakMarkerPanel>();
@@ -77,6 +82,45 @@ eng::GameObject* BuildStreakMarkerPanel(eng::Transform* parent, eng::Vec2 positi
   panel->ThingMoveTime = 0.35f;
   panel->ThingMoveCurve = eng::AnimationCurve({{0, 0}, {0.7f, 1.08f}, {1, 1}});
   panel->ThingMoveCurve_Scale = eng::AnimationCurve({{0, 1}, {0.4f, 1.25f}, {1, 1}});
+  return root;
+}
+
+namespace {
+// A panel that enters and exits through the standard panel animation.
+Template_Animation_UIPanel* Animated(eng::GameObject* g) {
+  g->AddComponent<eng::CanvasGroup>();
+  g->AddComponent<eng::Animator>()->SetController(GameLook::PanelController());
+  return g->AddComponent<Template_Animation_UIPanel>();
+}
+}  // namespace
+
+eng::GameObject* BuildStreakPopUp() {
+  auto* root = GiftPopUpRoot("StreakPopUp");
+  auto* popup = root->AddComponent<StreakPopUp>();
+
+  auto* ui = eng::ui::CreateUIObject("Panel", root->transform());
+  auto* uiRt = Place(ui, {0, 0}, {0, 0});
+  uiRt->SetAnchors({0, 0}, {1, 1});
+  auto* shade = ui->AddComponent<eng::Image>();
+  shade->SetColor({0.05f, 0.04f, 0.12f, 0.78f});
+  shade->SetRaycastTarget(true);
+  popup->UIAnimPanel = Animated(ui);
+
+  auto* card = GameLook::MakePanel(ui->transform(), "Card", {0, 0}, {940, 960});
+  Sprite(card->transform(), "Glow", "circle_soft", {0, 480}, {420, 420}, {1, 0.6f, 0.2f, 0.55f});
+  Sprite(card->transform(), "Badge", "circle", {0, 480}, {210, 210}, P::Orange);
+  Sprite(card->transform(), "Flame", "flame", {0, 486}, {120, 120}, P::Paper);
+  auto* row = BuildStreakMarkerPanel(card->transform(), {0, 90}, {880, 520});
+  popup->Row = row->GetComponent<StreakMarkerPanel>();
+  popup->Row->IsWinPanel = false;
+  KeyText(card->transform(), "Text", "<STREAK_POPUP_TEXT>", {0, -190}, {820, 120}, 40, P::InkSoft, false);
+
+  auto* buttons = eng::ui::CreateUIObject("PlayPanel", card->transform());
+  Place(buttons, {0, -350}, {560, 170});
+  popup->ButtonAnimPanel = Animated(buttons);
+  auto* play = GameLook::MakeButton(buttons->transform(), "Play", "", {0, 0}, {520, 150}, GameLook::ButtonStyle::Orange);
+  KeyText(play->transform(), "Caption", "<PLAY>", {0, 4}, {480, 120}, 60, P::Paper);
+  play->OnClick_zero.AddListener([popup] { popup->PlayClicked(); });
   return root;
 }
 

@@ -143,17 +143,9 @@ void StreakManager::GiveStreakReward(bool AdvanceStreak) {
     Trace::LogError("[No Controlado]: StreakManager: data is null");
     return;
   }
-  // Walked from the end, so the amount kept is that of the first bee reward in list order.
-  int bees = 0;
-  for (int k = static_cast<int>(data->size()) - 1; k >= 0; --k) {
-    if ((*data)[static_cast<size_t>(k)].Currency_Key == CurrencyManager_Template::BEES) {
-      bees = (*data)[static_cast<size_t>(k)].Amount;
-      data->erase(data->begin() + k);
-    }
-  }
+  const int bees = TakeBees(*data);
   RewardData::GiveRewardsToPlayer(*data);
   if (bees <= 0) return;
-  bees = std::min(bees, RemoteConfigManager::BEES_USED_AT_START());
   if (GameFlow_Template::isInstanceNull() || !GameFlow_Template::i()) {
     Trace::LogError("[No Controlado]: StreakManager: GameFlow.i is null");
     return;
@@ -163,10 +155,35 @@ void StreakManager::GiveStreakReward(bool AdvanceStreak) {
     Trace::LogError("[No Controlado]: StreakManager: GameFlow.i.CurrentSession is null");
     return;
   }
-  bees = std::max(0, std::min(bees, s->AmountOfWordsAceptingBees()));
+  FireFreeBees(bees, *s);
+}
+
+int StreakManager::TakeBees(std::vector<RewardData>& rewards) {
+  // Walked from the end, so the amount kept is that of the first bee reward in list order.
+  int bees = 0;
+  for (int k = static_cast<int>(rewards.size()) - 1; k >= 0; --k) {
+    if (rewards[static_cast<size_t>(k)].Currency_Key == CurrencyManager_Template::BEES) {
+      bees = rewards[static_cast<size_t>(k)].Amount;
+      rewards.erase(rewards.begin() + k);
+    }
+  }
+  return bees;
+}
+
+void StreakManager::FireFreeBees(int bees, const LevelSession& session) {
+  bees = std::min(bees, RemoteConfigManager::BEES_USED_AT_START());
   GEvent_Controller_FreeBees_Given e;
-  e.amountOfFreeBees = bees;
+  e.amountOfFreeBees = std::max(0, std::min(bees, session.AmountOfWordsAceptingBees()));
   e.FireEvent();
+}
+
+void StreakManager::GrantStep(bool AdvanceStreak) {
+  auto data = GiveCurrentStreak(AdvanceStreak);
+  if (!data) return;
+  const int bees = TakeBees(*data);
+  RewardData::GiveRewardsToPlayer(*data);
+  auto* s = CurrentSession();
+  if (bees > 0 && s) FireFreeBees(bees, *s);
 }
 
 void StreakManager::SetStreakBoost(int minutes) {

@@ -19,6 +19,7 @@
 #include "engine/core/game_object.h"
 
 class Profile;
+class LevelSession;
 
 class StreakManager : public eng::Behaviour {
  public:
@@ -52,6 +53,13 @@ class StreakManager : public eng::Behaviour {
   static double SecondsAway(const TimeState& oldTime, const TimeState& now, bool isOffline);
   // The bee amount of a step's list: the last "Bees" reward in list order (0 when none).
   static int BeesOfStep(const std::vector<RewardData>& step);
+  // Removes every "Bees" reward from the list; the amount of the first one in list order.
+  static int TakeBees(std::vector<RewardData>& rewards);
+  // Free bees for the level: at most BEES_USED_AT_START and the words that still take bees.
+  static void FireFreeBees(int bees, const LevelSession& session);
+  // Grants the step in force (the streak pop-up's play): its bees become free bees when a level
+  // is in play, and are dropped quietly when none is.
+  static void GrantStep(bool AdvanceStreak);
 
   void OnApplicationFocus(bool focused) override;
 

@@ -72,7 +72,11 @@ class StreakMarkerPanel : public eng::Behaviour {
 
   static eng::Ref<StreakMarkerPanel> instance;
 
-  void OnEnable() override { instance = eng::Ref<StreakMarkerPanel>(this); }
+  // The win pop-up's row is the one the level scene initializes; a row inside another panel opts out.
+  bool IsWinPanel = true;
+  void OnEnable() override {
+    if (IsWinPanel) instance = eng::Ref<StreakMarkerPanel>(this);
+  }
   // Builds the slates and plays the marker sequence; onFinish runs at its end.
   void Initialize(std::function<void()> onFinish, bool givePlayerStreakReward, float delay);
 
@@ -87,11 +91,12 @@ class StreakMarkerPanel : public eng::Behaviour {
   static int StepInForce();
   // The previous step, when it is a step of the table other than the step in force.
   static std::optional<int> PreviousStep();
+  // The marker's move from the previous step (when it must move) and the bees, then `callback`.
+  void Animations(std::function<void()> callback);
 
  private:
   eng::Routine composeRoutine(std::function<void()> callback);
   eng::Routine sequence(float wait, std::function<void()> onFinish);
   eng::Routine moveThing(eng::Vec3 from, eng::Vec3 to, std::function<void()> mid, std::function<void()> end);
-  void Animations(std::function<void()> callback);
   void SetBees(int active, bool instant);
 };

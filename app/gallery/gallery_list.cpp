@@ -18,6 +18,7 @@ void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
 void AddMapGalleryScreens();
 void AddCalendarGalleryScreens();
+void AddGiftsDailyGalleryScreens();
 void AddMapNavGalleryScreens();
 void AddRewardedGalleryScreens();
 
@@ -37,6 +38,7 @@ void RegisterGalleryScreens() {
   AddAdsGalleryScreens();
   AddMapGalleryScreens();
   AddCalendarGalleryScreens();
+  AddGiftsDailyGalleryScreens();
   AddMapNavGalleryScreens();
   AddRewardedGalleryScreens();
 }

@@ -1,9 +1,10 @@
 // The streak's marker panel as the win pop-up shows it: the marker moves from the previous step to
-// the step in force, and the slates are pooled.
+// the step in force, and the slates are pooled; and the streak pop-up's play.
 #include <gtest/gtest.h>
 
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/Streak/StreakPanels.h"
+#include "TolvanPlugins/Streak/StreakPopUp.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/streak_panels.h"
@@ -43,6 +44,42 @@ TEST_F(StreakTest, MarkerMovesFromThePreviousStepToTheStepInForce) {
   Step(1);
   EXPECT_FALSE(panel->ThingInitial);
   EXPECT_EQ(panel->SlatePool.size(), 4u) << "slates are reused";
+}
+
+}  // namespace
+
+namespace {
+
+using streaktest::StreakTest;
+
+// The streak pop-up: play is taken only once the row has played and the button is in; it grants the
+// step in force once (its bees as free bees of the level), advances the saved step and closes.
+TEST_F(StreakTest, StreakPopUpPlayGrantsTheStepOnceAndCloses) {
+  StartStreak();
+  flow->GoToGame(1);
+  Step(2);
+  P()._Last_Streak = 1;
+  auto* root = game::BuildStreakPopUp();
+  auto* popup = root->GetComponent<StreakPopUp>();
+  int closed = 0;
+  StreakPopUp::OnPopUpClosed = [&closed] { ++closed; };
+  popup->InitializePopUp();
+  popup->PlayClicked();
+  EXPECT_TRUE(freeBees.empty()) << "not yet clickable";
+  for (int i = 0; i < 60 * 4 && !popup->clickable; ++i) Step();
+  ASSERT_TRUE(popup->clickable);
+  EXPECT_TRUE(popup->Row->ThingInitial) << "the marker moved from the previous step";
+  EXPECT_EQ(popup->Row->ThingText->text(), "4");
+  popup->PlayClicked();
+  popup->PlayClicked();
+  EXPECT_EQ(freeBees, std::vector<int>{2}) << "3 bees, at most BEES_USED_AT_START";
+  EXPECT_EQ(P()._Last_Streak, 3);
+  EXPECT_EQ(P()._Current_Streak, 4);
+  EXPECT_TRUE(flow->CurrentSession->StreakChecked);
+  Step(60);
+  EXPECT_FALSE(root->activeSelf());
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(StreakPopUp::OnPopUpClosed);
 }
 
 }  // namespace

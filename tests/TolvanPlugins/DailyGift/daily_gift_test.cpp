@@ -1,8 +1,9 @@
 // The daily gift: readiness around local midnight with trusted time, the period rule, the list's
-// wrap or repeat, the missed-day reset, and a device-clock stamp made trusted.
+// wrap or repeat, the missed-day reset, a device-clock stamp made trusted, and the gift clock widget.
 #include <gtest/gtest.h>
 
 #include "TolvanPlugins/DailyGift/DailyGiftManager.h"
+#include "TolvanPlugins/DailyGift/DailyGiftPanelUI.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "tests/TolvanPlugins/GameFlow/gameflow_fixture.h"
 #include "tests/TolvanPlugins/TimeRegionSystem/fake_time_service.h"
@@ -126,6 +127,24 @@ TEST_F(DailyGiftTest, StampSavedInOneZoneReadsTheSameInAnother) {
   ASSERT_TRUE(loaded._LastGivenGiftTime);
   EXPECT_EQ(loaded._LastGivenGiftTime->OfflineTime, P()._LastGivenGiftTime->OfflineTime);
   EXPECT_TRUE(loaded._dailyGiftOnlineTime);
+}
+
+// The gift clock widget gives the gift only while it shows it as ready: a second tap after the gift
+// (its ready look gone) gives nothing more.
+TEST_F(DailyGiftTest, GiftClockGivesOnlyAReadyGift) {
+  auto* m = Start(DailyGiftType::CalendarDay);
+  auto* g = eng::GameObject::Create("Clock");
+  auto* clock = g->AddComponent<Test_DailyGiftQZ>();
+  clock->ActiveGO = eng::GameObject::Create("Ready", g->transform());
+  clock->DisabledGO = eng::GameObject::Create("Waiting", g->transform());
+  clock->UpdateData();
+  ASSERT_TRUE(clock->ActiveGO->activeSelf());
+  clock->GetGift();
+  EXPECT_EQ(P()._NextGiftIndex, 1);
+  EXPECT_TRUE(clock->DisabledGO->activeSelf());
+  clock->GetGift();
+  EXPECT_EQ(P()._NextGiftIndex, 1) << "not ready again until tomorrow";
+  EXPECT_FALSE(Ready(m));
 }
 
 }  // namespace
