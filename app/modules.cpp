@@ -6,6 +6,7 @@
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvasInitializer.h"
 #include "TolvanPlugins/Ads/Core/AdInitializer.h"
 #include "TolvanPlugins/Ads/Core/AdManager.h"
+#include "TolvanPlugins/Ads/Modules/Rewardeds/SmartRewardedVideo.h"
 #include "TolvanPlugins/BasicScenes/BasicSceneesInitializer.h"
 #include "TolvanPlugins/LevelReorderDic/LevelReorderDicInitializer.h"
 #include "TolvanPlugins/ScriptableBBDD/ScriptableBBDD_Initializer.h"
@@ -33,6 +34,7 @@
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionInitialize.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
 #include "TolvanPlugins/DailyGift/DailyGiftManager.h"
+#include "TolvanPlugins/CalendarGift/CalendarGiftManager.h"
 #include "TolvanPlugins/Streak/StreakManager.h"
 #include "TolvanPlugins/Notifications/NotificationController.h"
 #include "TolvanPlugins/Linker/LinkerInitialize.h"
@@ -78,8 +80,10 @@ void RegisterModules() {
   ToastInitializer::AttachToInitialization();
   RotatoryHintInitializer::AttachToInitialization();
   AdInitializer::AttachToInitialization();
+  TolvanAds::SmartRewardedVideo::AttachToModule();
   AdMaxInitializer::AttachToInitialization();
   DailyGiftInitialize::AttachToInitialization();
+  CalendarGiftInitialize::AttachToInitialization();
   StreakInitializer::AttachToInitialization();
   NotificationInitializer::AttachToInitialization();
   LinkerInitialize::AttachToInitialization();

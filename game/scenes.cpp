@@ -1,5 +1,6 @@
 #include "game/scenes.h"
 
+#include "game/calendar_popup.h"
 #include "game/economy_popups.h"
 
 #include <memory>
@@ -219,6 +220,7 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene("LevelsMenu", BuildLevelsMenu);
   RegisterLevelScene(engine);
   RegisterEconomyPopUps(engine);
+  RegisterCalendarPopUp(engine);
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@ void AddTutorialGalleryScreens();
 void AddMenusGalleryScreens();
 void AddEconomyGalleryScreens();
 void AddGiftsGalleryScreens();
+void AddCalendarGalleryScreens();
 void AddQuestsGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
@@ -29,6 +30,7 @@ void RegisterGalleryScreens() {
   AddMenusGalleryScreens();
   AddEconomyGalleryScreens();
   AddGiftsGalleryScreens();
+  AddCalendarGalleryScreens();
   AddQuestsGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
