@@ -9,6 +9,7 @@
 #include "TolvanPlugins/Ads/Modules/Rewardeds/SmartRewardedVideo.h"
 #include "TolvanPlugins/BasicScenes/BasicSceneesInitializer.h"
 #include "TolvanPlugins/LevelReorderDic/LevelReorderDicInitializer.h"
+#include "TolvanPlugins/LevelsMenu/LevelsMenuInitializer.h"
 #include "TolvanPlugins/ScriptableBBDD/ScriptableBBDD_Initializer.h"
 #include "TolvanPlugins/BasicTools/BasicToolsInitializer.h"
 #include "TolvanPlugins/BasicTools/Utils/AppSessionContext/AppSessionContext.h"
@@ -90,6 +91,7 @@ void RegisterModules() {
   ShareInitializer::AttachToInitialization();
   RateCheckInitializer::AttachToInitialization();
   QuestInitialize::AttachToInitialization();
+  LevelsMenuInitializer::AttachToInitialization();
 
   AddOnlineServicesStatus();
   AddStatusField("modules", [] {

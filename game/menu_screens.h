@@ -1,6 +1,11 @@
 #pragma once
 // The screens around the level: the main menu scene "Menu", the level scene's header, and the
 // settings panel's template "PopUpPrefabs/SettingsPopUp".
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/ui/text.h"
+
 namespace eng {
 class Engine;
 class GameObject;
@@ -9,12 +14,18 @@ class Text;
 class Transform;
 }  // namespace eng
 class CurrencyUI;
+class LocalizationText;
 class FadeCanvas;
 class InGameUIController;
 
 namespace game {
 
 void BuildMenuScene(eng::Scene& scene);
+
+// A bold label whose text is a key, translated again on every language change; the text shrinks to
+// fit its box (down to 18).
+LocalizationText* Words(eng::Transform* parent, const std::string& key, eng::Vec2 position, eng::Vec2 size, int fontSize,
+                        eng::Color color, eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter);
 
 struct LevelHeader {
   InGameUIController* controller = nullptr;

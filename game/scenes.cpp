@@ -1,15 +1,16 @@
 #include "game/scenes.h"
+#include "game/ad_test_scene.h"
 
 #include "game/calendar_popup.h"
 #include "game/economy_popups.h"
 
 #include <memory>
 
+#include "TolvanPlugins/Ads/Modules/AdTester/AdTesterMenuButton.h"
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvas.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/BasicTools/UI/UIGradient.h"
 #include "TolvanPlugins/GameFlow/Canvas_Template.h"
-#include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/Packeter/TolvanController.h"
 #include "TolvanPlugins/TolvanSplash/TolvanSplash.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/level_scene.h"
+#include "game/levels_map.h"
 #include "game/menu_screens.h"
 
 namespace game {
@@ -186,38 +188,15 @@ void BuildLoadingScene(eng::Scene&) {
   manager->delay = 0.25f;
 }
 
-// Until the levels map has its own screen, entering it tells the game flow so.
-class MenuStandIn : public eng::Behaviour {
- public:
-  bool levelsMap = false;
-  void Start() override {
-    if (GameFlow_Template::isInstanceNull()) return;
-    auto* flow = GameFlow_Template::i();
-    if (!flow) return;
-    if (levelsMap) {
-      flow->FireOnMenuLevelsSceneLoaded();
-    } else {
-      flow->MenuLoaded();
-    }
-  }
-};
-
-void BuildLevelsMenu(eng::Scene&) {
-  auto* root = eng::ui::CreateUIObject("LevelsMenu");
-  root->AddComponent<eng::Canvas>();
-  ScaleWithScreen(root);
-  BackgroundCanvas::Create(root->transform());
-  root->AddComponent<MenuStandIn>()->levelsMap = true;
-}
-
 }  // namespace
 
 void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene("Splash", BuildSplash);
   engine.RegisterScene("LoadingScene", BuildLoadingScene);
   engine.RegisterScene("Menu", BuildMenuScene);
+  engine.RegisterScene(AdTesterMenuButton::AdTestSceneName, BuildAdTestScene);
   RegisterMenuScreens(engine);
-  engine.RegisterScene("LevelsMenu", BuildLevelsMenu);
+  RegisterLevelsMap(engine);
   RegisterLevelScene(engine);
   RegisterEconomyPopUps(engine);
   RegisterCalendarPopUp(engine);

@@ -1,5 +1,7 @@
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
 
+#include <algorithm>
+
 #include "TolvanPlugins/AccentsDictionary/WordLetters.h"
 #include "TolvanPlugins/LevelReorderDic/ReorderDic.h"
 #include "TolvanPlugins/Quests/Quest.h"
@@ -17,6 +19,7 @@ struct State {
   std::shared_ptr<ScriptableBBDD> readerBBDD;   // NO_DBREADER's own reference
   NO_DBREADER::LanguageSource language;
   NO_DBREADER::MinLengthSource minLength;
+  std::shared_ptr<const TileSource> tiles;  // none: the map has no tiles
 };
 
 State& S() {
@@ -190,8 +193,11 @@ bool NO_DBREADER::IsHidden(const std::string& word) {
 
 int NO_DBREADER::GetMaxLevel() { return ReorderDic::GetMaxLevel(Language()); }
 
-std::optional<std::vector<int>> NO_DBREADER::GetLevelsAtTile(int) { return std::nullopt; }
-int NO_DBREADER::GetMaxTile() { return 0; }
+void NO_DBREADER::SetTileSource(std::shared_ptr<const TileSource> source) { S().tiles = std::move(source); }
+std::optional<std::vector<int>> NO_DBREADER::GetLevelsAtTile(int tileID) {
+  return S().tiles ? S().tiles->LevelsAtTile(tileID) : std::nullopt;
+}
+int NO_DBREADER::GetMaxTile() { return S().tiles ? std::max(0, S().tiles->MaxTile()) : 0; }
 std::optional<std::vector<int>> NO_DBREADER::GetRelativeLevelAndTile(int) { return std::nullopt; }
 std::optional<std::vector<int>> NO_DBREADER::GetQuestBetween(int, int) { return std::nullopt; }
 // The quest queries read the quest table (TolvanPlugins/Quests/QuestTable.h); quests are one table

@@ -10,6 +10,7 @@
 
 #include "TolvanPlugins/GameFlow/Models/LevelParameters.h"
 #include "TolvanPlugins/ScriptableBBDD/ScriptableBBDD.h"
+#include "TolvanPlugins/ScriptableBBDD/TileSource.h"
 
 class Quest;  // the quest service's record
 
@@ -46,9 +47,13 @@ class NO_DBREADER {
   static bool IsHidden(const std::string& word);
   static int GetMaxLevel();
 
-  // Dormant tile and quest queries: they answer nothing.
+  // The tiles of the levels map, from the tile source (TileSource.h); without one there are no
+  // tiles: GetMaxTile is 0 and GetLevelsAtTile answers nothing. Used alike by the map, the game flow
+  // and the profile's tile queries.
+  static void SetTileSource(std::shared_ptr<const TileSource> source);
   static std::optional<std::vector<int>> GetLevelsAtTile(int tileID);
   static int GetMaxTile();
+  // Dormant queries: they answer nothing.
   static std::optional<std::vector<int>> GetRelativeLevelAndTile(int levelID);
   static std::optional<std::vector<int>> GetQuestBetween(int min, int max);
   static std::shared_ptr<Quest> GetQuestByID(int questID);

@@ -13,11 +13,13 @@ void AddTutorialGalleryScreens();
 void AddMenusGalleryScreens();
 void AddEconomyGalleryScreens();
 void AddGiftsGalleryScreens();
-void AddCalendarGalleryScreens();
 void AddQuestsGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
+void AddMapGalleryScreens();
+void AddCalendarGalleryScreens();
 void AddMapNavGalleryScreens();
+void AddRewardedGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -30,11 +32,13 @@ void RegisterGalleryScreens() {
   AddMenusGalleryScreens();
   AddEconomyGalleryScreens();
   AddGiftsGalleryScreens();
-  AddCalendarGalleryScreens();
   AddQuestsGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
+  AddMapGalleryScreens();
+  AddCalendarGalleryScreens();
   AddMapNavGalleryScreens();
+  AddRewardedGalleryScreens();
 }
 
 }  // namespace app

@@ -123,8 +123,10 @@ bool Profile_Template::GetHistory_IsLevelBeated(int levelID, const GameBehaviour
 bool Profile_Template::GetHistory_IsTileUnlocked(int tile, const GameBehaviour& gb) const {
   if (tile <= 1) return true;
   if (LevelHistory().empty()) return false;
+  // A tile without a level list is locked, and so is the one after it.
+  if (!NO_DBREADER::GetLevelsAtTile(tile)) return false;
   auto levels = NO_DBREADER::GetLevelsAtTile(tile - 1);
-  if (!levels) return false;  // no level list for the tile: it cannot be opened
+  if (!levels) return false;
   int beaten = 0;
   for (int id : *levels) {
     bool b = std::any_of(LevelHistory().begin(), LevelHistory().end(),
