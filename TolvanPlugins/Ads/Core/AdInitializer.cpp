@@ -1,6 +1,7 @@
 #include "TolvanPlugins/Ads/Core/AdInitializer.h"
 
 #include "TolvanPlugins/Ads/Core/AdManager.h"
+#include "TolvanPlugins/Ads/Modules/AmazonExtras/AmazonExtrasModules.h"
 #include "TolvanPlugins/Ads/Modules/FormatModules.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "engine/core/game_object.h"
@@ -8,6 +9,7 @@
 void AdInitializer::AttachToInitialization() {
   AttachIfPlaying<AdInitializer>();
   TolvanAds::Modules::AttachFormatModules();
+  TolvanAds::Modules::AttachAmazonExtrasModules();
 }
 
 void AdInitializer::Initialize(TolvanInitParameters parameters) {

@@ -107,6 +107,8 @@ class AdModulesManager {
 
   // Registration, before the first scene loads (kept for the run).
   static void AttachInitialization(const std::string& moduleName, std::shared_ptr<AdModule> module);
+  // Takes a registration back (tests that register modules of their own).
+  static void DetachInitialization(const std::string& moduleName);
   // Ids of every active, initialising module with a module object, joined in the order they answer.
   static void GetAdUnitIDs(std::shared_ptr<AdModulesSettings> settings, std::function<void(std::vector<std::string>)> Callback,
                            AdManager* adManagerInstance);
