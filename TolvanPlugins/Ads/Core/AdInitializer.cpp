@@ -2,6 +2,7 @@
 
 #include "TolvanPlugins/Ads/Core/AdManager.h"
 #include "TolvanPlugins/Ads/Modules/AmazonExtras/AmazonExtrasModules.h"
+#include "TolvanPlugins/Ads/Modules/FeatureModules.h"
 #include "TolvanPlugins/Ads/Modules/FormatModules.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "engine/core/game_object.h"
@@ -10,6 +11,7 @@ void AdInitializer::AttachToInitialization() {
   AttachIfPlaying<AdInitializer>();
   TolvanAds::Modules::AttachFormatModules();
   TolvanAds::Modules::AttachAmazonExtrasModules();
+  TolvanAds::Modules::AttachFeatureModules();
 }
 
 void AdInitializer::Initialize(TolvanInitParameters parameters) {

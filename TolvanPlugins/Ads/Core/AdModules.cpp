@@ -5,6 +5,7 @@
 #include "TolvanPlugins/Ads/Core/AdManager.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "engine/core/datetime.h"
+#include "engine/core/routine.h"
 
 namespace TolvanAds::Modules {
 
@@ -120,31 +121,50 @@ void AdModulesManager::LaunchNextOrder(size_t group, std::shared_ptr<std::vector
   }
   auto& links = (*groups)[group];
   auto left = std::make_shared<size_t>(links.size());
-  auto next = [group, groups, Callback, adManagerInstance, left](const std::string& name) {
-    auto it = std::find(ModulesToLoad.begin(), ModulesToLoad.end(), name);
-    if (it != ModulesToLoad.end()) {
-      ModulesToLoad.erase(it);
-      ModulesReady.push_back(name);
+  auto next = [group, groups, Callback, adManagerInstance, left](const std::string& name, bool ready) {
+    if (ready) {
+      auto it = std::find(ModulesToLoad.begin(), ModulesToLoad.end(), name);
+      if (it != ModulesToLoad.end()) {
+        ModulesToLoad.erase(it);
+        ModulesReady.push_back(name);
+      }
     }
     if (*left == 0) return;
     if (--*left == 0) LaunchNextOrder(group + 1, groups, Callback, adManagerInstance);
   };
+  // One answer per link: its ready callback, or being given up at the time limit.
+  std::vector<std::pair<std::string, std::shared_ptr<bool>>> answered;
   for (auto* link : std::vector<AdModuleLink*>(links)) {
     std::string name = link->moduleName;
+    auto once = std::make_shared<bool>(false);
+    answered.emplace_back(name, once);
     if (!link->module) {
-      next(name);
+      *once = true;
+      next(name, true);
       continue;
     }
-    auto once = std::make_shared<bool>(false);
     AdModuleInitParameters p;
     p.ManagerInstance = adManagerInstance;
     p.Context = &context_;
     p.Callback = [next, name, once] {
       if (*once) return;
       *once = true;
-      next(name);
+      next(name, true);
     };
     link->module->Initialize(std::move(p));
+  }
+  if (*left > 0 && adManagerInstance) adManagerInstance->StartCoroutine(GiveUpLate(std::move(answered), next));
+}
+
+eng::Routine AdModulesManager::GiveUpLate(std::vector<std::pair<std::string, std::shared_ptr<bool>>> answered,
+                                          std::function<void(const std::string&, bool)> next) {
+  co_await eng::WaitForSecondsRealtime{ModuleAnswerSeconds};
+  for (auto& [name, once] : answered) {
+    if (*once) continue;
+    *once = true;
+    Trace::LogWarning("Ads: the ad module " + name + " did not report ready within " + Trace::ToText(ModuleAnswerSeconds) +
+                      " s; the next modules start without it");
+    next(name, false);
   }
 }
 
@@ -154,6 +174,7 @@ void AdModulesManager::ResetStatics() {
   ModulesReady.clear();
   ModulesToLoad.clear();
   context_ = AdModulesContext{};
+  ModuleAnswerSeconds = 10;
 }
 
 }  // namespace TolvanAds::Modules

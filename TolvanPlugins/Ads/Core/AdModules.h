@@ -1,9 +1,11 @@
 #pragma once
-// Ad modules: the ad manager's own small modules, one per ad format (and, later, per header-bidding
-// extra and per feature that needs the units). Before the service starts they give their unit ids;
+// Ad modules: the ad manager's own small modules, one per ad format, per header-bidding extra and per
+// feature that needs the units (the interstitial timers, the start ad). Before the service starts they give their unit ids;
 // after it started they are initialised kind by kind (MediationExtra, AdFormat, Extras1, Extras2),
 // within a kind by order, and the manager hears when all are done. The asset "AdModules" may switch
 // modules off or reorder them; a registered module it does not list runs with its own default link.
+// A module that never reports ready is given up after ModuleAnswerSeconds, so the later kinds and the
+// manager's own ready callback always come.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/record.h"
+#include "engine/core/routine.h"
 
 class AdManager;
 
@@ -104,6 +107,9 @@ class AdModulesManager {
   static bool AllModulesFinished;
   static std::vector<std::string> ModulesReady;
   static std::vector<std::string> ModulesToLoad;
+  // How long a module may take to report ready before it is given up with a warning (real seconds);
+  // a given-up module stays in ModulesToLoad and the next modules start.
+  static inline float ModuleAnswerSeconds = 10;
 
   // Registration, before the first scene loads (kept for the run).
   static void AttachInitialization(const std::string& moduleName, std::shared_ptr<AdModule> module);
@@ -123,6 +129,8 @@ class AdModulesManager {
   static void Prepare(std::shared_ptr<AdModulesSettings> settings);
   static void LaunchNextOrder(size_t group, std::shared_ptr<std::vector<std::vector<AdModuleLink*>>> groups,
                               std::function<void()> Callback, AdManager* adManagerInstance);
+  static eng::Routine GiveUpLate(std::vector<std::pair<std::string, std::shared_ptr<bool>>> answered,
+                                 std::function<void(const std::string&, bool)> next);
   static std::map<std::string, std::shared_ptr<AdModule>>& Registered();
   static AdModulesContext context_;
 };
