@@ -4,6 +4,7 @@
 #include "TolvanPlugins/Ads/Modules/AmazonExtras/AmazonExtrasModules.h"
 #include "TolvanPlugins/Ads/Modules/FeatureModules.h"
 #include "TolvanPlugins/Ads/Modules/FormatModules.h"
+#include "TolvanPlugins/Ads/Modules/Preloaders/AdPreloaders.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "engine/core/game_object.h"
 
@@ -12,6 +13,7 @@ void AdInitializer::AttachToInitialization() {
   TolvanAds::Modules::AttachFormatModules();
   TolvanAds::Modules::AttachAmazonExtrasModules();
   TolvanAds::Modules::AttachFeatureModules();
+  TolvanAds::Modules::AttachPreloaders();
 }
 
 void AdInitializer::Initialize(TolvanInitParameters parameters) {
