@@ -6,6 +6,7 @@
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvasInitializer.h"
 #include "TolvanPlugins/Ads/Core/AdInitializer.h"
 #include "TolvanPlugins/Ads/Core/AdManager.h"
+#include "TolvanPlugins/Ads/Modules/Rewardeds/SmartRewardedVideo.h"
 #include "TolvanPlugins/BasicScenes/BasicSceneesInitializer.h"
 #include "TolvanPlugins/LevelReorderDic/LevelReorderDicInitializer.h"
 #include "TolvanPlugins/ScriptableBBDD/ScriptableBBDD_Initializer.h"
@@ -78,6 +79,7 @@ void RegisterModules() {
   ToastInitializer::AttachToInitialization();
   RotatoryHintInitializer::AttachToInitialization();
   AdInitializer::AttachToInitialization();
+  TolvanAds::SmartRewardedVideo::AttachToModule();
   AdMaxInitializer::AttachToInitialization();
   DailyGiftInitialize::AttachToInitialization();
   StreakInitializer::AttachToInitialization();

@@ -223,7 +223,8 @@ TButton* SwitchRow(eng::Transform* parent, const std::string& key, const std::st
   bg->SetColor(GameLook::Palette::PaperShade);
   auto* button = row->AddComponent<TButton>();
   button->myImage.Reset(bg);
-  Words(row->transform(), key, {-50, 0}, {340, 90}, 50, Ink, eng::TextAnchor::MiddleLeft);
+  // The name keeps a clear gap before the switch: a long word (German, Spanish) shrinks instead.
+  Words(row->transform(), key, {-64, 0}, {300, 90}, 50, Ink, eng::TextAnchor::MiddleLeft);
   auto look = [&](const std::string& name, eng::Color color, const std::string& icon, const std::string& word,
                   float knob) {
     auto* g = eng::ui::PlacedRect(name, row->transform(), {225, 0}, {210, 96});

@@ -1,8 +1,11 @@
 #include "app/gallery/gallery.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -43,6 +46,20 @@ class TempDataDir {
   std::string path_;
 };
 
+// The language a short code such as "ES" names (letter case ignored), when one does.
+std::optional<SystemLanguage> LanguageOfCode(const std::string& code) {
+  if (code.empty()) return std::nullopt;
+  auto same = [&](const std::string& other) {
+    return other.size() == code.size() && std::equal(other.begin(), other.end(), code.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  for (const auto& [language, shortCodes] : Localization::ToShort())
+    for (const auto& shortCode : shortCodes)
+      if (same(shortCode)) return language;
+  return std::nullopt;
+}
+
 bool RenderOne(const GalleryScreen& screen, const Options& options, const std::filesystem::path& file) {
   TempDataDir data;
   if (data.path().empty()) {
@@ -54,6 +71,9 @@ bool RenderOne(const GalleryScreen& screen, const Options& options, const std::f
   o.data_dir = data.path();
   if (!o.seed) o.seed = 1;
   eng::Engine engine;
+  // The screen's language is the new player's device language, so the game starts in it and every
+  // text a scene translates while it is built is already in that language.
+  if (auto language = LanguageOfCode(o.lang)) Localization::SetDeviceLanguageSource([l = *language] { return l; });
   SetUpGame(engine, o);
   GalleryContext g(engine, o);
   if (screen.startGame &&

@@ -36,6 +36,8 @@ bool HasHttpScheme(std::string_view url) {
 struct ClientState {
   CURLM* multi = nullptr;
   std::unordered_map<CURL*, std::shared_ptr<HttpRequest>> running;
+  bool network_off = false;
+  std::vector<std::shared_ptr<HttpRequest>> refused;  // sent while the network is off
   Engine* hooked_engine = nullptr;
   int hook_id = 0;
 };
@@ -48,6 +50,8 @@ ClientState& State() {
 // Every engine starts with no transfer running.
 [[maybe_unused]] const bool g_reset_registered = eng::OnReset([] {
   HttpClient::AbortAll();
+  State().network_off = false;
+  State().refused.clear();
   State().hooked_engine = nullptr;
   State().hook_id = 0;
 });
@@ -177,6 +181,11 @@ bool HttpClient::Start(const std::shared_ptr<HttpRequest>& request, std::string*
     *error = "unsupported address: only http and https are fetched";
     return false;
   }
+  if (State().network_off) {
+    State().refused.push_back(request);
+    EnsureFrameHook();
+    return true;
+  }
   CURLM* multi = Multi();
   CURL* easy = multi ? curl_easy_init() : nullptr;
   if (!easy) {
@@ -189,6 +198,11 @@ bool HttpClient::Start(const std::shared_ptr<HttpRequest>& request, std::string*
   curl_easy_setopt(easy, CURLOPT_URL, request->url_.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+  // A transfer ended while its name lookup still runs (a game-clock time-out, an abort) must not make
+  // the frame wait for the lookup: its resolver thread is left to finish on its own.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+#endif
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -238,6 +252,12 @@ void HttpClient::Remove(HttpRequest* request) {
 
 void HttpClient::Poll() {
   auto& st = State();
+  if (!st.refused.empty()) {
+    auto refused = std::move(st.refused);
+    st.refused.clear();
+    for (auto& request : refused)
+      Guarded("HTTP request completion", [&] { request->Finish(HttpResult::ConnectionError, 0, "the network is off"); });
+  }
   if (!st.multi || st.running.empty()) return;
   int still_running = 0;
   curl_multi_perform(st.multi, &still_running);
@@ -283,10 +303,15 @@ void HttpClient::AbortAll() {
   auto& st = State();
   std::vector<std::shared_ptr<HttpRequest>> all;
   for (auto& [easy, request] : st.running) all.push_back(request);
+  for (auto& request : st.refused) all.push_back(request);
+  st.refused.clear();
   for (auto& request : all) {
     Remove(request.get());
     request->Finish(HttpResult::Aborted, 0, "aborted");
   }
 }
+
+void HttpClient::SetNetworkOff(bool off) { State().network_off = off; }
+bool HttpClient::NetworkOff() { return State().network_off; }
 
 }  // namespace eng::net

@@ -104,6 +104,11 @@ class HttpClient {
   static size_t Running();
   // Aborts every running transfer (the reset registry calls it).
   static void AbortAll();
+  // While off, every request fails with ConnectionError in the frame after it was sent, without
+  // leaving the process: tests of the whole game use it so that a run on a stepped clock never depends
+  // on the machine's network or on how fast its name lookups answer. The reset registry turns it on.
+  static void SetNetworkOff(bool off);
+  static bool NetworkOff();
 
  private:
   friend class HttpRequest;

@@ -106,6 +106,13 @@ bool IsGDPRTerritory(const std::string& t) { return android::IsEUTerritory(t); }
 
 // ---- the desktop stand-in ----
 
+// Answers come from a thread of their own, as the library's do; the call waits for the hand-off to
+// the receiver's queue, so what an answer starts happens in the same frame in every run.
+void DesktopConsentForm::Deliver(std::function<void()> answer) {
+  threads_.Run(std::move(answer));
+  threads_.JoinAll();
+}
+
 bool DesktopConsentForm::IsGDPR() {
   if (const char* v = std::getenv("WORDGAME_CONSENT_GDPR"); v && *v) return std::string(v) != "0" && std::string(v) != "false";
   return IsGDPRTerritory(android::SystemTerritory());
@@ -115,12 +122,12 @@ void DesktopConsentForm::RunConsent(std::shared_ptr<ConsentCallback> callback, i
                                     const std::vector<std::string>&) {
   if (!callback) return;
   if (!IsGDPR()) {
-    threads_.Run([callback] { callback->OnSuccess("consent not required", "{}"); });
+    Deliver([callback] { callback->OnSuccess("consent not required", "{}"); });
     return;
   }
   if (auto stored = ReadStoredConsent()) {
     const std::string data = stored->DataJson();
-    threads_.Run([callback, data] { callback->OnSuccess("consent obtained earlier", data); });
+    Deliver([callback, data] { callback->OnSuccess("consent obtained earlier", data); });
     return;
   }
   Show(std::move(callback));
@@ -134,7 +141,7 @@ void DesktopConsentForm::Show(std::shared_ptr<ConsentCallback> callback) {
   if (pending_) {
     // One form at a time: the earlier request is answered as an error.
     auto earlier = pending_;
-    threads_.Run([earlier] { earlier->OnError(1, "the form was asked for again"); });
+    Deliver([earlier] { earlier->OnError(1, "the form was asked for again"); });
   }
   pending_ = std::move(callback);
   if (showView)
@@ -153,7 +160,7 @@ void DesktopConsentForm::Answer(const StoredConsent& choice) {
   WriteStoredConsent(choice);
   if (!callback) return;
   const std::string data = choice.DataJson();
-  threads_.Run([callback, data] { callback->OnSuccess("consent form answered", data); });
+  Deliver([callback, data] { callback->OnSuccess("consent form answered", data); });
 }
 
 void DesktopConsentForm::ResetConsentInformation() {

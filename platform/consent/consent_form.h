@@ -99,6 +99,7 @@ class DesktopConsentForm : public ConsentFormLibrary, public std::enable_shared_
 
  private:
   void Show(std::shared_ptr<ConsentCallback> callback);
+  void Deliver(std::function<void()> answer);
   std::shared_ptr<ConsentCallback> pending_;
   AnswerThreads threads_;
 };

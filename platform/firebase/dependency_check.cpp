@@ -69,6 +69,10 @@ void LocalDependencyChecker::CheckAndFixDependenciesAsync(Done done) {
   answers_.Run([done = std::move(done), status] {
     if (done) done(status);
   });
+  // The answer comes from a thread of its own, as a device's would; the call waits for that hand-off
+  // so that what the answer starts happens in the same frame in every run (a stepped clock repeats
+  // exactly however loaded the machine is).
+  answers_.JoinAll();
 }
 
 void FakeDependencyChecker::CheckAndFixDependenciesAsync(Done done) {

@@ -12,6 +12,7 @@
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "app/run.h"
 #include "engine/core/engine.h"
+#include "engine/net/http.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "platform/ads/simulated_network.h"
@@ -29,6 +30,7 @@ class AdsInGame : public ::testing::Test {
     app::Options options;
     options.headless = true;
     options.data_dir = folder;
+    eng::net::HttpClient::SetNetworkOff(true);  // the run must not depend on this machine's network
     app::SetUpGame(engine, options);
   }
   ~AdsInGame() override {

@@ -11,6 +11,9 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "tests/app/run_game.h"
 
 namespace {
@@ -92,6 +95,50 @@ TEST_F(AutoplayTest, AQuitMidLevelIsResumedWithTheWordsFoundBefore) {
   ASSERT_EQ(levels.size(), 1u);
   EXPECT_EQ(Field(levels[0], "level"), 2);
   EXPECT_EQ(Field(levels[0], "found"), Field(levels[0], "words"));
+}
+
+// The ad rhythm of the shipped defaults: no interstitial within the first cool-down (180 s of play),
+// then at most one per 90 s, each at a level's start; the next run, resuming the unfinished level of a
+// player past level 10, shows the start ad on the loading screen before any interstitial. The hi-tier
+// unit never fills here, so the static and video units show.
+TEST_F(AutoplayTest, InterstitialsKeepTheirCoolDownsAndAResumedLevelGetsTheStartAd) {
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "ads_script.json") << R"({"units":{"SIM-INTERSTITIAL-HITIER":{"fill":[false]}}})";
+  // The calls of each run in ads.jsonl (a run starts with the service's start).
+  auto runs = [this] {
+    std::vector<std::vector<nlohmann::json>> out;
+    std::ifstream in(dir / "ads.jsonl");
+    for (std::string line; std::getline(in, line);) {
+      auto j = nlohmann::json::parse(line, nullptr, false);
+      if (!j.is_object() || !j.contains("call")) continue;
+      if (j["call"] == "InitializeSdk") out.emplace_back();
+      if (!out.empty()) out.back().push_back(j);
+    }
+    return out;
+  };
+  Result first = RunGame(Args(30));
+  ASSERT_EQ(first.code, 0) << first.out;
+  ASSERT_EQ(LevelLines(first).size(), 30u) << first.out;
+  std::vector<double> shows;
+  auto played = runs();
+  ASSERT_EQ(played.size(), 1u);
+  for (auto& j : played[0])
+    if (j["call"] == "Show_interstitial") shows.push_back(j["t"].get<double>());
+  ASSERT_FALSE(shows.empty()) << "30 levels outlast the first cool-down";
+  EXPECT_GE(shows[0], 180.0);
+  for (size_t i = 1; i < shows.size(); ++i) EXPECT_GE(shows[i] - shows[i - 1], 90.0);
+
+  Result second = RunGame(Args(1));
+  ASSERT_EQ(second.code, 0) << second.out;
+  ASSERT_EQ(LevelLines(second).size(), 1u) << second.out;
+  played = runs();
+  ASSERT_EQ(played.size(), 2u);
+  std::vector<std::string> fullWindow;
+  for (auto& j : played[1]) {
+    const std::string call = j["call"];
+    if (call.rfind("Show_", 0) == 0 && call != "ShowBanner") fullWindow.push_back(call);
+  }
+  EXPECT_EQ(fullWindow, std::vector<std::string>{"Show_appOpen"}) << "the start ad, and no interstitial within its cool-down";
 }
 
 }  // namespace

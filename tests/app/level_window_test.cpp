@@ -18,6 +18,7 @@
 #include "app/autoplay.h"
 #include "app/run.h"
 #include "engine/core/engine.h"
+#include "engine/net/http.h"
 #include "engine/core/log.h"
 #include "engine/core/utf8.h"
 #include "engine/input/input.h"
@@ -106,6 +107,7 @@ TEST_F(LevelWindowTest, ANewPlayerPlaysLevelOneWithTheMouseAndGoesOnToLevelTwo) 
   app::Options options;
   options.data_dir = dir.string();
   options.seed = 3;
+  eng::net::HttpClient::SetNetworkOff(true);  // the run must not depend on this machine's network
   app::SetUpGame(engine, options);
   std::string error;
   window = eng::Window::Open({}, &error);

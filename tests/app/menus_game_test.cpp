@@ -16,6 +16,7 @@
 #include "app/autoplay.h"
 #include "app/run.h"
 #include "engine/core/engine.h"
+#include "engine/net/http.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/input/input.h"
@@ -37,6 +38,7 @@ class MenusGame : public ::testing::Test {
     app::Options options;
     options.headless = true;
     options.data_dir = folder;
+    eng::net::HttpClient::SetNetworkOff(true);  // the run must not depend on this machine's network
     app::SetUpGame(engine, options);
   }
   bool StepUntil(const std::function<bool()>& done, int limit = 3600) {

@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/net/http.h"
 #include "platform/firebase/crash_reporting.h"
 #include "platform/firebase/dependency_check.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 TEST(ModulesTest, EveryRegisteredModuleStartsAndStartUpFinishes) {
   eng::Engine engine;
+  eng::net::HttpClient::SetNetworkOff(true);  // the run must not depend on this machine's network
   char pattern[] = "/tmp/wordgame-modules-XXXXXX";
   std::string folder = mkdtemp(pattern);
   eng::Paths::SetPersistentDataPath(folder);

@@ -381,6 +381,22 @@ void AdManager::WaitForDynamicAd(float timeout, Action After) {
   if (After) After();
 }
 
+void AdManager::RegisterDynamicAd() { GEvent_GF_InitialAd::RegisterListener({this, &AdManager::ShowAfterSplash}); }
+
+void AdManager::ShowAfterSplash(GEvent_GF_InitialAd& info) {
+  GEvent_GF_InitialAd::UnregisterListener({this, &AdManager::ShowAfterSplash});
+  ShowInitialDynamicAd(info.AdFinished);
+}
+
+void AdManager::InitializeDynamicAd(Action FinalizeInitialization) {
+  if (FinalizeInitialization) FinalizeInitialization();
+}
+
+void AdManager::OnDestroy() {
+  GEvent_GF_InitialAd::UnregisterListener({this, &AdManager::ShowAfterSplash});
+  AdManager_Template::OnDestroy();
+}
+
 namespace {
 
 // The four events a start-ad wait listens to, per unit kind.

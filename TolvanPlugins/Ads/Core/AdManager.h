@@ -27,6 +27,7 @@
 #include "TolvanPlugins/Ads/Core/AdManager_Template.h"
 #include "TolvanPlugins/Ads/Core/InterstitialChecks.h"
 #include "TolvanPlugins/BasicTools/Utils/GEventTypes.h"
+#include "TolvanPlugins/BasicTools/Utils/GEvents.h"
 
 class AdManager : public TolvanAds::Internal::AdManager_Template {
  public:
@@ -172,12 +173,18 @@ class AdManager : public TolvanAds::Internal::AdManager_Template {
   // Shows the start ad when it applies; After runs exactly once when it is over (at once otherwise).
   void ShowInitialDynamicAd(Action After);
   void WaitForDynamicAd(float timeout, Action After);
+  // An entry by event for a game flow that announces the end of its splash with GEvent_GF_InitialAd
+  // (this game flow asks through the loading screen instead).
+  void RegisterDynamicAd();
+  void ShowAfterSplash(GEvent_GF_InitialAd& info);
+  void InitializeDynamicAd(Action FinalizeInitialization);
 
   static void ResetPolicy();
 
  protected:
   eng::Routine _waitForInitialInterstitial(float timeout, TolvanAds::Ad_Video_Interstitial* initInt, Action After);
   eng::Routine _waitForAppOpen(float timeout, TolvanAds::Ad_Video_AppOpen* initAppOpen, Action After);
+  void OnDestroy() override;
 
  private:
   int timersResetId_ = 0;

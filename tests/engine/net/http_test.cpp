@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -66,6 +67,10 @@ class HttpLoopback : public ::testing::Test {
     s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(64 * 1024, 'x'), "text/plain");
     });
+    s.Get("/count", [this](const httplib::Request&, httplib::Response& res) {
+      ++counted;
+      res.set_content("here", "text/plain");
+    });
     s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       server.HoldUntilReleased();
       res.set_content("late", "text/plain");
@@ -74,6 +79,7 @@ class HttpLoopback : public ::testing::Test {
   }
 
   eng::Engine engine;
+  std::atomic<int> counted{0};
   testing_net::LoopbackServer server;
 };
 
@@ -174,6 +180,23 @@ TEST_F(HttpLoopback, NewEngineAbortsRunningTransfers) {
     EXPECT_EQ(eng::net::HttpClient::Running(), 0u);
     EXPECT_EQ(req->result(), HttpResult::Aborted);
   }
+}
+
+TEST_F(HttpLoopback, WithTheNetworkOffARequestFailsInTheNextFrameAndNeverLeaves) {
+  eng::net::HttpClient::SetNetworkOff(true);
+  auto req = HttpRequest::Get(server.Url("/count"))->SendWebRequest();
+  EXPECT_FALSE(req->isDone());  // answered like any transfer: in a later frame, not inside the call
+  engine.Step(1.0 / 60);
+  ASSERT_TRUE(req->isDone());
+  EXPECT_EQ(req->result(), HttpResult::ConnectionError);
+  EXPECT_EQ(counted, 0);
+
+  eng::Engine next;  // a new engine turns the network back on
+  EXPECT_FALSE(eng::net::HttpClient::NetworkOff());
+  auto again = HttpRequest::Get(server.Url("/count"))->SendWebRequest();
+  ASSERT_TRUE(StepUntilDone(next, again));
+  EXPECT_EQ(again->text(), "here");
+  EXPECT_EQ(counted, 1);
 }
 
 #endif  // WORDGAME_HAVE_HTTPLIB

@@ -1,5 +1,7 @@
 #include "TolvanPlugins/Ads/Modules/Rewardeds/AdButton.h"
 
+#include <cmath>
+
 #include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
 #include "TolvanPlugins/Analytics/Analytics.h"
@@ -19,7 +21,16 @@ int SessionLevel() {
 }
 }  // namespace
 
-int AdButton::RewardAmount() { return CurrencyAdsPopUp::RewardAmount(); }
+int AdButton::RewardedAmount_Normal() { return CurrencyAdsPopUp::RewardAmount(); }
+
+int AdButton::RewardedAmount_HiTier() {
+  return static_cast<int>(std::ceil(static_cast<double>(RemoteConfigManager::VIP_REWARDED_MULTIPLIER()) *
+                                    RemoteConfigManager::COINS_REWARDED_STORE_HITIER()));
+}
+
+int AdButton::RewardAmount() {
+  return RewardedVideoOffer::Get().HiTierSelected() ? RewardedAmount_HiTier() : RewardedAmount_Normal();
+}
 
 bool AdButton::ShowsAt(int levelID, bool forceActive) {
   const int rule = RemoteConfigManager::NO_COINS_BEHAVIOUR();
@@ -28,12 +39,24 @@ bool AdButton::ShowsAt(int levelID, bool forceActive) {
 
 void AdButton::OnEnable() {
   auto& video = RewardedVideoOffer::Get();
-  const bool shows = video.IsAvailable() && ShowsAt(SessionLevel(), ForceActive);
-  if (MainPanel) MainPanel->SetActive(shows);
+  shown_ = video.IsAvailable() && ShowsAt(SessionLevel(), ForceActive);
+  if (MainPanel) MainPanel->SetActive(shown_);
   if (Loader) Loader->SetActive(false);
-  if (!shows) return;
-  if (CoinsText) CoinsText->SetText((NoPlus ? "" : "+") + std::to_string(RewardAmount()));
+  if (!shown_) return;
+  RefreshLook();
   if (!video.IsLoaded()) video.Load();
+}
+
+// The look follows the selected video: a hi-tier ad that loads while the button is up turns it.
+void AdButton::Update() {
+  if (shown_ && RewardedVideoOffer::Get().HiTierSelected() != hiTierLook_) RefreshLook();
+}
+
+void AdButton::RefreshLook() {
+  hiTierLook_ = RewardedVideoOffer::Get().HiTierSelected();
+  for (auto* g : hiTierGos)
+    if (g) g->SetActive(hiTierLook_);
+  if (CoinsText) CoinsText->SetText((NoPlus ? "" : "+") + std::to_string(RewardAmount()));
 }
 
 void AdButton::DoReward() {
@@ -42,11 +65,15 @@ void AdButton::DoReward() {
   const int ticket = ++ticket_;
   if (video.IsLoaded()) {
     eng::Ref<AdButton> self(this);
-    video.Show(
-        [self, ticket] {
-          if (auto* b = self.get(); b && b->ticket_ == ticket) b->Paid();
+    // The amount follows the unit that showed this video, not what is selected when it pays.
+    video.ShowTiered(
+        [self, ticket](bool hiTier) {
+          if (auto* b = self.get(); b && b->ticket_ == ticket) b->Paid(hiTier);
         },
-        nullptr);
+        nullptr,
+        [self, ticket] {
+          if (auto* b = self.get(); b && b->ticket_ == ticket && b->Loader) b->Loader->SetActive(false);
+        });
     return;
   }
   video.Load();
@@ -64,10 +91,12 @@ eng::Routine AdButton::WaitAndShow(int ticket) {
   if (ticket == ticket_ && RewardedVideoOffer::Get().IsLoaded()) DoReward();
 }
 
-void AdButton::Paid() {
+void AdButton::Paid(bool hiTier) {
   ++ticket_;
+  const int amount = hiTier ? RewardedAmount_HiTier() : RewardedAmount_Normal();
   Analytics::FireTotalRewaredViewed(CurrencyAdsPopUp::HINT, SessionLevel(), false, "Coins");
   Analytics::FireRewaredViewed(CurrencyAdsPopUp::HINT, SessionLevel(), false, "");
-  ChestPopUp::SetChest_Normal({RewardData::GetCoinsRewards(RewardAmount())}, "<THANKYOU>", "Normal_Chest", false, true,
-                              true, true, false, false);
+  ChestPopUp::SetChest_Normal({RewardData::GetCoinsRewards(amount)}, "<THANKYOU>", "Normal_Chest", false, true, true,
+                              true, false, false);
+  if (shown_) RefreshLook();
 }

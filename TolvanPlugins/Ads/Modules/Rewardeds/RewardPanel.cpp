@@ -120,7 +120,7 @@ void RewardPanel::RewardButtonClicked() {
 void RewardPanel::ShowVideo() {
   const int ticket = ticket_;
   eng::Ref<RewardPanel> self(this);
-  auto paid = [self, ticket] {
+  auto paid = [self, ticket](bool) {
     auto* p = self.get();
     if (!p || p->ticket_ != ticket || !p->_callback) return;
     p->userRewarded = true;
@@ -133,11 +133,15 @@ void RewardPanel::ShowVideo() {
     Trace::Log("AdClosed: user not Rewarded");
     p->SetInteractable(true);
   };
-  if (!RewardedVideoOffer::Get().Show(paid, closed)) {
+  // A show that fails, now or later, is a video error: the panel unlocks and says so.
+  auto failed = [self, ticket] {
+    auto* p = self.get();
+    if (!p || p->ticket_ != ticket || !p->_callback || p->userRewarded) return;
     Trace::LogWarning("RewardPanel: the video could not be shown");
-    SetInteractable(true);
-    if (OnVideoError) OnVideoError();
-  }
+    p->SetInteractable(true);
+    if (p->OnVideoError) p->OnVideoError();
+  };
+  if (!RewardedVideoOffer::Get().ShowTiered(paid, closed, failed)) failed();
 }
 
 eng::Routine RewardPanel::WaitForLoad(int ticket) {

@@ -5,8 +5,9 @@
 // - no video service in this run: the plain amount at once, without showing the panel;
 // - the plain button: the plain amount (a video still pending is cancelled and cannot answer later);
 // - a video that paid: the video amount, one frame after the reward;
-// - a video closed without paying, a video that cannot show, or one that did not load within 4 s:
-//   no answer, the panel unlocks and OnVideoError runs, so the player can choose again.
+// - a video closed without paying: no answer, the panel unlocks;
+// - a video that cannot show (at once or later) or did not load within 4 s: no answer, the panel
+//   unlocks and OnVideoError runs, so the player can choose again.
 #include <functional>
 #include <string>
 #include <vector>

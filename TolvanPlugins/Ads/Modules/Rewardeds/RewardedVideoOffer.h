@@ -18,6 +18,17 @@ class RewardedVideoOffer {
   // reward or without one); both belong to this show only. False (and no callback) when it cannot
   // show.
   virtual bool Show(std::function<void()> onRewarded, std::function<void()> onClosed) = 0;
+  // The same, telling the reward whether the hi-tier unit paid it (offers may pay their own amount
+  // for it), and reporting a show that failed to `onFailed` (to `onClosed` when none is given).
+  virtual bool ShowTiered(std::function<void(bool hiTier)> onRewarded, std::function<void()> onClosed,
+                          std::function<void()> onFailed = nullptr) {
+    (void)onFailed;
+    std::function<void()> paid;
+    if (onRewarded) paid = [onRewarded] { onRewarded(false); };
+    return Show(std::move(paid), std::move(onClosed));
+  }
+  // The next video comes from the hi-tier unit.
+  virtual bool HiTierSelected() { return false; }
 
   // The installed service (never null: "not available" while none is installed).
   static RewardedVideoOffer& Get();
@@ -37,6 +48,7 @@ class NoRewardedVideo : public RewardedVideoOffer {
 class ScriptedRewardedVideo : public RewardedVideoOffer {
  public:
   bool available = true, online = true, loaded = true, showFails = false;
+  bool hiTier = false;  // the next video comes from the hi-tier unit
   int loads = 0, shows = 0;
   std::function<void()> pendingRewarded, pendingClosed;
   bool IsAvailable() override { return available; }
@@ -49,6 +61,13 @@ class ScriptedRewardedVideo : public RewardedVideoOffer {
     pendingRewarded = std::move(onRewarded);
     pendingClosed = std::move(onClosed);
     return true;
+  }
+  bool HiTierSelected() override { return hiTier; }
+  bool ShowTiered(std::function<void(bool)> onRewarded, std::function<void()> onClosed,
+                  std::function<void()> = nullptr) override {
+    std::function<void()> paid;
+    if (onRewarded) paid = [onRewarded, tier = hiTier] { onRewarded(tier); };
+    return Show(std::move(paid), std::move(onClosed));
   }
   // The running video pays and closes, or closes without paying.
   void Finish(bool paid) {
