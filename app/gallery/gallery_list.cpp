@@ -16,6 +16,7 @@ void AddGiftsGalleryScreens();
 void AddQuestsGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
+void AddReturnAdGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -31,6 +32,7 @@ void RegisterGalleryScreens() {
   AddQuestsGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
+  AddReturnAdGalleryScreens();
 }
 
 }  // namespace app
