@@ -135,6 +135,16 @@ class AdModulesManager {
   static AdModulesContext context_;
 };
 
+// The static members every concrete module has: its name, default link and registration hook.
+#define TOLVAN_AD_MODULE_STATICS(Class, ModuleName, Kind, Rank)                                   \
+  static inline const std::string Name = ModuleName;                                            \
+  static inline const bool isActive = true;                                                     \
+  static inline const AdModuleType adModuleType = Kind;                                         \
+  static std::shared_ptr<AdModule> NewInstance() { return std::make_shared<Class>(); }          \
+  static AdModuleLink ModuleLink() { return AdModuleLink(Name, isActive, adModuleType, Rank); } \
+  static void AttachToInitialization() { AttachToAdInitialization(Name, NewInstance()); }      \
+  AdModuleLink Link() const override { return ModuleLink(); }
+
 // The format modules: each loads its settings asset, gives its units' ids and sets them up.
 template <class Asset>
 class FormatModule : public AdModule {

@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "TolvanPlugins/Ads/Modules/Preloaders/AdPreloaders.h"
-#include "TolvanPlugins/GameFlow/GameFlow.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "tests/TolvanPlugins/Ads/ads_fixture.h"
@@ -63,15 +62,6 @@ class Preloaders : public AdsWorld {
     appOpens->AppOpenConfigs = {Config("AppOpen", "A1"), Config("InitialAppOpen", "A2")};
     TolvanAds::Modules::AttachPreloaders();
   }
-  void WonLevels(int won) {
-    if (!flow) {
-      flow = eng::GameObject::Create("Flow")->AddComponent<GameFlow>();
-      flow->SetProfile(std::make_shared<Profile>(47));
-    }
-    std::vector<LevelProfile> history;
-    for (int i = 0; i < won; ++i) history.emplace_back(1.0f, LevelParameters(i + 1, "Game", 0), i + 1, 0);
-    flow->Profile()->SetLevelHistory(history);
-  }
   void Table(const std::string& json) { SetRemote("INTERSTITIAL_CHECKS", json); }
   // Steps in quarter seconds (long cool-downs) until `done` or `seconds` have passed.
   bool RunFor(double seconds, const std::function<bool()>& done = [] { return false; }) {
@@ -96,8 +86,6 @@ class Preloaders : public AdsWorld {
     return n;
   }
   static TolvanAds::Ad_Video_Interstitial* Unit(const std::string& alias) { return Manager::GetInterstitial(alias); }
-
-  GameFlow* flow = nullptr;
 };
 
 TEST_F(Preloaders, FailuresWaitTheFailCooldownThenTheExtremeOneUntilALoadSucceeds) {

@@ -156,7 +156,58 @@ void AmazonExtrasBanner::HandleAmazonBannerFailed(const bid::BidError& error) {
   RunOnce(callback);
 }
 
-// ---- interstitial ----
+// ---- interstitial and rewarded ----
+
+std::shared_ptr<bid::BidRequest> AmazonExtrasFullscreen::Request(
+    const std::function<void()>& read, const std::function<std::shared_ptr<bid::BidRequest>(bid::HeaderBiddingService&)>& make) {
+  id.clear();
+  try {
+    read();
+  } catch (const std::exception& e) {
+    Trace::LogError(std::string("Could Not load Amazon ad: ") + e.what());
+    RunOnce(callback);
+    return nullptr;
+  }
+  if (id.empty()) {
+    RunOnce(callback);
+    return nullptr;
+  }
+  std::shared_ptr<bid::BidRequest> request;
+  try {
+    request = make(*Bidding());
+    Attach(request, shared_from_this(), &AmazonExtrasFullscreen::HandleAmazonInterstitialSuccess,
+           &AmazonExtrasFullscreen::HandleAmazonInterstitialFailed);
+    Trace::Log("Ads: Amazon: Sending Amazon Request for " + myConfig.Alias);
+    request->Load();
+  } catch (const std::exception& e) {
+    Trace::LogError(std::string("Could Not load Amazon ad: ") + e.what());
+    RunOnce(callback);
+  }
+  return request;
+}
+
+void AmazonExtrasFullscreen::HandleAmazonInterstitialSuccess(const bid::BidResponse& response) {
+  SetExtra(kind_, myConfig, AMAZON_AD_RESPONSE, response.Response());
+  RunOnce(callback);
+}
+
+void AmazonExtrasFullscreen::HandleAmazonInterstitialFailed(const bid::BidError& error) {
+  SetExtra(kind_, myConfig, AMAZON_AD_ERROR, error.PlatformError());
+  RunOnce(callback);
+}
+
+namespace {
+// Loads a new request object of the class for a unit of `type`; any other unit completes at once.
+template <class Extra>
+void Resolve(Ad_Video* ad, TolvanAds::Internal::Ad_Type type, std::function<void()> callback) {
+  if (!ad || ad->GetAdType() != type || !ad->myConfig()) {
+    if (callback) callback();
+    return;
+  }
+  // Every set-up asks for a new bid.
+  std::make_shared<Extra>(*ad->myConfig(), std::move(callback))->Load();
+}
+}  // namespace
 
 std::string AmazonExtrasInterstitial::GetRealAmazonUUID(const AdConfig& conf) {
   return Settings().GetInterstitialUUID(conf).RealUUID();
@@ -165,101 +216,37 @@ bool AmazonExtrasInterstitial::GetIsVideo(const AdConfig& conf) { return Setting
 IntVector AmazonExtrasInterstitial::GetVideoSize(const AdConfig& conf) { return Settings().GetInterstitialUUID(conf).VideoSize; }
 
 void AmazonExtrasInterstitial::ResolveAmazonMediationExtra(Ad_Video* ad, Callback callback) {
-  if (!ad || ad->GetAdType() != TolvanAds::Internal::Ad_Type::Interstitial || !ad->myConfig()) {
-    if (callback) callback();
-    return;
-  }
-  // Every set-up asks for a new bid.
-  std::make_shared<AmazonExtrasInterstitial>(*ad->myConfig(), std::move(callback))->Load();
+  Resolve<AmazonExtrasInterstitial>(ad, TolvanAds::Internal::Ad_Type::Interstitial, std::move(callback));
 }
 
 void AmazonExtrasInterstitial::Load() {
-  id.clear();
   isVideo = false;
-  try {
-    id = GetRealAmazonUUID(myConfig);
-    isVideo = GetIsVideo(myConfig);
-    size_ = GetVideoSize(myConfig);
-  } catch (const std::exception& e) {
-    Trace::LogError(std::string("Could Not load Amazon ad: ") + e.what());
-    RunOnce(callback);
-    return;
-  }
-  if (id.empty()) {
-    RunOnce(callback);
-    return;
-  }
-  try {
-    auto service = Bidding();
-    auto& request = isVideo ? videoAdRequest : amazonInterstitial;
-    request = isVideo ? service->VideoRequest(size_.X, size_.Y, id) : service->DisplayInterstitialRequest(id);
-    Attach(request, shared_from_this(), &AmazonExtrasInterstitial::HandleAmazonInterstitialSuccess,
-           &AmazonExtrasInterstitial::HandleAmazonInterstitialFailed);
-    Trace::Log("Ads: Amazon: Sending Amazon Interstitial Request for " + myConfig.Alias);
-    request->Load();
-  } catch (const std::exception& e) {
-    Trace::LogError(std::string("Could Not load Amazon ad: ") + e.what());
-    RunOnce(callback);
-  }
+  auto request = Request(
+      [this] {
+        id = GetRealAmazonUUID(myConfig);
+        isVideo = GetIsVideo(myConfig);
+        size_ = GetVideoSize(myConfig);
+      },
+      [this](bid::HeaderBiddingService& service) {
+        return isVideo ? service.VideoRequest(size_.X, size_.Y, id) : service.DisplayInterstitialRequest(id);
+      });
+  (isVideo ? videoAdRequest : amazonInterstitial) = std::move(request);
 }
-
-void AmazonExtrasInterstitial::HandleAmazonInterstitialSuccess(const bid::BidResponse& response) {
-  SetExtra(AdKind::Interstitial, myConfig, AMAZON_AD_RESPONSE, response.Response());
-  RunOnce(callback);
-}
-
-void AmazonExtrasInterstitial::HandleAmazonInterstitialFailed(const bid::BidError& error) {
-  SetExtra(AdKind::Interstitial, myConfig, AMAZON_AD_ERROR, error.PlatformError());
-  RunOnce(callback);
-}
-
-// ---- rewarded ----
 
 std::string AmazonExtrasRewarded::GetRealAmazonUUID(const AdConfig& conf) { return Settings().GetRewardedUUID(conf).RealUUID(); }
 IntVector AmazonExtrasRewarded::GetVideoSize(const AdConfig& conf) { return Settings().GetRewardedUUID(conf).VideoSize; }
 
 void AmazonExtrasRewarded::ResolveAmazonMediationExtra(Ad_Video* ad, Callback callback) {
-  if (!ad || ad->GetAdType() != TolvanAds::Internal::Ad_Type::Rewarded || !ad->myConfig()) {
-    if (callback) callback();
-    return;
-  }
-  std::make_shared<AmazonExtrasRewarded>(*ad->myConfig(), std::move(callback))->Load();
+  Resolve<AmazonExtrasRewarded>(ad, TolvanAds::Internal::Ad_Type::Rewarded, std::move(callback));
 }
 
 void AmazonExtrasRewarded::Load() {
-  id.clear();
-  try {
-    id = GetRealAmazonUUID(myConfig);
-    size_ = GetVideoSize(myConfig);
-  } catch (const std::exception& e) {
-    Trace::LogError(std::string("Could Not load Amazon ad: ") + e.what());
-    RunOnce(callback);
-    return;
-  }
-  if (id.empty()) {
-    RunOnce(callback);
-    return;
-  }
-  try {
-    amazonRwrd = Bidding()->VideoRequest(size_.X, size_.Y, id);
-    Attach(amazonRwrd, shared_from_this(), &AmazonExtrasRewarded::HandleAmazonInterstitialSuccess,
-           &AmazonExtrasRewarded::HandleAmazonInterstitialFailed);
-    Trace::Log("Ads: Amazon: Sending Amazon Rewarded Request for " + myConfig.Alias);
-    amazonRwrd->Load();
-  } catch (const std::exception& e) {
-    Trace::LogError(std::string("Could Not load Amazon ad: ") + e.what());
-    RunOnce(callback);
-  }
-}
-
-void AmazonExtrasRewarded::HandleAmazonInterstitialSuccess(const bid::BidResponse& response) {
-  SetExtra(AdKind::Rewarded, myConfig, AMAZON_AD_RESPONSE, response.Response());
-  RunOnce(callback);
-}
-
-void AmazonExtrasRewarded::HandleAmazonInterstitialFailed(const bid::BidError& error) {
-  SetExtra(AdKind::Rewarded, myConfig, AMAZON_AD_ERROR, error.PlatformError());
-  RunOnce(callback);
+  amazonRwrd = Request(
+      [this] {
+        id = GetRealAmazonUUID(myConfig);
+        size_ = GetVideoSize(myConfig);
+      },
+      [this](bid::HeaderBiddingService& service) { return service.VideoRequest(size_.X, size_.Y, id); });
 }
 
 // ---- set-up ----

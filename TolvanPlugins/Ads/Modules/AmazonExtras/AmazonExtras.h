@@ -16,6 +16,7 @@
 #include "TolvanPlugins/Ads/Core/Ad_Banner.h"
 #include "TolvanPlugins/Ads/Modules/AmazonExtras/AdSettings_AmazonExtras.h"
 #include "platform/ads/header_bidding.h"
+#include "platform/ads/mediation.h"
 
 namespace TolvanAds::AmazonExtra {
 
@@ -54,18 +55,41 @@ class AmazonExtrasBanner : public std::enable_shared_from_this<AmazonExtrasBanne
   void BannerFail_Listener(Ad_Banner*, const ErrorInfo&) {}
 };
 
-class AmazonExtrasInterstitial : public std::enable_shared_from_this<AmazonExtrasInterstitial> {
+// What the interstitial and rewarded bids share: one request per unit set-up, its answer set on the
+// unit's mediation ad unit of that format, then the completion.
+class AmazonExtrasFullscreen : public std::enable_shared_from_this<AmazonExtrasFullscreen> {
  public:
   using Callback = std::function<void()>;
 
-  bool isVideo = false;
   AdConfig myConfig;
   std::string id;
   Callback callback;
+
+  virtual ~AmazonExtrasFullscreen() = default;
+  void HandleAmazonInterstitialSuccess(const platform::ads::bidding::BidResponse& response);
+  void HandleAmazonInterstitialFailed(const platform::ads::bidding::BidError& error);
+
+ protected:
+  AmazonExtrasFullscreen(const AdConfig& config, Callback cb, platform::ads::AdKind kind)
+      : myConfig(config), callback(std::move(cb)), kind_(kind) {}
+  // Reads the unit's entry (`read` fills `id` and throws without settings), then sends the request
+  // `make` builds and gives it. No id, or an error, completes at once without a bid (null).
+  std::shared_ptr<platform::ads::bidding::BidRequest> Request(
+      const std::function<void()>& read,
+      const std::function<std::shared_ptr<platform::ads::bidding::BidRequest>(platform::ads::bidding::HeaderBiddingService&)>& make);
+
+ private:
+  platform::ads::AdKind kind_;
+};
+
+class AmazonExtrasInterstitial : public AmazonExtrasFullscreen {
+ public:
+  bool isVideo = false;
   std::shared_ptr<platform::ads::bidding::BidRequest> amazonInterstitial;
   std::shared_ptr<platform::ads::bidding::BidRequest> videoAdRequest;
 
-  AmazonExtrasInterstitial(const AdConfig& config, Callback cb) : myConfig(config), callback(std::move(cb)) {}
+  AmazonExtrasInterstitial(const AdConfig& config, Callback cb)
+      : AmazonExtrasFullscreen(config, std::move(cb), platform::ads::AdKind::Interstitial) {}
 
   static void ResolveAmazonMediationExtra(Ad_Video* ad, Callback callback);
   static std::string GetRealAmazonUUID(const AdConfig& conf);
@@ -73,31 +97,23 @@ class AmazonExtrasInterstitial : public std::enable_shared_from_this<AmazonExtra
   static IntVector GetVideoSize(const AdConfig& conf);
 
   void Load();
-  void HandleAmazonInterstitialSuccess(const platform::ads::bidding::BidResponse& response);
-  void HandleAmazonInterstitialFailed(const platform::ads::bidding::BidError& error);
 
  private:
   IntVector size_{0, 0};
 };
 
-class AmazonExtrasRewarded : public std::enable_shared_from_this<AmazonExtrasRewarded> {
+class AmazonExtrasRewarded : public AmazonExtrasFullscreen {
  public:
-  using Callback = std::function<void()>;
-
-  AdConfig myConfig;
-  std::string id;
-  Callback callback;
   std::shared_ptr<platform::ads::bidding::BidRequest> amazonRwrd;
 
-  AmazonExtrasRewarded(const AdConfig& config, Callback cb) : myConfig(config), callback(std::move(cb)) {}
+  AmazonExtrasRewarded(const AdConfig& config, Callback cb)
+      : AmazonExtrasFullscreen(config, std::move(cb), platform::ads::AdKind::Rewarded) {}
 
   static void ResolveAmazonMediationExtra(Ad_Video* ad, Callback callback);
   static std::string GetRealAmazonUUID(const AdConfig& conf);
   static IntVector GetVideoSize(const AdConfig& conf);
 
   void Load();
-  void HandleAmazonInterstitialSuccess(const platform::ads::bidding::BidResponse& response);
-  void HandleAmazonInterstitialFailed(const platform::ads::bidding::BidError& error);
 
  private:
   IntVector size_{0, 0};

@@ -9,17 +9,11 @@
 
 namespace TolvanAds::Modules {
 
-#define TOLVAN_EXTRA_MODULE(Class, ModuleName, Rank)                                           \
-  class Class : public AdModule {                                                            \
-   public:                                                                                   \
-    static inline const std::string Name = ModuleName;                                       \
-    static inline const bool isActive = true;                                                \
-    static inline const AdModuleType adModuleType = AdModuleType::MediationExtra;            \
-    static std::shared_ptr<AdModule> NewInstance() { return std::make_shared<Class>(); }     \
-    static AdModuleLink ModuleLink() { return AdModuleLink(Name, isActive, adModuleType, Rank); } \
-    static void AttachToInitialization() { AttachToAdInitialization(Name, NewInstance()); } \
-    AdModuleLink Link() const override { return ModuleLink(); }                              \
-    void Initialize(AdModuleInitParameters parameters) override;                             \
+#define TOLVAN_EXTRA_MODULE(Class, ModuleName, Rank)                                  \
+  class Class : public AdModule {                                                   \
+   public:                                                                          \
+    TOLVAN_AD_MODULE_STATICS(Class, ModuleName, AdModuleType::MediationExtra, Rank) \
+    void Initialize(AdModuleInitParameters parameters) override;                    \
   };
 
 TOLVAN_EXTRA_MODULE(AmazonExtrasModule, "Amazon Mediation Extra Core", 1)

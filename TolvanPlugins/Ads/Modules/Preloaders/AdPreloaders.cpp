@@ -356,15 +356,7 @@ void InterstitialHiTierPreloader::AttachToModule() { AttachOnce(g_onHiTier, &Ini
 
 bool InterstitialHiTierPreloader::NoAds() const { return ProfileNoAds(); }
 
-void InterstitialHiTierPreloader::Start() {
-  if (!Preload()) return;
-  for (const auto& alias : PreloadInstances) {
-    auto* unit = AdManager::GetInterstitial(alias);
-    if (!unit) continue;
-    Watch(unit);
-    Load(unit);
-  }
-}
+void InterstitialHiTierPreloader::Start() { WatchAndLoad(PreloadInstances, &AdManager::GetInterstitial); }
 
 // ---- app-open ----
 
@@ -384,15 +376,7 @@ void AppOpenPreloader::AttachToModule() { AttachOnce(g_onAppOpen, &InitializePre
 
 bool AppOpenPreloader::NoAds() const { return ProfileNoAds(); }
 
-void AppOpenPreloader::Start() {
-  if (!Preload()) return;
-  for (const auto& alias : aliases_) {
-    auto* unit = AdManager::GetAppOpen(alias);
-    if (!unit) continue;
-    Watch(unit);
-    Load(unit);
-  }
-}
+void AppOpenPreloader::Start() { WatchAndLoad(aliases_, &AdManager::GetAppOpen); }
 
 void AttachPreloaders() {
   InterstitialPreloader::AttachToModule();

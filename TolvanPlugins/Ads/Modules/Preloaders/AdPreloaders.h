@@ -62,6 +62,17 @@ class AdPreloaderBase : public std::enable_shared_from_this<AdPreloaderBase> {
   // Attaches the four listeners to the unit's loaded, failed-to-load, closed and failed-to-show events.
   void Watch(Ad_Video_Interstitial* unit);
   void Watch(Ad_Video_AppOpen* unit);
+  // Watches and loads each unit of the aliases that exists (nothing when the format is off).
+  template <class Unit>
+  void WatchAndLoad(const std::vector<std::string>& aliases, Unit* (*lookup)(const std::string&)) {
+    if (!Preload()) return;
+    for (const auto& alias : aliases) {
+      if (auto* unit = lookup(alias)) {
+        Watch(unit);
+        Load(unit);
+      }
+    }
+  }
   // Runs a routine on the ad manager (nothing without one).
   static void Run(eng::Routine routine);
   std::weak_ptr<AdPreloaderBase> Weak() { return weak_from_this(); }
