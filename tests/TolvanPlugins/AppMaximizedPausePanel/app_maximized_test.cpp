@@ -193,6 +193,18 @@ TEST_F(ReturnAd, InInterstitialModeTheCheckedUnitIsShownAndARefusedCheckShowsNot
   EXPECT_EQ(events, (std::vector<std::string>{"AppMaximizedAd: ok", "AppMaximizedAd: not shown"}));
 }
 
+TEST_F(ReturnAd, AfterAReturnFoundNoAdAtItsShowOnlyALoadedAdIsShown) {
+  InPlay();
+  AppMaximizedPausePanel::failedOnce = true;
+  LeaveAndReturn();
+  EXPECT_FALSE(Waiting()) << "nothing loaded: no panel, only a load";
+  EXPECT_EQ(events, (std::vector<std::string>{"AppMaximizedAd: not shown"}));
+  ASSERT_TRUE(StepUntil([] { return Manager::AppOpen_isLoaded(); }, 60));
+  LeaveAndReturn();
+  EXPECT_TRUE(Waiting());
+  EXPECT_TRUE(StepUntil([this] { return AdOnScreen(); }, 90)) << "a loaded ad is shown";
+}
+
 // ---- the wait for the shown ad ----
 
 struct EndCase {
