@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
 #include "TolvanPlugins/AccentsDictionary/AccentsDictionary.h"
 #include "TolvanPlugins/BasicTools/SaveLoadFramework/DataFiles.h"
 #include "TolvanPlugins/BasicTools/Utils/GEvents.h"
@@ -21,6 +22,7 @@
 #include "TolvanPlugins/Plinkett/UI/HiddenWordsNewPanel/NewHiddenWordsPopUp.h"
 #include "TolvanPlugins/Plinkett/UI/LetterControlManager.h"
 #include "TolvanPlugins/Plinkett/UI/UILetter.h"
+#include "TolvanPlugins/CalendarGift/CalendarGiftPopUp.h"
 #include "TolvanPlugins/Plinkett/Rewards/ChestPopUp.h"
 #include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
 #include "TolvanPlugins/Plinkett/UI/PopUpWin.h"
@@ -362,6 +364,16 @@ class PointerPlayer {
     if (auto* win = dynamic_cast<PopUpWin*>(PopUp::GetAdvancedPopUp(PopUp::WIN_ADV_POPUP))) {
       if (win->gameObject()->activeInHierarchy() && win->Clickable())
         if (auto* button = FindButton(win->transform(), "Continue")) return Tap(ScreenPoint(button->transform()));
+    }
+    // The calendar closes at a tap of its button (handing today's days over in the chest first).
+    if (auto* calendar = dynamic_cast<CalendarGiftPopUp*>(PopUp::GetAdvancedPopUp(PopUp::CALENDARGIFT_ADV_POPUP))) {
+      if (calendar->gameObject()->activeInHierarchy() && !calendar->Closing())
+        if (auto* button = FindButton(calendar->transform(), "Close")) return Tap(ScreenPoint(button->transform()));
+    }
+    // The free-help offer (a help the player cannot pay) is declined with its continue button.
+    if (auto* offer = dynamic_cast<CurrencyAdsPopUp*>(PopUp::GetAdvancedPopUp(CurrencyAdsPopUp::NAME))) {
+      if (offer->gameObject()->activeInHierarchy() && offer->IsOpen())
+        if (auto* button = FindButton(offer->transform(), "Continue")) return Tap(ScreenPoint(button->transform()));
     }
     // The chest opens at a tap of its button; the prize wheel spins at a tap of its button.
     if (auto* chest = dynamic_cast<ChestPopUp*>(PopUp::GetAdvancedPopUp(PopUp::CHEST_ADV_POPUP))) {

@@ -34,6 +34,7 @@
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionInitialize.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigInitializer.h"
 #include "TolvanPlugins/DailyGift/DailyGiftManager.h"
+#include "TolvanPlugins/CalendarGift/CalendarGiftManager.h"
 #include "TolvanPlugins/Streak/StreakManager.h"
 #include "TolvanPlugins/Notifications/NotificationController.h"
 #include "TolvanPlugins/Linker/LinkerInitialize.h"
@@ -82,6 +83,7 @@ void RegisterModules() {
   TolvanAds::SmartRewardedVideo::AttachToModule();
   AdMaxInitializer::AttachToInitialization();
   DailyGiftInitialize::AttachToInitialization();
+  CalendarGiftInitialize::AttachToInitialization();
   StreakInitializer::AttachToInitialization();
   NotificationInitializer::AttachToInitialization();
   LinkerInitialize::AttachToInitialization();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
+#include "TolvanPlugins/Ads/Modules/Rewardeds/DeactivateRouletteButtonsWithAnim.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/ImageDictionary/ImageDictionary.h"
@@ -12,6 +13,7 @@
 #include "TolvanPlugins/Plinkett/Rewards/EconomyScreens.h"
 #include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -86,6 +88,42 @@ std::vector<PopUpReward_Slate*> SlateRow(eng::Transform* parent, const std::stri
   return row;
 }
 
+// A claim panel: the plain button at the left and the video button at the right, each brought in
+// by its own animator, the video button first, when the panel shows.
+class ClaimButtonsIn : public eng::Behaviour {
+ public:
+  DeactivateRouletteButtonsWithAnim* fader = nullptr;
+  void OnEnable() override {
+    if (fader) fader->SetActive(true);
+  }
+  void OnDisable() override {
+    // Hidden again for the next showing.
+    for (auto* a : {fader ? fader->NormalAnimator : nullptr, fader ? fader->RewardedAnimator : nullptr})
+      if (a) a->SetBool(fader->animationBool, false);
+  }
+};
+
+RewardPanel* MakeClaimPanel(eng::Transform* parent, eng::Vec2 position, float width) {
+  auto* panelGO = eng::ui::PlacedRect("RewardPanel", parent, position, {width, 160});
+  auto* panel = panelGO->AddComponent<RewardPanel>();
+  auto* fader = panelGO->AddComponent<DeactivateRouletteButtonsWithAnim>();
+  auto button = [&](const char* name, const std::string& key, float x, GameLook::ButtonStyle style,
+                    eng::Animator*& animator) {
+    auto* holder = eng::ui::PlacedRect(std::string(name) + "In", panelGO->transform(), {x, 0}, {420, 140});
+    holder->transform()->SetLocalScale({0, 0, 1});
+    animator = holder->AddComponent<eng::Animator>();
+    animator->SetController(eng::AnimatorController::Load("ClaimButton"));
+    return GameLook::MakeButton(holder->transform(), name, Localization::TranslateNoError(key), {0, 0}, {420, 140}, style);
+  };
+  panel->NormalButton = button("Normal", "<COLLECT>", -230, GameLook::ButtonStyle::Green, fader->NormalAnimator);
+  panel->RewardedButton = button("Video", "<WATCH_VIDEO>", 230, GameLook::ButtonStyle::Blue, fader->RewardedAnimator);
+  panel->NormalButton->OnClick_zero.AddListener([panel] { panel->NormalClicked(); });
+  panel->RewardedButton->OnClick_zero.AddListener([panel] { panel->RewardButtonClicked(); });
+  panelGO->AddComponent<ClaimButtonsIn>()->fader = fader;
+  panelGO->SetActive(false);
+  return panel;
+}
+
 // ---- wheel ----
 
 const eng::Color kSliceColors[] = {{0.984f, 0.573f, 0.235f, 1}, {0.376f, 0.647f, 0.98f, 1}, {0.29f, 0.871f, 0.502f, 1},
@@ -97,7 +135,11 @@ eng::GameObject* BuildChestPopUp() {
   auto* root = Root("ChestPopUp");
   auto* chest = root->AddComponent<ChestPopUp>();
   auto* card = GameLook::MakePanel(root->transform(), "Card", {0, 0}, {900, 1300});
-  chest->_title = GameLook::MakeLabel(card->transform(), "Title", "", {0, 560}, {800, 110}, 72, Ink);
+  auto* ribbon = eng::ui::AddImage(eng::ui::PlacedRect("Ribbon", card->transform(), {0, 560}, {700, 120}), "pill",
+                                   GameLook::Palette::Gold, false);
+  ribbon->SetType(eng::Image::Type::Sliced);
+  ribbon->SetRaycastTarget(false);
+  chest->_title = GameLook::MakeLabel(card->transform(), "Title", "", {0, 560}, {660, 110}, 72, Ink);
   Pic(card->transform(), "Glow", "circle_soft", {0, 310}, {560, 560}, eng::Color{1, 0.84f, 0.35f, 0.5f});
   chest->ChestImage = Pic(card->transform(), "Chest", "chest", {0, 310}, {340, 340});
   chest->FinalChestImage = Pic(card->transform(), "FinalChest", "chest", {0, 340}, {240, 240});
@@ -112,6 +154,16 @@ eng::GameObject* BuildChestPopUp() {
   auto* open = GameLook::MakeButton(card->transform(), "Open", Localization::TranslateNoError("<COLLECT>"), {0, -530},
                                     {480, 140}, GameLook::ButtonStyle::Green);
   chest->_reclaimButton = open;
+  // The video variant's claim panel takes the open button's place.
+  chest->myRewardPanel = MakeClaimPanel(card->transform(), {0, -530}, 860);
+  // Shines: over the title's ribbon, the closed chest, the open button, and the chest once open.
+  chest->TopShineAnim.ShineImage = ribbon;
+  chest->TopShineAnim.Duration = 0.8f;
+  chest->ChestShineAnim.ShineImage = chest->ChestImage;
+  chest->ButtonShineAnim.ShineImage = open->myImage.get();
+  chest->ButtonShineAnim.Duration = 0.7f;
+  chest->FinalChestShineAnim.ShineImage = chest->FinalChestImage;
+  chest->FinalChestShineAnim.AnimWith = true;
   open->OnClick_zero.AddListener([chest] {
     if (chest->Opened() && chest->Clickable()) chest->ClosePopUp();
     else chest->OpenChest();
@@ -188,18 +240,9 @@ eng::GameObject* BuildRoulettePopUp() {
   popup->_roulette = wheel;
   popup->PrizeText = GameLook::MakeLabel(root->transform(), "Prize", "", {0, -420}, {700, 110}, 80, GameLook::Palette::Gold);
   popup->PrizeText->gameObject()->SetActive(false);
-  auto* panelGO = eng::ui::PlacedRect("RewardPanel", root->transform(), {0, -760}, {900, 160});
-  auto* panel = panelGO->AddComponent<RewardPanel>();
-  panel->NormalButton = GameLook::MakeButton(panelGO->transform(), "Normal", Localization::TranslateNoError("<COLLECT>"),
-                                             {-230, 0}, {420, 140}, GameLook::ButtonStyle::Green);
-  panel->RewardedButton = GameLook::MakeButton(panelGO->transform(), "Video",
-                                               Localization::TranslateNoError("<WATCH_VIDEO>"), {230, 0}, {420, 140},
-                                               GameLook::ButtonStyle::Blue);
-  panel->NormalButton->OnClick_zero.AddListener([panel] { panel->NormalClicked(); });
-  panel->RewardedButton->OnClick_zero.AddListener([panel] { panel->RewardButtonClicked(); });
+  auto* panel = MakeClaimPanel(root->transform(), {0, -760}, 900);
   popup->rewardPanel = panel;
-  popup->RewardPanelGO = panelGO;
-  panelGO->SetActive(false);
+  popup->RewardPanelGO = panel->gameObject();
   return root;
 }
 
@@ -254,6 +297,9 @@ eng::GameObject* BuildCurrencyAdsPopUp() {
                                              Localization::TranslateNoError("<CONTINUE>"), {0, -230}, {420, 120},
                                              GameLook::ButtonStyle::Grey);
   panel->keepNormalAlwaysInteractable = true;
+  // While its video loads the offer's picture and amount are greyed.
+  panel->UI_To_greyout = {panel->CurrencyImage_Rewarded};
+  panel->UI_To_greyout_dark = {panel->RewardAmountText};
   panel->NormalButton->OnClick_zero.AddListener([panel] { panel->NormalClicked(); });
   panel->RewardedButton->OnClick_zero.AddListener([panel] { panel->RewardButtonClicked(); });
   popup->rewardPanel = panel;

@@ -1,5 +1,6 @@
 #include "game/level_scene.h"
 
+#include "game/banner_space.h"
 #include "game/level_board.h"
 #include "game/level_helps.h"
 #include "game/level_tutorials.h"
@@ -263,8 +264,8 @@ void BuildLevelScene(eng::Scene&) {
   auto* background = bgObject->AddComponent<BackgroundCanvas>();
   background->background = bgImage;
 
-  // The level content, under the fade.
-  auto* content = eng::ui::StretchedRect("Content", root->transform());
+  // The level content, under the fade, above the banner's space.
+  auto* content = BuildBannerLayout(root->transform(), "Content").content;
   auto* fade = content->AddComponent<FadeCanvas>();
   fade->myCG = content->AddComponent<eng::CanvasGroup>();
   auto header = BuildLevelHeader(content->transform(), fade);

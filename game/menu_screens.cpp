@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "TolvanPlugins/Ads/Modules/AdTester/AdTesterMenuButton.h"
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvas.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/BasicTools/UI/Template_Animation_UIPanel.h"
@@ -16,6 +17,7 @@
 #include "TolvanPlugins/GameFlow/MenuNeighbours.h"
 #include "TolvanPlugins/GameFlow/SettingsPanelController.h"
 #include "TolvanPlugins/GameFlow/Utils/DebugPanel.h"
+#include "TolvanPlugins/Plinkett/Progression/Progression.h"
 #include "TolvanPlugins/Plinkett/UI/CheatManager.h"
 #include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
 #include "TolvanPlugins/Plinkett/Utils/SmallEffects.h"
@@ -35,6 +37,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
+#include "game/banner_space.h"
 #include "game/scenes.h"
 
 namespace game {
@@ -101,23 +104,6 @@ TButton* IconButton(eng::Transform* parent, const std::string& name, const std::
   return b;
 }
 
-// The player's rank beside a star; follows the profile.
-class RankBadge : public eng::Behaviour {
- public:
-  eng::Text* text = nullptr;
-  void LateUpdate() override {
-    if (!text || GameFlow_Template::isInstanceNull()) return;
-    auto* flow = GameFlow_Template::i();
-    const int rank = flow && flow->Profile() ? flow->Profile()->CurrentRank() : 0;
-    if (rank == shown_) return;
-    shown_ = rank;
-    text->SetText(std::to_string(rank));
-  }
-
- private:
-  int shown_ = -1;
-};
-
 // Hides a button whose pop-up is not registered, once the registry has started.
 class NeedsPopUp : public eng::Behaviour {
  public:
@@ -128,12 +114,29 @@ class NeedsPopUp : public eng::Behaviour {
   }
 };
 
+// The player's rank beside a star, with the experience within the rank as a bar under it. The bar
+// fills when the win pop-up's experience arrives, and the rank follows it.
 eng::GameObject* Rank(eng::Transform* parent, eng::Vec2 position, eng::Vec2 anchor) {
+  constexpr float kBarWidth = 84;
   auto* root = eng::ui::PlacedRect("Rank", parent, position, {170, 100}, anchor);
   Icon(root->transform(), "pill", {0, 0}, {170, 100}, kHeaderPill, true);
   Icon(root->transform(), "star", {-42, 2}, {76, 76}, GameLook::Palette::Gold);
-  auto* value = GameLook::MakeLabel(root->transform(), "Value", "", {30, 0}, {96, 84}, 52, GameLook::Palette::Paper);
-  root->AddComponent<RankBadge>()->text = value;
+  auto* value = GameLook::MakeLabel(root->transform(), "Value", "", {30, 13}, {96, 58}, 44, GameLook::Palette::Paper);
+  auto* track = Icon(root->transform(), "pill", {30, -25}, {kBarWidth, 16}, {0, 0, 0, 0.35f}, true);
+  track->SetPixelsPerUnitMultiplier(254.0f / 16);  // round ends of half the bar's height
+  auto* fill = eng::ui::PlacedRect("Exp", track->transform(), {0, 0}, {0, 16}, {0, 0.5f});
+  eng::ui::RectOf(fill)->SetPivot({0, 0.5f});
+  auto* fillImage = fill->AddComponent<eng::Image>();
+  fillImage->SetSprite("pill");
+  fillImage->SetType(eng::Image::Type::Sliced);
+  fillImage->SetPixelsPerUnitMultiplier(254.0f / 16);
+  fillImage->SetColor(GameLook::Palette::Gold);
+  fillImage->SetRaycastTarget(false);
+  auto* bar = root->AddComponent<UIProgressionSystem>();
+  bar->_levelText = value;
+  bar->_expImage = eng::ui::RectOf(fill);
+  bar->BarWidth = kBarWidth;
+  bar->isPersistent = true;
   return root;
 }
 
@@ -392,6 +395,13 @@ void BuildDebugPanel(eng::Transform* parent, MenuController* menu) {
   auto* open = GameLook::MakeButton(canvas->transform(), "Open", "LVL", {90, -250}, {150, 90}, GameLook::ButtonStyle::Grey);
   eng::ui::RectOf(open->gameObject())->SetAnchors({0, 1}, {0, 1});
   open->OnClick.AddListener([debug] { debug->DebugPanel_Activate(); });
+  // The ad tester, offered with the developer's panel.
+  if (AdTesterMenuButton::Offered()) {
+    auto* tester = canvas->AddComponent<AdTesterMenuButton>();
+    auto* ads = GameLook::MakeButton(canvas->transform(), "AdTester", "ADS", {90, -350}, {150, 90}, GameLook::ButtonStyle::Grey);
+    eng::ui::RectOf(ads->gameObject())->SetAnchors({0, 1}, {0, 1});
+    ads->OnClick.AddListener([tester] { tester->GoToAdTestScene(); });
+  }
 
   auto* main = Fill("Main", canvas->transform());
   auto* shade = Fill("Shade", main->transform())->AddComponent<eng::Image>();
@@ -436,7 +446,7 @@ void BuildMenuScene(eng::Scene&) {
   scaler->SetMatchWidthOrHeight(0.5f);
   BackgroundCanvas::Create(root->transform());
 
-  auto* content = Fill("Content", root->transform());
+  auto* content = BuildBannerLayout(root->transform(), "Content").content;
   auto* fade = content->AddComponent<FadeCanvas>();
   fade->myCG = content->AddComponent<eng::CanvasGroup>();
   auto* menu = root->AddComponent<MenuController>();

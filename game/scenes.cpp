@@ -1,9 +1,12 @@
 #include "game/scenes.h"
+#include "game/ad_test_scene.h"
 
+#include "game/calendar_popup.h"
 #include "game/economy_popups.h"
 
 #include <memory>
 
+#include "TolvanPlugins/Ads/Modules/AdTester/AdTesterMenuButton.h"
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvas.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/BasicTools/UI/UIGradient.h"
@@ -215,10 +218,12 @@ void RegisterScenes(eng::Engine& engine) {
   engine.RegisterScene("Splash", BuildSplash);
   engine.RegisterScene("LoadingScene", BuildLoadingScene);
   engine.RegisterScene("Menu", BuildMenuScene);
+  engine.RegisterScene(AdTesterMenuButton::AdTestSceneName, BuildAdTestScene);
   RegisterMenuScreens(engine);
   engine.RegisterScene("LevelsMenu", BuildLevelsMenu);
   RegisterLevelScene(engine);
   RegisterEconomyPopUps(engine);
+  RegisterCalendarPopUp(engine);
 }
 
 }  // namespace game

@@ -1,4 +1,7 @@
-// Screens of the reward screens: the chest, the rank-up, the prize wheel spinning and landed.
+// Screens of the reward screens: the chest, the rank-up, the prize wheel spinning and landed, and
+// the level with its experience bar over the room kept for the banner, and the developer's ad tester.
+#include "TolvanPlugins/Ads/Core/AdManager_Template.h"
+#include "TolvanPlugins/Ads/Modules/AdTester/AdTesterMenuButton.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
 #include "TolvanPlugins/CurrencySystem/Rewards/RewardData.h"
@@ -9,8 +12,11 @@
 #include "TolvanPlugins/Plinkett/Progression/Progression.h"
 #include "TolvanPlugins/Plinkett/Rewards/ChestPopUp.h"
 #include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
+#include "TolvanPlugins/Plinkett/UI/CheatManager.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "app/gallery/gallery.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
 
 namespace app {
 namespace {
@@ -68,6 +74,35 @@ bool ShowCurrencyAds(GalleryContext& g) {
   return true;
 }
 
+// A player at rank 3 with experience part of the way to the next, in a level with the banner shown
+// below it.
+bool ShowLevelBanner(GalleryContext& g) {
+  if (auto* p = Profile::instance()) {
+    p->Cheat_SetRankAndExp(60, 3);
+    p->CompleteTutorial("SwipeTutorial");  // the banner stays hidden under a guide
+  }
+  WaitForLevel(g);
+  auto* banner = TolvanAds::Internal::AdManager_Template::default_banner;
+  if (!banner || !g.StepUntil([banner] { return banner->isLoaded(); }, 300, "banner loaded")) return false;
+  // Shown directly: a new player is below the level from which the game shows it.
+  if (!banner->Show()) return false;
+  g.Step(2);
+  return true;
+}
+
+// The developer's ad tester, reached from the menu, with the ads started.
+bool ShowAdTester(GalleryContext& g) {
+  WaitForLevel(g);
+  CheatManager::SetDeveloperMode(true);
+  auto* tester = eng::GameObject::Create("Tester")->AddComponent<AdTesterMenuButton>();
+  if (!tester->GoToAdTestScene()) return false;
+  if (!g.StepUntil([&g] { return g.engine().activeScene() && g.engine().activeScene()->name() == "AdTest"; }, 300,
+                   "ad tester"))
+    return false;
+  g.StepSeconds(1);
+  return true;
+}
+
 }  // namespace
 
 void AddEconomyGalleryScreens() {
@@ -76,6 +111,8 @@ void AddEconomyGalleryScreens() {
   AddGalleryScreen("roulette", [](GalleryContext& g) { return ShowRoulette(g, 1.5); });
   AddGalleryScreen("currency-ads", ShowCurrencyAds);
   AddGalleryScreen("roulette-landed", [](GalleryContext& g) { return ShowRoulette(g, 5.2); });
+  AddGalleryScreen("level-banner", ShowLevelBanner);
+  AddGalleryScreen("ad-tester", ShowAdTester);
 }
 
 }  // namespace app

@@ -13,10 +13,12 @@ void AddTutorialGalleryScreens();
 void AddMenusGalleryScreens();
 void AddEconomyGalleryScreens();
 void AddGiftsGalleryScreens();
+void AddCalendarGalleryScreens();
 void AddQuestsGalleryScreens();
 void AddConsentGalleryScreens();
 void AddAdsGalleryScreens();
 void AddReturnAdGalleryScreens();
+void AddRewardedGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -29,10 +31,12 @@ void RegisterGalleryScreens() {
   AddMenusGalleryScreens();
   AddEconomyGalleryScreens();
   AddGiftsGalleryScreens();
+  AddCalendarGalleryScreens();
   AddQuestsGalleryScreens();
   AddConsentGalleryScreens();
   AddAdsGalleryScreens();
   AddReturnAdGalleryScreens();
+  AddRewardedGalleryScreens();
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/screen/screen.h"
 #include "platform/ads/ad_event.h"
 
 namespace platform::ads {
@@ -138,6 +139,11 @@ class MediationService {
   virtual void HideBanner(const std::string& adUnitId) = 0;
   // The adaptive banner's height for a width (-1: the full screen width), in density-independent units.
   virtual float GetAdaptiveBannerHeight(float width) = 0;
+  // Screen pixels of a banner height in density-independent units (a phone's 160 dots per inch).
+  virtual float BannerUnitsToPixels(float units) {
+    const float dpi = eng::Screen::dpi();
+    return dpi > 0 ? units * dpi / 160.0f : units;
+  }
 };
 
 // The service in use: the simulated network unless a test set another. The reset registry drops it,

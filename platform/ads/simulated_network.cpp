@@ -713,6 +713,10 @@ void SimulatedAdNetwork::HideBanner(const std::string& id) {
 
 float SimulatedAdNetwork::GetAdaptiveBannerHeight(float) { return script_.banner.bannerHeight; }
 
+float SimulatedAdNetwork::BannerUnitsToPixels(float units) {
+  return units * BannerStrip::kUnitsPerDp * static_cast<float>(eng::Screen::width()) / 1080.0f;
+}
+
 bool SimulatedAdNetwork::BannerVisible(const std::string& id) const {
   std::lock_guard lock(state_mutex_);
   auto it = units_.find(id);

@@ -154,6 +154,8 @@ class SimulatedAdNetwork : public MediationService {
   void ShowBanner(const std::string& id) override;
   void HideBanner(const std::string& id) override;
   float GetAdaptiveBannerHeight(float width) override;
+  // As the strip is drawn: one unit is 1080/411 interface units of a width-matched canvas.
+  float BannerUnitsToPixels(float units) override;
 
   // Runs without a window (headless, autoplay): every network made afterwards closes its full-window
   // ads at their end. A process setting, not reset between engines.

@@ -58,7 +58,7 @@ class MenusGame : public ::testing::Test {
     eng::Input::FeedMouseButton(0, false, {p.x, p.y});
     engine.Step(1.0 / 60);
   }
-  // A descendant by its path of names ("Content/Play").
+  // A descendant by its path of names ("Screen/Content/Play").
   static eng::GameObject* Find(eng::GameObject* root, const std::string& path) {
     eng::Transform* t = root ? root->transform() : nullptr;
     size_t from = 0;
@@ -96,7 +96,7 @@ TEST_F(MenusGame, FromALevelToTheMenuAndBackIntoTheNextLevel) {
   // Settings, then the back key: the panel closes, the game does not count the press.
   auto* menu = dynamic_cast<MenuController*>(MenuController_Template::i());
   ASSERT_TRUE(menu);
-  Tap(Find(menu->gameObject(), "Content/TopBar/Settings"));
+  Tap(Find(menu->gameObject(), "Screen/Content/TopBar/Settings"));
   ASSERT_TRUE(StepUntil(SettingsOpen, 120));
   StepUntil([] { return false; }, 60);
   eng::Input::FeedKey(eng::KeyCode::Escape, true);
@@ -107,7 +107,7 @@ TEST_F(MenusGame, FromALevelToTheMenuAndBackIntoTheNextLevel) {
   EXPECT_FALSE(engine.quitRequested());
 
   const int next = GameFlow_Template::i()->Profile()->PeekNextLevel_ID(false);
-  Tap(Find(menu->gameObject(), "Content/Play"));
+  Tap(Find(menu->gameObject(), "Screen/Content/Play"));
   ASSERT_TRUE(StepUntil(app::ReadyForInput));
   EXPECT_EQ(Scene(), "Game");
   EXPECT_EQ(GameFlow_Template::i()->CurrentSession->Parameters().ID, next);

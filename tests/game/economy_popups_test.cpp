@@ -1,5 +1,5 @@
 // The reward screens as the game builds them: the chest's slates and its closed event on every
-// path, the rank-up's coins when closed early, the claim panel's answers with and without videos,
+// path, its full-screen fade, shines and video variant, the claim buttons coming in, the rank-up's coins when closed early, the claim panel's answers with and without videos,
 // and the prize wheel paying the slice it shows, once per opening.
 #include <gtest/gtest.h>
 
@@ -14,10 +14,14 @@
 #include "TolvanPlugins/Plinkett/Progression/Progression.h"
 #include "TolvanPlugins/Plinkett/Rewards/ChestPopUp.h"
 #include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
+#include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
+#include "TolvanPlugins/BasicTools/UI/TButton.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/economy_popups.h"
 
 namespace {
@@ -156,6 +160,106 @@ INSTANTIATE_TEST_SUITE_P(
         ChestPath{"VideoVariantWithoutVideos",
                   [] { ChestPopUp::SetChest_Rewarded(RewardData::GetCoinsRewards(5, 10), "<GIFT>", "Normal_Chest", false, true, true, false, "", false); }}),
     [](const ::testing::TestParamInfo<ChestPath>& i) { return std::string(i.param.name); });
+
+TEST_F(EconomyPopUps, AFullScreenChestPlaysOnceTheLevelHasFadedOutAndReportsOnceItIsBack) {
+  auto* level = eng::ui::CreateUIObject("Level");
+  auto* fade = level->AddComponent<FadeCanvas>();
+  auto* alpha = level->AddComponent<eng::CanvasGroup>();
+  fade->myCG = alpha;
+  auto* chest = MakeChest();
+  ASSERT_TRUE(ChestPopUp::SetChest_Normal({RewardData::GetCoinsRewards(40)}, "<GIFT>", "Normal_Chest", true, false,
+                                          true, true, false, false));
+  StepSeconds(0.45);
+  EXPECT_GT(alpha->alpha(), 0) << "the level is still fading out";
+  EXPECT_FALSE(chest->Clickable()) << "the chest waits for the fade";
+  StepSeconds(0.1 + chest->IntroSeconds + 0.05);
+  EXPECT_EQ(alpha->alpha(), 0);
+  EXPECT_TRUE(chest->Clickable());
+  chest->ClosePopUp();
+  StepSeconds(0.3);
+  EXPECT_EQ(chestClosed, 0) << "not before the level is back";
+  EXPECT_TRUE(chest->gameObject()->activeSelf());
+  StepSeconds(0.3);
+  EXPECT_EQ(chestClosed, 1);
+  EXPECT_EQ(alpha->alpha(), 1) << "the listener finds the level fully shown";
+  EXPECT_FALSE(chest->gameObject()->activeSelf());
+  StepSeconds(3);
+  EXPECT_EQ(chestClosed, 1);
+}
+
+TEST_F(EconomyPopUps, AShineSweepsItsImageOnceAndAReplayDuringTheSweepOnlyCallsBack) {
+  auto* chest = MakeChest();
+  ASSERT_TRUE(ChestPopUp::SetChest_Normal({RewardData::GetCoinsRewards(40)}, "<GIFT>", "Normal_Chest", false, false,
+                                          true, false, false, false));
+  auto& top = chest->TopShineAnim;
+  ASSERT_NE(top.ShineImage, nullptr);
+  EXPECT_TRUE(chest->ShinePlaying(top)) << "the title shines as the chest comes in";
+  int calls = 0;
+  chest->PlayShineAnim(top, [&calls] { ++calls; });
+  EXPECT_EQ(calls, 1);
+  StepSeconds(top.Duration / 2);
+  const float mid = top.ShineImage->material()->GetFloat("_ShineLocation");
+  EXPECT_GT(mid, top.MinShine);
+  EXPECT_LT(mid, top.MaxShine);
+  StepSeconds(top.Duration / 2 + 0.1);
+  EXPECT_FALSE(chest->ShinePlaying(top));
+  EXPECT_FLOAT_EQ(top.ShineImage->material()->GetFloat("_ShineLocation"), top.MaxShine);
+  chest->PlayShineAnim(top, [&calls] { ++calls; });
+  EXPECT_EQ(calls, 1) << "a new sweep calls back at its end";
+  StepSeconds(top.Duration + 0.1);
+  EXPECT_EQ(calls, 2);
+  // The open chest's shine also sweeps its width.
+  chest->OpenChest();
+  StepSeconds(chest->OpeningSeconds + chest->FinalChestShineAnim.Duration + 0.2);
+  const auto& final = chest->FinalChestShineAnim;
+  EXPECT_FLOAT_EQ(final.ShineImage->material()->GetFloat("_ShineWidth"), final.MaxWidth);
+}
+
+TEST_F(EconomyPopUps, TheVideoChestOffersItsClaimPanelAndPaysTheVideoAmount) {
+  auto video = std::make_shared<ScriptedRewardedVideo>();
+  RewardedVideoOffer::Install(video);
+  auto* chest = MakeChest();
+  std::optional<bool> watched;
+  GEvent_ChestPopUp_Closed::RegisterListener({&watched, [&watched](GEvent_ChestPopUp_Closed& e) {
+                                                watched = e.RewardWatched && e.RewardedData;
+                                              }});
+  ASSERT_TRUE(ChestPopUp::SetChest_Rewarded(RewardData::GetCoinsRewards(5, 10), "<GIFT>", "Normal_Chest", false, true,
+                                            true, false, "Chest", false));
+  ASSERT_NE(chest->myRewardPanel, nullptr);
+  EXPECT_TRUE(chest->myRewardPanel->gameObject()->activeSelf());
+  EXPECT_FALSE(chest->_reclaimButton->gameObject()->activeSelf()) << "the panel's buttons take the open button's place";
+  chest->myRewardPanel->RewardButtonClicked();
+  video->Finish(true);
+  StepSeconds(chest->IntroSeconds + chest->OpeningSeconds + 0.3);
+  EXPECT_EQ(Balance("Money"), 110);
+  ASSERT_FALSE(chest->ShownSlates().empty());
+  EXPECT_EQ(chest->ShownSlates().front()->ShownAmount(), "+10");
+  StepSeconds(chest->WaitAfterOpened + 0.2);
+  EXPECT_EQ(watched, std::optional<bool>(true));
+  EXPECT_EQ(Balance("Money"), 110) << "paid once";
+  GEvent_ChestPopUp_Closed::UnregisterListener({&watched, nullptr});
+}
+
+TEST_F(EconomyPopUps, TheWheelsClaimButtonsComeInTheVideoFirst) {
+  auto* root = game::BuildRoulettePopUp();
+  auto* popup = root->GetComponent<RoulettePopUp>();
+  auto* video = popup->rewardPanel->RewardedButton->transform()->parent();
+  auto* plain = popup->rewardPanel->NormalButton->transform()->parent();
+  popup->RewardPanelGO->SetActive(true);
+  StepSeconds(0.02);
+  EXPECT_EQ(video->localScale().x, 0);
+  EXPECT_EQ(plain->localScale().x, 0);
+  StepSeconds(0.5);
+  EXPECT_GT(video->localScale().x, 0.5f);
+  EXPECT_EQ(plain->localScale().x, 0) << "the plain button comes after";
+  StepSeconds(0.6);
+  EXPECT_FLOAT_EQ(video->localScale().x, 1);
+  EXPECT_FLOAT_EQ(plain->localScale().x, 1);
+  popup->RewardPanelGO->SetActive(false);
+  popup->RewardPanelGO->SetActive(true);
+  StepSeconds(0.02);
+  EXPECT_EQ(plain->localScale().x, 0) << "hidden again for the next showing";
+}
 
 TEST_F(EconomyPopUps, BoosterAmountsReadAsHoursAndMinutes) {
   EXPECT_EQ(PopUpReward_Slate::BoosterText(30), "0:30");

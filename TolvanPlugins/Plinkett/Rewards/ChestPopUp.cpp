@@ -3,15 +3,20 @@
 #include <algorithm>
 
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
+#include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
+#include "TolvanPlugins/Analytics/Analytics.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/BasicTools/UI/TButton.h"
 #include "TolvanPlugins/BasicTools/Utils/GEvents.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyUI.h"
+#include "TolvanPlugins/GameFlow/GameController.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
+#include "TolvanPlugins/GameFlow/Models/LevelSession.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/ImageDictionary/ImageDictionary.h"
 #include "TolvanPlugins/Plinkett/Hints/UIHint.h"
 #include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
+#include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "engine/core/engine.h"
@@ -158,11 +163,23 @@ bool ChestPopUp::SetChest_Rewarded(const RewardData& data, const std::string& Ti
 void ChestPopUp::OnEnable() {
   for (auto* s : {&TopShineAnim, &ChestShineAnim, &ButtonShineAnim, &FinalChestShineAnim})
     if (s->ShineImage) s->ShineImage->material()->SetFloat("_ShineLocation", s->MinShine);
+  shinePlaying.clear();  // sweeps stopped with the pop-up
   SetClickable(false);
 }
 
 void ChestPopUp::InitializePopUp() {
   closed_ = false;
+  finished_ = false;
+  fadeDone_ = true;
+  if (FullScreen) {
+    if (auto* fade = FadeCanvas::i()) {
+      fadeDone_ = false;
+      eng::Ref<ChestPopUp> self(this);
+      fade->FadeTo(1, 0, FullScreenFadeSeconds, [self] {
+        if (auto* c = self.get()) c->fadeDone_ = true;
+      });
+    }
+  }
   open_ = false;
   shown_.clear();
   OnShowRewards.clear();
@@ -271,7 +288,10 @@ bool ChestPopUp::SetUpSingle() {
     });
   }
   const RewardData r = *SingleRewardData_Rewarded;
+  if (!RewardAnalyticsType.empty() && RewardedVideoOffer::Get().IsAvailable())
+    Analytics::FireTotalRewaredViewed("Chest", AnalyticsLevel(), false, r.Currency_Key);
   if (myRewardPanel) {
+    if (_reclaimButton) _reclaimButton->gameObject()->SetActive(false);  // the panel's buttons take its place
     myRewardPanel->gameObject()->SetActive(true);
     eng::Ref<ChestPopUp> self(this);
     myRewardPanel->Initialize(r.Amount, r.VideoRewarded_Amount, r.RewardSprite_Key, [self](int amount, bool watched) {
@@ -283,12 +303,24 @@ bool ChestPopUp::SetUpSingle() {
   return true;
 }
 
+int ChestPopUp::AnalyticsLevel() {
+  int level = GameController::LastIDLevel;
+  if (!GameFlow_Template::isInstanceNull())
+    if (auto* gf = GameFlow_Template::i(); gf && gf->CurrentSession && !gf->CurrentSession->NewSession &&
+                                           gf->CurrentSession->Parameters().ID >= 0)
+      level = gf->CurrentSession->Parameters().ID;
+  return level;
+}
+
 void ChestPopUp::After_RewardPanel(int, bool wasRewarded) {
   if (closed_) return;
   rewardWatched = wasRewarded;
+  if (wasRewarded && !RewardAnalyticsType.empty() && RewardedVideoOffer::Get().IsAvailable() && SingleRewardData_Rewarded)
+    Analytics::FireRewaredViewed("Chest", AnalyticsLevel(), false, SingleRewardData_Rewarded->Currency_Key);
   if (GiveCurrency && SingleRewardData_Rewarded) RewardData::GiveRewardToPlayer(*SingleRewardData_Rewarded, wasRewarded);
   GiveCurrency = false;  // paid once
   if (myRewardPanel) myRewardPanel->gameObject()->SetActive(false);
+  if (_reclaimButton) _reclaimButton->gameObject()->SetActive(true);
   open_ = true;
   SetClickable(false);
 }
@@ -300,8 +332,17 @@ void ChestPopUp::OpenChest() {
 }
 
 eng::Routine ChestPopUp::Run() {
+  // The chest holds still while the level fades out behind it.
+  const float fadeStarted = eng::Time::time();
+  if (!fadeDone_)
+    co_await eng::WaitUntil([this, fadeStarted] {
+      return fadeDone_ || eng::Time::time() - fadeStarted > FullScreenFadeSeconds + 2;
+    });
+  ANIMATOR_PlayTopShine();
   co_await eng::WaitForSeconds{IntroSeconds};
   ANIMATOR_SETCLICKABLE();
+  ANIMATOR_PlayChestShine();
+  ANIMATOR_PlayButtonShine();
   co_await eng::WaitUntil([this] { return open_; });
   if (TapHint) TapHint->SetActive(false);
   ANIMATOR_PlaySound();
@@ -332,6 +373,32 @@ void ChestPopUp::ANIMATOR_Rewards_Opened() {
 void ChestPopUp::Animator_ShowFinalChestAnimation() {
   if (FinalChestImage) FinalChestImage->SetEnabled(true);
   if (ChestImage) ChestImage->SetEnabled(false);
+  PlayShineAnim(FinalChestShineAnim);
+}
+
+bool ChestPopUp::ShinePlaying(const ShineAnimation& anim) const {
+  return std::find(shinePlaying.begin(), shinePlaying.end(), &anim) != shinePlaying.end();
+}
+
+void ChestPopUp::PlayShineAnim(ShineAnimation& anim, std::function<void()> callback) {
+  if (ShinePlaying(anim) || !anim.ShineImage) {
+    if (callback) callback();
+    return;
+  }
+  shinePlaying.push_back(&anim);
+  StartCoroutine(Shine(&anim, std::move(callback)));
+}
+
+eng::Routine ChestPopUp::Shine(ShineAnimation* anim, std::function<void()> callback) {
+  float progress = 0;
+  while (true) {
+    SetShine(*anim, progress);
+    if (progress >= 1) break;
+    co_await eng::NextFrame{};
+    progress += eng::Time::deltaTime() / std::max(anim->Duration, 1e-3f);
+  }
+  std::erase(shinePlaying, anim);
+  if (callback) callback();
 }
 
 eng::Routine ChestPopUp::CloseAfter(float seconds) {
@@ -344,6 +411,31 @@ void ChestPopUp::ClosePopUp() {
   closed_ = true;
   SetClickable(false);
   if (run_.isRunning()) StopCoroutine(run_);
+  auto* fade = FullScreen ? FadeCanvas::i() : nullptr;
+  if (!fade || !gameObject()->activeInHierarchy()) {
+    if (fade) fade->SetAlpha(1);
+    FinishClose();
+    return;
+  }
+  // The level comes back first; the chest reports once it is fully shown (or after a limit).
+  eng::Ref<ChestPopUp> self(this);
+  fade->FadeTo(0, 1, FullScreenFadeSeconds, [self] {
+    if (auto* c = self.get()) c->FinishClose();
+  });
+  StartCoroutine(CloseAfterFade(FullScreenFadeSeconds + 2));
+}
+
+eng::Routine ChestPopUp::CloseAfterFade(float limit) {
+  co_await eng::WaitForSeconds{limit};
+  if (!finished_) {
+    Trace::LogWarning("ChestPopUp: the level's fade did not end; the chest closes without it");
+    FinishClose();
+  }
+}
+
+void ChestPopUp::FinishClose() {
+  if (finished_) return;
+  finished_ = true;
   GEvent_ChestPopUp_Closed e;
   e.Description = "ChestPopUp: Closed";
   std::optional<RewardData> single = SingleRewardData_Rewarded;

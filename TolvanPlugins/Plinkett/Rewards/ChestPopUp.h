@@ -7,6 +7,10 @@
 // Every path ends with exactly one GEvent_ChestPopUp_Closed: a set-up that fails (no rewards, no
 // chest picture, too few slates) logs the reason and closes at once, and the back key and any other
 // close also fire it, so a caller waiting for the chest always goes on.
+//
+// In full-screen mode the level (the scene's FadeCanvas) fades out before the chest plays and back
+// in before the closed event, which its listener then finds fully shown; each fade is waited for at
+// most a few seconds.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -101,6 +105,7 @@ class ChestPopUp : public AdvancedPopUp {
   float WaitAfterOpened = 4;
   float IntroSeconds = 0.35f;    // the closed chest's entry before it can be tapped
   float OpeningSeconds = 0.7f;   // from the tap to the rewards
+  float FullScreenFadeSeconds = 0.5f;  // the level fading out before the chest, and back after it
   RewardPanel* myRewardPanel = nullptr;
   TButton* _reclaimButton = nullptr;
   eng::Text* _title = nullptr;
@@ -122,8 +127,16 @@ class ChestPopUp : public AdvancedPopUp {
   void OpenChest();
   void After_RewardPanel(int amount, bool wasRewarded);
 
+  // Sweeps a shine once over its image's material; a shine already sweeping only runs `callback`,
+  // and one without an image runs it at once.
+  void PlayShineAnim(ShineAnimation& anim, std::function<void()> callback = nullptr);
+  bool ShinePlaying(const ShineAnimation& anim) const;
+
   // Animation-event operations.
   void ANIMATOR_SETCLICKABLE() { SetClickable(true); }
+  void ANIMATOR_PlayTopShine() { PlayShineAnim(TopShineAnim); }
+  void ANIMATOR_PlayChestShine() { PlayShineAnim(ChestShineAnim); }
+  void ANIMATOR_PlayButtonShine() { PlayShineAnim(ButtonShineAnim); }
   void ANIMATOR_ShowRewards();
   void ANIMATOR_PlaySound();
   void ANIMATOR_Rewards_Opened();
@@ -133,7 +146,12 @@ class ChestPopUp : public AdvancedPopUp {
  private:
   bool SetUpMulti();
   bool SetUpSingle();
+  void FinishClose();
+  // The level scene's last level, or the level in play once it has started; for the video's analytics.
+  static int AnalyticsLevel();
   eng::Routine Run();
+  eng::Routine Shine(ShineAnimation* anim, std::function<void()> callback);
+  eng::Routine CloseAfterFade(float limit);
   eng::Routine CloseAfter(float seconds);
   std::vector<std::function<void(bool)>> OnShowRewards;
   std::vector<PopUpReward_Slate*> shown_;
@@ -141,5 +159,8 @@ class ChestPopUp : public AdvancedPopUp {
   bool open_ = false;
   bool closed_ = true;
   bool blockedBack_ = false;
+  bool fadeDone_ = true;   // the full-screen fade before the chest has ended
+  bool finished_ = true;   // the closing has reported
+  std::vector<const ShineAnimation*> shinePlaying;
   eng::RoutineHandle run_;
 };

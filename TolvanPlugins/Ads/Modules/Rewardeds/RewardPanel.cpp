@@ -1,6 +1,7 @@
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
 
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
+#include "TolvanPlugins/Ads/Modules/Rewardeds/SmartRewardedVideo.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/BasicTools/UI/TButton.h"
 #include "TolvanPlugins/ImageDictionary/ImageDictionary.h"
@@ -13,8 +14,24 @@ namespace {
 std::shared_ptr<RewardedVideoOffer> g_service;
 const bool kReset = eng::OnReset([] { g_service.reset(); });
 
+using TolvanAds::SmartRewardedVideo;
+using RewardType = SmartRewardedVideo::RewardType;
+
 void Show(eng::GameObject* g, bool on) {
   if (g) g->SetActive(on);
+}
+
+void Tint(const std::vector<eng::Graphic*>& graphics, std::vector<eng::Color>& saved, eng::Color tint) {
+  saved.clear();
+  for (auto* g : graphics) {
+    saved.push_back(g ? g->color() : eng::Color::white());  // a gap keeps the indices in step
+    if (g) g->SetColor(tint);
+  }
+}
+
+void Restore(const std::vector<eng::Graphic*>& graphics, const std::vector<eng::Color>& saved) {
+  for (size_t k = 0; k < graphics.size() && k < saved.size(); ++k)
+    if (graphics[k]) graphics[k]->SetColor(saved[k]);
 }
 }  // namespace
 
@@ -41,8 +58,7 @@ void RewardPanel::SetInteractable(bool active) {
 void RewardPanel::Arm(int normalAmount, int rewardAmount, const std::string& sprite, Callback callback,
                       bool continueLook) {
   ++ticket_;
-  userRewarded = false;
-  RewardedVideoOffer::Get().Load();
+  waiting_ = videoUp_ = false;
   Show(Normal_Claim_GO, !continueLook);
   Show(Normal_Continue_GO, continueLook);
   _callback = std::move(callback);
@@ -56,8 +72,82 @@ void RewardPanel::Arm(int normalAmount, int rewardAmount, const std::string& spr
     if (CurrencyImage_Rewarded) CurrencyImage_Rewarded->SetSprite(image);
   }
   Show(AdIconGO, true);
+  Show(UILoadingGO, loadingLook_);
+  Show(UINotLoading, !loadingLook_);
+  SetInteractable(true);
+  // Last, so a load that starts at once already finds the panel's look in place.
+  InitializeAd();
+}
+
+void RewardPanel::InitializeAd() {
+  userRewarded = false;
+  Subscribe();
+  RewardedVideoOffer::Get().Load();
+}
+
+void RewardPanel::Subscribe() {
+  Unsubscribe();
+  eng::Ref<RewardPanel> self(this);
+  // Only a load of the selected type is followed by a stopped-loading notification, so a load of
+  // another type in the background does not grey the panel.
+  startedId_ = SmartRewardedVideo::OnStartedLoading.Add([self](RewardType type) {
+    if (auto* p = self.get(); p && type == SmartRewardedVideo::SelectedType()) p->Set_UI_Loading();
+  });
+  stoppedId_ = SmartRewardedVideo::OnStoppedLoading.Add([self](bool, RewardType) {
+    if (auto* p = self.get()) p->Set_UI_NotLoading();
+  });
+  // A video's close and reward count here only while this panel's own video is up.
+  closedId_ = SmartRewardedVideo::OnClosed.Add([self](RewardType) {
+    if (auto* p = self.get()) p->VideoClosed();
+  });
+  rewardedId_ = SmartRewardedVideo::OnRewarded.Add([self](RewardType) {
+    if (auto* p = self.get(); p && p->videoUp_) p->userRewarded = true;
+  });
+}
+
+void RewardPanel::Unsubscribe() {
+  SmartRewardedVideo::OnStartedLoading.Remove(startedId_);
+  SmartRewardedVideo::OnStoppedLoading.Remove(stoppedId_);
+  SmartRewardedVideo::OnClosed.Remove(closedId_);
+  SmartRewardedVideo::OnRewarded.Remove(rewardedId_);
+  startedId_ = stoppedId_ = closedId_ = rewardedId_ = 0;
+}
+
+void RewardPanel::OnDestroy() { Unsubscribe(); }
+
+void RewardPanel::Set_UI_Loading() {
+  if (UI_Loading) UI_Loading();
+  // The colours are saved once per load: a second start while grey would save the grey.
+  if (!loadingLook_) {
+    loadingLook_ = true;
+    Tint(UI_To_greyout, oldColors, GreyColor);
+    Tint(UI_To_greyout_dark, oldColors_dark, GreyColor_Dark);
+  }
+  Show(UILoadingGO, true);
+  Show(UINotLoading, false);
+}
+
+void RewardPanel::Set_UI_NotLoading() {
+  if (UI_NotLoading) UI_NotLoading();
+  // A press waiting for its video, or the panel's video on screen, keeps the panel locked.
+  if (!waiting_ && !videoUp_) SetInteractable(true);
+  if (loadingLook_) {
+    loadingLook_ = false;
+    Restore(UI_To_greyout, oldColors);
+    Restore(UI_To_greyout_dark, oldColors_dark);
+  }
   Show(UILoadingGO, false);
   Show(UINotLoading, true);
+}
+
+void RewardPanel::VideoClosed() {
+  if (!videoUp_) return;
+  videoUp_ = false;
+  if (userRewarded) {
+    Trace::Log("AdClosed: user Rewarded");
+    return;
+  }
+  Trace::Log("AdClosed: user not Rewarded");
   SetInteractable(true);
 }
 
@@ -106,8 +196,8 @@ void RewardPanel::RewardButtonClicked() {
   SetInteractableValue(false);
   if (!video.IsLoaded()) {
     video.Load();
-    Show(UILoadingGO, true);
-    Show(UINotLoading, false);
+    waiting_ = true;
+    Set_UI_Loading();
     if (OnRewardedClicked) OnRewardedClicked();
     StartCoroutine(WaitForLoad(ticket_));
     return;
@@ -128,19 +218,18 @@ void RewardPanel::ShowVideo() {
   };
   auto closed = [self, ticket] {
     auto* p = self.get();
-    if (!p || p->ticket_ != ticket || !p->_callback) return;
-    if (p->userRewarded) return;
-    Trace::Log("AdClosed: user not Rewarded");
-    p->SetInteractable(true);
+    if (p && p->ticket_ == ticket && p->_callback) p->VideoClosed();
   };
   // A show that fails, now or later, is a video error: the panel unlocks and says so.
   auto failed = [self, ticket] {
     auto* p = self.get();
     if (!p || p->ticket_ != ticket || !p->_callback || p->userRewarded) return;
+    p->videoUp_ = false;
     Trace::LogWarning("RewardPanel: the video could not be shown");
     p->SetInteractable(true);
     if (p->OnVideoError) p->OnVideoError();
   };
+  videoUp_ = true;
   if (!RewardedVideoOffer::Get().ShowTiered(paid, closed, failed)) failed();
 }
 
@@ -151,9 +240,12 @@ eng::Routine RewardPanel::WaitForLoad(int ticket) {
     if (ticket != ticket_) co_return;  // answered meanwhile
     waited += eng::Time::deltaTime();
   }
-  Show(UILoadingGO, false);
-  Show(UINotLoading, true);
-  if (RewardedVideoOffer::Get().IsLoaded()) {
+  const bool loaded = RewardedVideoOffer::Get().IsLoaded();
+  Trace::Log(std::string("RewardPanel_Wait: ") + (loaded ? "True" : "False"));
+  waiting_ = false;
+  Set_UI_NotLoading();
+  if (loaded) {
+    SetInteractableValue(false);
     ShowVideo();
   } else {
     Trace::Log("RewardPanel_Wait: not loaded");
@@ -169,8 +261,14 @@ eng::Routine RewardPanel::PayNextFrame(int ticket) {
 
 void RewardPanel::ClosePanel(int amount, bool wasRewarded) {
   ++ticket_;  // every pending video answer of this request is void from now on
-  Show(UILoadingGO, false);
-  Show(UINotLoading, true);
+  waiting_ = videoUp_ = false;
+  if (loadingLook_) {
+    Set_UI_NotLoading();
+  } else {
+    Show(UILoadingGO, false);
+    Show(UINotLoading, true);
+  }
+  Unsubscribe();
   auto callback = std::move(_callback);
   _callback = nullptr;
   if (callback) callback(amount, wasRewarded);

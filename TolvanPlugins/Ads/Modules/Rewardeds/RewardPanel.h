@@ -8,17 +8,24 @@
 // - a video closed without paying: no answer, the panel unlocks;
 // - a video that cannot show (at once or later) or did not load within 4 s: no answer, the panel
 //   unlocks and OnVideoError runs, so the player can choose again.
+//
+// While armed (from Initialize to its own close) the panel follows the smart rewarded video's
+// loading notifications: a load of the selected video type greys `UI_To_greyout` /
+// `UI_To_greyout_dark` and shows `UILoadingGO`; the end of that load (loaded or failed) gives the
+// colours back, index by index, and shows `UINotLoading` again.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "TolvanPlugins/Plinkett/Roulette/RouletteLoot.h"
 #include "engine/core/game_object.h"
+#include "engine/core/math.h"
 #include "engine/core/routine.h"
 
 namespace eng {
 class Text;
 class Image;
+class Graphic;
 }  // namespace eng
 class TButton;
 
@@ -40,6 +47,12 @@ class RewardPanel : public eng::Behaviour {
   eng::GameObject* UILoadingGO = nullptr;
   eng::GameObject* UINotLoading = nullptr;
   eng::GameObject* AdIconGO = nullptr;
+  // Tinted GreyColor / GreyColor_Dark while a video loads.
+  std::vector<eng::Graphic*> UI_To_greyout, UI_To_greyout_dark;
+  eng::Color GreyColor{0.62f, 0.62f, 0.66f, 1};
+  eng::Color GreyColor_Dark{0.38f, 0.38f, 0.42f, 1};
+  // Optional extra steps of the loading look and of the normal look.
+  std::function<void()> UI_Loading, UI_NotLoading;
   std::function<void()> OnRewardedClicked, OnVideoError;
   float adjust = 1;
   float LoadWaitSeconds = 4;
@@ -51,6 +64,15 @@ class RewardPanel : public eng::Behaviour {
   void SetInteractableValue(bool value);
   void SetInteractable(bool active);
   bool Armed() const { return static_cast<bool>(_callback); }
+  // The colours saved by the loading look, restored by the normal look.
+  std::vector<eng::Color> oldColors, oldColors_dark;
+  bool LoadingLook() const { return loadingLook_; }
+
+  // Prepares the video: listens to the smart rewarded video's loading, closed and rewarded
+  // notifications (each once) and asks it to load.
+  void InitializeAd();
+  void Set_UI_Loading();
+  void Set_UI_NotLoading();
 
   // Plain amount or video amount.
   void Initialize(int normalAmount, int rewardAmount, const std::string& CurrencySprite_key, Callback callback);
@@ -63,13 +85,22 @@ class RewardPanel : public eng::Behaviour {
   void NormalClicked();
   void RewardButtonClicked();
 
+  void OnDestroy() override;
+
  private:
   void Arm(int normalAmount, int rewardAmount, const std::string& sprite, Callback callback, bool continueLook);
   void ClosePanel(int amount, bool wasRewarded);
   void ShowVideo();
   eng::Routine WaitForLoad(int ticket);
   eng::Routine PayNextFrame(int ticket);
+  void Subscribe();
+  void Unsubscribe();
+  void VideoClosed();
   Callback _callback;
   bool _interactable = true;
   int ticket_ = 0;  // the current request; older video answers are ignored
+  bool loadingLook_ = false;
+  bool waiting_ = false;  // a press waits for its video to load
+  bool videoUp_ = false;  // this panel's video is on screen
+  int startedId_ = 0, stoppedId_ = 0, closedId_ = 0, rewardedId_ = 0;
 };

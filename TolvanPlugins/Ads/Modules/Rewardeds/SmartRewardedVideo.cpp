@@ -36,7 +36,7 @@ struct EaseInIds {
   int loaded = 0, failed = 0, showFailed = 0, closed = 0;
 } g_easeInIds;
 eng::Ref<Ad_Video_Rewarded> g_listenedNormal, g_listenedHiTier;
-int g_attachId = 0;  // the module subscription; kept across resets, replaced on a new attach
+int g_attachId = 0;  // the module subscription; dropped on reset, replaced on a new attach
 
 void Log(const std::string& text) { Trace::Log("SmartVideo: " + text); }
 
@@ -661,6 +661,9 @@ void SmartRewardedVideo::ResetStatics() {
   g_easeInIds = {};
   g_listenedNormal.Reset();
   g_listenedHiTier.Reset();
+  // A run that ends leaves the rewarded module's notification: the next run attaches again.
+  if (g_attachId) Modules::OnRewardedModuleFinished.Remove(g_attachId);
+  g_attachId = 0;
 }
 
 }  // namespace TolvanAds

@@ -1,6 +1,6 @@
 // The notification gift pays once per opening; the video coins button follows the remote rule and
 // does not need a level; the experience bar survives a zero step and shows the carried-over
-// experience after a rank-up.
+// experience after a rank-up; the reward multipliers of the settings asset.
 #include <gtest/gtest.h>
 
 #include "TolvanPlugins/Ads/Modules/Rewardeds/AdButton.h"
@@ -9,9 +9,11 @@
 #include "TolvanPlugins/CurrencySystem/CurrencyProfileLink.h"
 #include "TolvanPlugins/Plinkett/Progression/Progression.h"
 #include "TolvanPlugins/Plinkett/Rewards/NotificationsPopUp.h"
+#include "TolvanPlugins/Plinkett/Rewards/RewardSettings.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -94,6 +96,42 @@ TEST_F(SmallRewards, TheExperienceBarSurvivesAZeroStepAndShowsTheCarriedOverExpe
   EXPECT_GT(ui->ShownWidth(), 240.0f) << "fills towards the end of the rank";
   StepSeconds(1.0);
   EXPECT_NEAR(ui->ShownWidth(), 120.0f, 0.5f) << "then shows the 20 points carried into the new rank";
+}
+
+}  // namespace
+
+namespace {
+
+using Template::UI::Utils::Reward::RewardSettings;
+
+struct MultiplierCase {
+  const char* name;
+  std::vector<int> list;
+  int index;
+  int expected, indexAfter;
+};
+
+TEST(RewardSettingsTest, TheMultiplierInForceAndAnIndexOutsideTheList) {
+  const MultiplierCase cases[] = {{"InRange", {4, 6, 8}, 2, 8, 2},
+                                  {"PastTheEndStartsOver", {4, 6, 8}, 3, 4, 0},
+                                  {"NegativeStartsOver", {4, 6, 8}, -1, 4, 0},
+                                  {"EmptyListLeavesTheRewardAsItIs", {}, 0, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RewardSettings s;
+    s.rewardMultiplies = c.list;
+    s.numReward = c.index;
+    EXPECT_EQ(s.GetCurrentReward(), c.expected);
+    EXPECT_EQ(s.numReward, c.indexAfter);
+  }
+}
+
+TEST(RewardSettingsTest, TheShippedAssetHoldsFourSixEight) {
+  eng::Engine engine;
+  auto s = eng::Resources::Load<RewardSettings>(RewardSettings::prefsPathFromResources);
+  ASSERT_TRUE(s) << "the asset ships and reads";
+  EXPECT_EQ(s->rewardMultiplies, (std::vector<int>{4, 6, 8}));
+  EXPECT_EQ(s->GetCurrentReward(), 4);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The smart rewarded video on the simulated network: which unit serves a reward in and after the
 // ease-in period, a show's reward and close reported for the type that showed it even when a hi-tier
-// ad loads meanwhile, failed shows, and the offers paying what that video earned.
+// ad loads meanwhile, failed shows, the offers paying what that video earned (once, and only the offer
+// that showed it), the claim panel's loading look and the coins button's loader and hi-tier look.
 #include "TolvanPlugins/Ads/Modules/Rewardeds/SmartRewardedVideo.h"
 
 #include "TolvanPlugins/Ads/Core/RewardedVideo.h"
@@ -9,8 +10,15 @@
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyProfileLink.h"
+#include "TolvanPlugins/GameFlow/GameController.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "tests/TolvanPlugins/Ads/ads_fixture.h"
+
+namespace eng {
+// Colours in failure messages as their four channels.
+inline void PrintTo(const Color& c, std::ostream* os) { *os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")"; }
+}  // namespace eng
 
 namespace ads_test {
 namespace {
@@ -315,6 +323,238 @@ TEST_F(SmartOffers, TheCoinsButtonPaysTheAmountOfTheUnitThatShowedTheVideo) {
   EXPECT_EQ(Money(), 198);
   EXPECT_FALSE(badge->activeSelf()) << "the hi-tier unit has nothing loaded again";
   EXPECT_EQ(button->CoinsText->text(), "+38");
+}
+
+struct LevelStartCase {
+  const char* name;
+  bool starts;       // the level reports itself started 0.1 s before followsBy
+  double followsBy;  // the hi-tier look is on by then
+  bool warned;
+};
+
+class HiTierLookInALevel : public SmartOffers, public ::testing::WithParamInterface<LevelStartCase> {
+ protected:
+  ~HiTierLookInALevel() override { GameController::Initialized = false; }
+};
+
+// Inside a level the button wears its hi-tier look only once the level has started, and never waits
+// for that longer than its limit.
+TEST_P(HiTierLookInALevel, FollowsTheVideoOnceTheLevelHasStarted) {
+  const auto& c = GetParam();
+  Record(true);
+  StartWithViews(10);
+  StepSeconds(1);
+  ASSERT_EQ(SmartRewardedVideo::SelectedType(), Type::HiTier);
+  auto* level = eng::GameObject::Create("Level");
+  level->SetActive(false);  // the controller only marks the level scene here
+  GameController_Template::SetI(level->AddComponent<GameController>());
+  GameController::Initialized = false;
+  auto* holder = eng::GameObject::Create("Button");
+  holder->SetActive(false);
+  auto* button = holder->AddComponent<AdButton>();
+  button->ForceActive = true;
+  holder->SetActive(true);
+  StepSeconds(c.followsBy - 0.1);
+  EXPECT_FALSE(button->HiTierLook()) << "not before the level has started";
+  if (c.starts) GameController::Initialized = true;
+  StepSeconds(0.2);
+  EXPECT_TRUE(button->HiTierLook());
+  bool warned = false;
+  for (auto& w : Warnings()) warned = warned || w.rfind("AdButton: ", 0) == 0;
+  EXPECT_EQ(warned, c.warned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HiTierLookInALevel,
+                         ::testing::Values(LevelStartCase{"TheLevelStarts", true, 2, false},
+                                           LevelStartCase{"TheLevelNeverStarts", false, 10, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the claim panel's loading look ----
+
+// Nothing preloads: the offer's own request is the load the panel follows.
+class OfferLoads : public SmartOffers {
+ protected:
+  void StartWithoutPreload(nlohmann::json normalUnit) {
+    SetRemote("SMART_REWARDED_VIDEO", R"({"preload":false})");
+    HiTier(kNoFill);
+    script.units["R1"] = std::move(normalUnit);
+    StartWithViews(10);
+  }
+  RewardPanel* LookPanel() {
+    auto* go = eng::GameObject::Create("Panel");
+    auto* panel = go->AddComponent<RewardPanel>();
+    for (auto c : {eng::Color{1, 0, 0, 1}, eng::Color{0, 1, 0, 1}}) {
+      auto* g = eng::GameObject::Create("Graphic", go->transform())->AddComponent<eng::Image>();
+      g->SetColor(c);
+      panel->UI_To_greyout.push_back(g);
+    }
+    auto* dark = eng::GameObject::Create("Dark", go->transform())->AddComponent<eng::Image>();
+    dark->SetColor({0, 0, 1, 1});
+    panel->UI_To_greyout_dark = {dark};
+    panel->UILoadingGO = eng::GameObject::Create("Loading", go->transform());
+    panel->UINotLoading = eng::GameObject::Create("NotLoading", go->transform());
+    panel->UI_Loading = [this] { hooks.push_back("loading"); };
+    panel->UI_NotLoading = [this] { hooks.push_back("not loading"); };
+    return panel;
+  }
+  static std::vector<eng::Color> Colors(RewardPanel* panel) {
+    std::vector<eng::Color> out;
+    for (auto* g : panel->UI_To_greyout) out.push_back(g->color());
+    out.push_back(panel->UI_To_greyout_dark[0]->color());
+    return out;
+  }
+  void Offer(RewardPanel* panel, std::vector<std::pair<int, bool>>& into) {
+    panel->Initialize(10, 30, "Coins_Reward", [&into](int amount, bool watched) { into.push_back({amount, watched}); });
+  }
+  std::vector<std::string> hooks;
+  const std::vector<eng::Color> kAuthored{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+};
+
+struct LookCase {
+  const char* name;
+  nlohmann::json normalUnit;
+};
+
+class LoadingLook : public OfferLoads, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(LoadingLook, GreysWhileTheOffersVideoLoadsAndGivesTheColoursBack) {
+  StartWithoutPreload(GetParam().normalUnit);
+  auto* panel = LookPanel();
+  std::vector<std::pair<int, bool>> answers;
+  Offer(panel, answers);
+  ASSERT_TRUE(panel->LoadingLook()) << "the offer's own load has started";
+  const std::vector<eng::Color> grey{panel->GreyColor, panel->GreyColor, panel->GreyColor_Dark};
+  EXPECT_EQ(Colors(panel), grey);
+  EXPECT_TRUE(panel->UILoadingGO->activeSelf());
+  EXPECT_FALSE(panel->UINotLoading->activeSelf());
+  SmartRewardedVideo::OnStartedLoading.Invoke(Type::Normal);  // a second start while grey
+  StepSeconds(1.5);
+  EXPECT_FALSE(panel->LoadingLook());
+  EXPECT_EQ(Colors(panel), kAuthored) << "the colours from before the first start, index by index";
+  EXPECT_FALSE(panel->UILoadingGO->activeSelf());
+  EXPECT_TRUE(panel->UINotLoading->activeSelf());
+  EXPECT_TRUE(panel->interactable());
+  EXPECT_EQ(hooks, (std::vector<std::string>{"loading", "loading", "not loading"}));
+  EXPECT_TRUE(answers.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadingLook,
+                         ::testing::Values(LookCase{"TheLoadFills", {{"loadLatency", 1}}},
+                                           LookCase{"TheLoadFails", {{"loadLatency", 1}, {"fill", {false}}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OfferLoads, OnlyTheSelectedTypesLoadGreysAndAClosedPanelNoLongerListens) {
+  StartWithoutPreload({{"loadLatency", -1}});  // the default unit's load never answers
+  auto* panel = LookPanel();
+  std::vector<std::pair<int, bool>> answers;
+  Offer(panel, answers);
+  ASSERT_TRUE(panel->LoadingLook());
+  panel->NormalClicked();
+  EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{{10, false}}));
+  EXPECT_FALSE(panel->LoadingLook()) << "its close gives the normal look back";
+  EXPECT_EQ(Colors(panel), kAuthored);
+  SmartRewardedVideo::OnStartedLoading.Invoke(Type::Normal);
+  EXPECT_FALSE(panel->LoadingLook()) << "disarmed";
+
+  auto* other = LookPanel();
+  std::vector<std::pair<int, bool>> otherAnswers;
+  Offer(other, otherAnswers);
+  SmartRewardedVideo::OnStoppedLoading.Invoke(false, Type::Normal);
+  ASSERT_FALSE(other->LoadingLook());
+  SmartRewardedVideo::LoadHiTierRewarded();  // a hi-tier load while the default unit is selected
+  EXPECT_FALSE(other->LoadingLook()) << "nothing would give this load's colours back";
+}
+
+// ---- the coins button's loader ----
+
+struct LoaderCase {
+  const char* name;
+  nlohmann::json normalUnit;
+  double upAt;    // the loader is still up then
+  double downBy;  // and gone by then
+  bool shows;     // the video comes on screen when it goes
+};
+
+class CoinsLoader : public OfferLoads, public ::testing::WithParamInterface<LoaderCase> {};
+
+TEST_P(CoinsLoader, IsUpUntilTheVideoLoadsFailsOrTimesOut) {
+  const auto& c = GetParam();
+  StartWithoutPreload(c.normalUnit);
+  auto* holder = eng::GameObject::Create("Button");
+  holder->SetActive(false);
+  auto* button = holder->AddComponent<AdButton>();
+  button->ForceActive = true;
+  button->Loader = eng::GameObject::Create("Loader", holder->transform());
+  button->iconLoading = eng::GameObject::Create("Icon", button->Loader->transform());
+  holder->SetActive(true);  // asks for a video
+  button->DoReward();
+  ASSERT_TRUE(button->LoaderUp());
+  EXPECT_TRUE(button->Loader->activeSelf());
+  StepSeconds(0.5);
+  EXPECT_NEAR(button->iconLoading->transform()->localEulerAngles().z, -25, 1) << "50 degrees a second";
+  StepSeconds(c.upAt - 0.5);
+  EXPECT_TRUE(button->Loader->activeSelf());
+  EXPECT_TRUE(network->ShowingUnit().empty());
+  StepSeconds(c.downBy - c.upAt);
+  EXPECT_FALSE(button->Loader->activeSelf());
+  EXPECT_FALSE(button->LoaderUp());
+  EXPECT_EQ(network->ShowingUnit(), c.shows ? "R1" : "");
+  StepSeconds(2);
+  EXPECT_EQ(network->ShowingUnit(), c.shows ? "R1" : "") << "a load after the loader has gone shows nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CoinsLoader,
+    ::testing::Values(LoaderCase{"TheVideoLoadsWhileTheLoaderIsUp", {{"loadLatency", 2}}, 1.9, 2.1, true},
+                      LoaderCase{"AFailedLoadHidesItAtOnce", {{"loadLatency", 1}, {"fill", {false}}}, 0.9, 1.1, false},
+                      LoaderCase{"ALoadThatNeverAnswersTimesOut", {{"loadLatency", -1}}, 3.95, 4.1, false},
+                      LoaderCase{"ALoadAfterTheTimeOutShowsNothing", {{"loadLatency", 5}}, 3.95, 4.1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- pay-outs ----
+
+TEST_F(OfferLoads, EveryVideoPaysOnceAndOnlyTheOfferThatShowedIt) {
+  StartWithoutPreload({{"loadLatency", 0.1}});
+  auto* asking = LookPanel();
+  auto* bystander = LookPanel();
+  std::vector<std::pair<int, bool>> paid, bystanderPaid;
+  Offer(asking, paid);
+  Offer(bystander, bystanderPaid);
+  StepSeconds(0.5);
+
+  asking->RewardButtonClicked();  // closed early: no answer, pressable again
+  ASSERT_TRUE(AdUp());
+  StepSeconds(2);
+  network->CloseAd();
+  StepSeconds(1);
+  EXPECT_TRUE(paid.empty());
+  EXPECT_TRUE(asking->interactable());
+
+  asking->RewardButtonClicked();  // watched to the end
+  ASSERT_TRUE(AdUp());
+  EXPECT_FALSE(asking->interactable());
+  StepSeconds(5.5);
+  network->CloseAd();
+  StepSeconds(1);
+  EXPECT_EQ(paid, (std::vector<std::pair<int, bool>>{{30, true}}));
+  EXPECT_TRUE(bystanderPaid.empty());
+  EXPECT_FALSE(bystander->userRewarded) << "another panel's video is not this panel's reward";
+
+  auto* holder = eng::GameObject::Create("Button");
+  holder->SetActive(false);
+  auto* button = holder->AddComponent<AdButton>();
+  button->ForceActive = true;
+  holder->SetActive(true);
+  StepSeconds(0.5);
+  button->DoReward();
+  ASSERT_TRUE(AdUp());
+  StepSeconds(5.5);
+  network->CloseAd();
+  StepSeconds(3);
+  EXPECT_EQ(Money(), 138) << "the coins button paid its video once";
+  EXPECT_EQ(paid.size(), 1u);
+  EXPECT_TRUE(bystanderPaid.empty());
+  EXPECT_EQ(SmartRewardedVideoConfig::AmountOfRewardedsSeen(), 12);
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+// The room a screen keeps for the banner: gone for a player without ads, sized to the banner's
+// height (also one that loaded before the screen opened), the backdrop visible only while a banner
+// is meant to be on screen, and the layout written only when the height changes.
+#include "TolvanPlugins/Ads/Modules/Banner/BannerSpace_Changer.h"
+#include "TolvanPlugins/GameFlow/GameFlow.h"
+#include "engine/screen/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
+#include "tests/TolvanPlugins/Ads/ads_fixture.h"
+
+namespace ads_test {
+namespace {
+
+using Manager = AdManager_Template;
+
+class BannerSpace : public AdsWorld {
+ protected:
+  BannerSpace() {
+    eng::Screen::SetSize(720, 1280);  // canvas units are 1.5 screen pixels
+    flow = eng::GameObject::Create("Flow")->AddComponent<GameFlow>();
+    flow->SetProfile(std::make_shared<Profile>(47));
+    SetRemote("THRLVL_BANNER", 0);
+  }
+
+  // A screen as the game lays it out: the content over the banner's space, in one column.
+  void BuildScreen() {
+    auto construction = std::make_unique<eng::ConstructionScope>();
+    auto* canvas = eng::ui::CreateUIObject("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    auto* scaler = canvas->AddComponent<eng::CanvasScaler>();
+    scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({1080, 1920});
+    scaler->SetMatchWidthOrHeight(0.5f);
+    auto* column = eng::ui::StretchedRect("Column", canvas->transform());
+    auto* group = column->AddComponent<eng::VerticalLayoutGroup>();
+    group->SetChildForceExpandHeight(false);
+    content = eng::ui::RectOf(eng::ui::CreateUIObject("Content", column->transform()));
+    content->gameObject()->AddComponent<eng::LayoutElement>()->SetFlexibleHeight(1);
+    space = eng::ui::CreateUIObject("Space", column->transform());
+    room = space->AddComponent<eng::LayoutElement>();
+    backdrop = space->AddComponent<eng::CanvasGroup>();
+    backdrop->SetAlpha(0);
+    changer = column->AddComponent<BannerSpace_Changer>();
+    changer->deactivateWhenNoAds = true;
+    changer->resizeWithBanner = true;
+    changer->BannersGO.emplace_back(space);
+    changer->BannersLE.emplace_back(room);
+    changer->CanvasRT = eng::ui::RectOf(canvas);
+    changer->alphaCG = backdrop;
+    construction.reset();
+    Step(2);
+  }
+  // The room the space keeps, in screen pixels.
+  float RoomPixels() const { return room->preferredHeight() / 1.5f; }
+  float ContentPixels() const { return content->rect().height / 1.5f; }
+  void LoadBanner() {
+    if (!Manager::default_banner) StartReady();
+    ASSERT_TRUE(StepUntil([] { return Manager::Banner_isLoaded(); }));
+  }
+
+  GameFlow* flow = nullptr;
+  eng::RectTransform* content = nullptr;
+  eng::GameObject* space = nullptr;
+  eng::LayoutElement* room = nullptr;
+  eng::CanvasGroup* backdrop = nullptr;
+  BannerSpace_Changer* changer = nullptr;
+};
+
+TEST_F(BannerSpace, APlayerWithoutAdsGetsTheWholeScreenWithinAFrameAndTheRoomComesBack) {
+  BuildScreen();
+  EXPECT_TRUE(space->activeSelf());
+  EXPECT_FLOAT_EQ(RoomPixels(), 60 + 15) << "the room before any banner has loaded";
+  EXPECT_FLOAT_EQ(ContentPixels(), 1280 - 75);
+  flow->Profile()->SetNoAds(true);
+  Step();
+  EXPECT_FALSE(space->activeSelf());
+  Step();
+  EXPECT_FLOAT_EQ(ContentPixels(), 1280);
+  flow->Profile()->SetNoAds(false);
+  Step(2);
+  EXPECT_TRUE(space->activeSelf());
+  EXPECT_FLOAT_EQ(ContentPixels(), 1280 - 75);
+}
+
+TEST_F(BannerSpace, TheRoomFollowsTheBannerAndTheBackdropShowsOnlyWhileItIsMeantToBeSeen) {
+  BuildScreen();
+  Manager::OnBannerShowCalled.Invoke(nullptr);
+  EXPECT_EQ(backdrop->alpha(), 0) << "no banner has loaded in this run yet";
+  LoadBanner();
+  const float banner = network->BannerUnitsToPixels(Manager::Banner_Height());
+  EXPECT_FLOAT_EQ(RoomPixels(), banner + 15);
+  EXPECT_EQ(backdrop->alpha(), 1) << "a loaded banner shows its backdrop";
+  Manager::default_banner->Show();
+  Step();
+  EXPECT_GE(RoomPixels(), network->BannerPixelHeight()) << "the strip drawn fits in the room";
+  Manager::Banner_Hide();
+  EXPECT_EQ(backdrop->alpha(), 0);
+  Manager::default_banner->Show();
+  EXPECT_EQ(backdrop->alpha(), 1);
+  Manager::OnBannerFailedToLoad.Invoke(Manager::default_banner, TolvanAds::ErrorInfo{});
+  Step();
+  EXPECT_EQ(backdrop->alpha(), 0) << "a failed load hides the backdrop";
+  EXPECT_FLOAT_EQ(RoomPixels(), banner + 15) << "and keeps the room";
+}
+
+TEST_F(BannerSpace, ABannerLoadedBeforeTheScreenOpenedSetsItsRoomAndBackdropAtOnce) {
+  LoadBanner();
+  Manager::default_banner->Show();
+  BuildScreen();
+  EXPECT_FLOAT_EQ(RoomPixels(), network->BannerUnitsToPixels(Manager::Banner_Height()) + 15);
+  EXPECT_EQ(backdrop->alpha(), 1);
+}
+
+TEST_F(BannerSpace, TheLayoutIsWrittenOnlyWhenTheHeightChanges) {
+  BuildScreen();
+  room->SetPreferredHeight(1);  // a write would put the room back
+  Step(3);
+  EXPECT_EQ(room->preferredHeight(), 1) << "the same height is not written again";
+  BannerSpace_Changer::currentBannerHeight = 100;
+  Step();
+  EXPECT_FLOAT_EQ(RoomPixels(), 115);
+  EXPECT_FLOAT_EQ(room->minHeight(), room->preferredHeight());
+}
+
+}  // namespace
+}  // namespace ads_test
