@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TolvanPlugins/AppMaximizedPausePanel/AppMaximizedPausePanel.h"
 #include "TolvanPlugins/BackgroundCanvas/BackgroundCanvas.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyCounterBuilder.h"
@@ -44,6 +45,7 @@ using GameLook::Palette::InkSoft;
 
 constexpr int kGameSortingOrder = 0;
 constexpr int kPauseSortingOrder = 400;
+constexpr int kReturnAdSortingOrder = 450;
 constexpr int kWinSortingOrder = 300;
 constexpr int kDevSortingOrder = 900;
 const eng::Color kShade{0.05f, 0.04f, 0.12f, 0.62f};
@@ -176,6 +178,22 @@ PausePanel* BuildPausePanel() {
   return panel;
 }
 
+// ---- the return-to-app ad's waiting panel ----
+
+AppMaximizedPausePanel* BuildAppMaximizedPanel() {
+  auto* root = ScreenCanvas("AppMaximizedCanvas", kReturnAdSortingOrder);
+  auto* panel = root->AddComponent<AppMaximizedPausePanel>();
+  auto* waiting = eng::ui::StretchedRect("WaitingPanel", root->transform());
+  Shade(waiting->transform());
+  auto* card = GameLook::MakePanel(waiting->transform(), "Card", {0, 0}, {560, 560});
+  auto* icon = Picture(card->transform(), "Icon", "logo_wheel", {0, 50}, {300, 300}, eng::Color{1, 1, 1, 1});
+  KeyLabel(card->transform(), "Text", "<LOADING>", {0, -185}, {480, 90}, 60, Ink);
+  panel->PausePanel = waiting;
+  panel->iconLoading = icon->transform();
+  waiting->SetActive(false);
+  return panel;
+}
+
 // ---- the cheat panel (developer option) ----
 
 void BuildCheatPanel(eng::Transform* parent) {
@@ -282,6 +300,7 @@ void BuildLevelScene(eng::Scene&) {
 
   auto* pause = BuildPausePanel();
   pause->originalLevelText = title;
+  BuildAppMaximizedPanel();
 
   if (CheatManager::DeveloperMode()) BuildCheatPanel(nullptr);
 }

@@ -1,6 +1,7 @@
 // Screens of the level scene: the start-up checks' fade-in mid-way, the win pop-up, the pause panel.
 #include "TolvanPlugins/GameFlow/GameController.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
+#include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/Plinkett/UI/PausePanel.h"
 #include "TolvanPlugins/Plinkett/UI/PopUpWin.h"
 #include "TolvanPlugins/PopUps/PopUpObject.h"
@@ -71,6 +72,8 @@ void AddLevelGalleryScreens() {
     if (session->Words().size() > 1)
       session->CheckWord(session->Words()[1]._originalWord, GameFlow_Template::i()->Profile(), -1, -1);
     g.StepSeconds(1.5);
+    // Shown where the return-to-app ad is switched off (with it on, that ad handles leaving the app).
+    LevelNeighbours::MinimizingTriggersNormalPause = [] { return true; };
     g.engine().SetFocused(false);
     g.Step(2);
     return PausePanel::i && PausePanel::i->MainPausePanel && PausePanel::i->MainPausePanel->activeSelf();

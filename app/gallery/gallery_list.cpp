@@ -20,6 +20,7 @@ void AddMapGalleryScreens();
 void AddCalendarGalleryScreens();
 void AddGiftsDailyGalleryScreens();
 void AddMapNavGalleryScreens();
+void AddReturnAdGalleryScreens();
 void AddRewardedGalleryScreens();
 
 void RegisterGalleryScreens() {
@@ -40,6 +41,7 @@ void RegisterGalleryScreens() {
   AddCalendarGalleryScreens();
   AddGiftsDailyGalleryScreens();
   AddMapNavGalleryScreens();
+  AddReturnAdGalleryScreens();
   AddRewardedGalleryScreens();
 }
 

@@ -6,6 +6,7 @@
 //
 // The desktop implementation is the simulated network (simulated_network.h); a phone build puts the
 // real service behind this interface.
+#include <any>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,9 @@ struct BannerCallbacks {
   AdEvent<std::string, AdInfo> OnAdCollapsedEvent;
 };
 
+// The formats that take local extra parameters.
+enum class AdKind { Banner, Interstitial, Rewarded };
+
 class MediationService {
  public:
   virtual ~MediationService() = default;
@@ -119,6 +123,12 @@ class MediationService {
   virtual bool IsAppOpenAdReady(const std::string& adUnitId) = 0;
   virtual void ShowAppOpenAd(const std::string& adUnitId, const std::string& placement,
                              const std::string& customData) = 0;
+
+  // ---- local extra parameters ----
+  // A value that goes with the unit's ad requests from now on (for instance a header-bidding answer,
+  // handed through unchanged); a later value of the same key replaces it.
+  virtual void SetLocalExtraParameter(AdKind kind, const std::string& adUnitId, const std::string& key,
+                                      std::any value) = 0;
 
   // ---- banner ----
   BannerCallbacks Banner;

@@ -122,6 +122,13 @@ bool AdScript::Parse(const std::string& text, AdScript& out, std::string* error)
   format("rewarded", out.rewarded);
   format("banner", out.banner);
   format("appOpen", out.appOpen);
+  if (j.contains("headerBidding")) {
+    if (j["headerBidding"].is_object()) {
+      out.headerBidding = j["headerBidding"];
+    } else {
+      problems += "headerBidding: expected an object; ";
+    }
+  }
   if (j.contains("units")) {
     if (j["units"].is_object()) {
       out.units = j["units"];
@@ -463,6 +470,24 @@ void SimulatedAdNetwork::SetMetaDataProcessingOptions(const std::vector<std::str
   if (country) extra["country"] = *country;
   if (state) extra["state"] = *state;
   LogCall("SetMetaDataProcessingOptions", std::nullopt, "", std::move(extra));
+}
+
+void SimulatedAdNetwork::SetLocalExtraParameter(AdKind kind, const std::string& id, const std::string& key, std::any value) {
+  const AdFormat format = kind == AdKind::Banner         ? AdFormat::Banner
+                          : kind == AdKind::Interstitial ? AdFormat::Interstitial
+                                                         : AdFormat::Rewarded;
+  {
+    std::lock_guard lock(state_mutex_);
+    extras_[{static_cast<int>(kind), id, key}] = std::move(value);
+  }
+  // The value (a bid) is not written down: only that the unit's requests now carry the key.
+  LogCall("SetLocalExtraParameter", format, id, {{"key", key}});
+}
+
+std::any SimulatedAdNetwork::LocalExtraParameter(AdKind kind, const std::string& id, const std::string& key) const {
+  std::lock_guard lock(state_mutex_);
+  auto it = extras_.find({static_cast<int>(kind), id, key});
+  return it == extras_.end() ? std::any() : it->second;
 }
 
 void SimulatedAdNetwork::Load(AdFormat format, const std::string& id) {

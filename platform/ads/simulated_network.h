@@ -33,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -98,6 +99,8 @@ struct AdScript {
   bool autoClose = false;
   UnitScript interstitial, rewarded, banner, appOpen;
   nlohmann::json units = nlohmann::json::object();  // unit id -> UnitScript fields over the format's
+  // The header-bidding stand-in's script (header_bidding.h), kept as written.
+  nlohmann::json headerBidding = nlohmann::json::object();
 
   AdScript();
   // Reads a script's JSON text over the defaults; false (and `error`) when it cannot be read.
@@ -140,6 +143,10 @@ class SimulatedAdNetwork : public MediationService {
   void ShowAppOpenAd(const std::string& id, const std::string& placement, const std::string&) override {
     Show(AdFormat::AppOpen, id, placement);
   }
+
+  void SetLocalExtraParameter(AdKind kind, const std::string& id, const std::string& key, std::any value) override;
+  // The local extra parameter of a unit (empty when none was set).
+  std::any LocalExtraParameter(AdKind kind, const std::string& id, const std::string& key) const;
 
   void CreateBanner(const std::string& id, BannerPosition position) override;
   void SetBannerPlacement(const std::string& id, const std::string& placement) override;
@@ -237,6 +244,7 @@ class SimulatedAdNetwork : public MediationService {
   mutable std::recursive_mutex state_mutex_;
   std::map<std::string, Unit> units_;
   std::map<std::string, int> numbers_;
+  std::map<std::tuple<int, std::string, std::string>, std::any> extras_;  // (kind, unit id, key) -> value
   bool initialized_ = false, initializing_ = false;
   std::vector<Timer> timers_;
   uint64_t next_order_ = 0;

@@ -1,15 +1,19 @@
 #include "TolvanPlugins/Ads/Core/AdInitializer.h"
 
 #include "TolvanPlugins/Ads/Core/AdManager.h"
+#include "TolvanPlugins/Ads/Modules/AmazonExtras/AmazonExtrasModules.h"
 #include "TolvanPlugins/Ads/Modules/FeatureModules.h"
 #include "TolvanPlugins/Ads/Modules/FormatModules.h"
+#include "TolvanPlugins/Ads/Modules/Preloaders/AdPreloaders.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "engine/core/game_object.h"
 
 void AdInitializer::AttachToInitialization() {
   AttachIfPlaying<AdInitializer>();
   TolvanAds::Modules::AttachFormatModules();
+  TolvanAds::Modules::AttachAmazonExtrasModules();
   TolvanAds::Modules::AttachFeatureModules();
+  TolvanAds::Modules::AttachPreloaders();
 }
 
 void AdInitializer::Initialize(TolvanInitParameters parameters) {

@@ -1,6 +1,7 @@
 #include "TolvanPlugins/Ads/Core/AdLevelHooks.h"
 
 #include "TolvanPlugins/Ads/Core/AdManager.h"
+#include "TolvanPlugins/AppMaximizedPausePanel/AppMaximizedPausePanel.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
@@ -50,6 +51,9 @@ void ConnectLevelHooks() {
   LevelNeighbours::AppOpen_isLoaded = [] { return Ads::AppOpen_isLoaded(); };
   LevelNeighbours::AppOpen_Show = [] { Ads::AppOpen_Show(); };
   LevelNeighbours::FireTimersReset = [] { Ads::FireTimersReset(); };
+  // The return-to-app ad handles leaving the app while its feature is on.
+  LevelNeighbours::MinimizingTriggersNormalPause = &AppMaximizedPausePanel::MinimizingTriggersNormalPause;
+  LevelNeighbours::IsAppMaximizedAppOpen = &AppMaximizedPausePanel::IsAppMaximizedAppOpen;
   // A full-screen ad closed or failed to show: the level scene may go on.
   auto closed = [] { LevelNeighbours::FullScreenAdClosed.Invoke(); };
   Ads::OnInterstitialClosed.Add([closed](auto*, const AdInfo&) { closed(); });

@@ -40,6 +40,8 @@ void AdModulesManager::AttachInitialization(const std::string& moduleName, std::
   Registered()[moduleName] = std::move(module);
 }
 
+void AdModulesManager::DetachInitialization(const std::string& moduleName) { Registered().erase(moduleName); }
+
 void AdModulesManager::Prepare(std::shared_ptr<AdModulesSettings> settings) {
   mySettings = settings ? settings : std::make_shared<AdModulesSettings>();
   auto& links = mySettings->Links;

@@ -113,6 +113,8 @@ class AdModulesManager {
 
   // Registration, before the first scene loads (kept for the run).
   static void AttachInitialization(const std::string& moduleName, std::shared_ptr<AdModule> module);
+  // Takes a registration back (tests that register modules of their own).
+  static void DetachInitialization(const std::string& moduleName);
   // Ids of every active, initialising module with a module object, joined in the order they answer.
   static void GetAdUnitIDs(std::shared_ptr<AdModulesSettings> settings, std::function<void(std::vector<std::string>)> Callback,
                            AdManager* adManagerInstance);
@@ -132,6 +134,16 @@ class AdModulesManager {
   static std::map<std::string, std::shared_ptr<AdModule>>& Registered();
   static AdModulesContext context_;
 };
+
+// The static members every concrete module has: its name, default link and registration hook.
+#define TOLVAN_AD_MODULE_STATICS(Class, ModuleName, Kind, Rank)                                   \
+  static inline const std::string Name = ModuleName;                                            \
+  static inline const bool isActive = true;                                                     \
+  static inline const AdModuleType adModuleType = Kind;                                         \
+  static std::shared_ptr<AdModule> NewInstance() { return std::make_shared<Class>(); }          \
+  static AdModuleLink ModuleLink() { return AdModuleLink(Name, isActive, adModuleType, Rank); } \
+  static void AttachToInitialization() { AttachToAdInitialization(Name, NewInstance()); }      \
+  AdModuleLink Link() const override { return ModuleLink(); }
 
 // The format modules: each loads its settings asset, gives its units' ids and sets them up.
 template <class Asset>

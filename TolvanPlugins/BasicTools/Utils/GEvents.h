@@ -394,4 +394,5 @@ struct GEvent_Ads_AdOnIntCheck : GEvent<GEvent_Ads_AdOnIntCheck> {
 struct GEvent_Ads_AppMaximizedAd : GEvent<GEvent_Ads_AppMaximizedAd> {
   std::string Key;
   bool Shown = false;
+  std::string Description() const { return std::string("AppMaximizedAd: ") + (Shown ? "ok" : "not shown"); }
 };

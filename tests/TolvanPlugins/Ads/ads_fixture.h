@@ -15,6 +15,7 @@
 #include "TolvanPlugins/Ads/Core/AdManager.h"
 #include "TolvanPlugins/Ads/Modules/FormatModules.h"
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
+#include "TolvanPlugins/GameFlow/GameFlow.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager_Template.h"
 #include "engine/core/engine.h"
@@ -114,6 +115,17 @@ class AdsWorld : public ::testing::Test {
     (*RemoteConfigManager_Template::Predictions_Replacemens)[key] = std::move(value);
   }
 
+  // A profile (on a game flow made for it) that has won `won` levels.
+  void WonLevels(int won) {
+    if (!wonFlow_) {
+      wonFlow_ = eng::GameObject::Create("Flow")->AddComponent<GameFlow>();
+      wonFlow_->SetProfile(std::make_shared<Profile>(47));
+    }
+    std::vector<LevelProfile> history;
+    for (int i = 0; i < won; ++i) history.emplace_back(1.0f, LevelParameters(i + 1, "Game", 0), i + 1, 0);
+    wonFlow_->Profile()->SetLevelHistory(history);
+  }
+
   std::vector<std::string> Warnings() const { return crash_log::Warnings(*crash); }
   // The warnings of the ad code only (other modules warn about their own missing parts).
   std::vector<std::string> AdsWarnings() const {
@@ -136,6 +148,7 @@ class AdsWorld : public ::testing::Test {
   std::shared_ptr<AdSettings_AppOpen> appOpens = std::make_shared<AdSettings_AppOpen>();
   AdManager* manager = nullptr;
   int readyCalls = 0;
+  GameFlow* wonFlow_ = nullptr;
   std::thread::id mainThread = std::this_thread::get_id();
 };
 
