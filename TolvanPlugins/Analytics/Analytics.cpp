@@ -1,6 +1,7 @@
 #include "TolvanPlugins/Analytics/Analytics.h"
 
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
+#include "TolvanPlugins/RateCheck/RateCheckManager.h"
 
 const char* Analytics::AdTypeName(Ad_Type type) {
   switch (type) {
@@ -55,6 +56,7 @@ void Analytics::RegisterGameListeners() {
   GEvent_Game_Level1Choice::RegisterListener({this, &Analytics::Level1Choice_Listener});
   GEvent_Ads_AdOnIntCheck::RegisterListener({this, &Analytics::AdOnIntCheck_Listener});
   GEvent_Ads_AppMaximizedAd::RegisterListener({this, &Analytics::AppMaximizedAd_Listener});
+  review_listener_ = InAppRateManager::OnReview.Add([this](bool shown) { Review_Listener(shown); });
 }
 
 void Analytics::UnregisterGameListeners() {
@@ -66,6 +68,8 @@ void Analytics::UnregisterGameListeners() {
   GEvent_Game_Level1Choice::UnregisterListener({this, &Analytics::Level1Choice_Listener});
   GEvent_Ads_AdOnIntCheck::UnregisterListener({this, &Analytics::AdOnIntCheck_Listener});
   GEvent_Ads_AppMaximizedAd::UnregisterListener({this, &Analytics::AppMaximizedAd_Listener});
+  InAppRateManager::OnReview.Remove(review_listener_);
+  review_listener_ = -1;
 }
 
 // ---- events heard ----

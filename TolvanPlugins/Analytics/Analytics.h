@@ -69,4 +69,5 @@ class Analytics : public Analytics_Template {
   void RegisterGameListeners();
   void UnregisterGameListeners();
   bool game_listeners_ = false;
+  int review_listener_ = -1;  // on the in-app review's outcome
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "TolvanPlugins/GameFlow/GameFlowServiceLinks.h"
 #include "TolvanPlugins/Packeter/TolvanInitializer.h"
 
 class GameFlowInitializer_ProfileLoad : public TolvanInitializer {
@@ -15,7 +16,11 @@ class GameFlowInitializer_ProfileLoad : public TolvanInitializer {
   static inline const bool isRequiredTolvan = true;
   static inline const std::string ScriptingSymbol = "T_GF";
   static inline const TolvanNameList Dependencies = MakeNames({"CurrencySystem"});
-  static void AttachToInitialization() { AttachIfPlaying<GameFlowInitializer_ProfileLoad>(); }
+  static void AttachToInitialization() {
+    AttachIfPlaying<GameFlowInitializer_ProfileLoad>();
+    // The time service may start first and registers its loading-screen check when it does.
+    if (eng::Application::isPlaying()) GameFlowServiceLinks::ConnectLoadingScreen();
+  }
   std::shared_ptr<TolvanLinker> Link() override {
     return std::make_shared<TolvanLinker>(Name, true, isRequiredTolvan, ScriptingSymbol, Dependencies, true);
   }

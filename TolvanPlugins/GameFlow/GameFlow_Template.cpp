@@ -8,6 +8,7 @@
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyProfileLink.h"
 #include "TolvanPlugins/GameFlow/Canvas_Template.h"
+#include "TolvanPlugins/GameFlow/GameFlowServiceLinks.h"
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
@@ -198,11 +199,13 @@ void GameFlow_Template::LinkProfileToModules() {
     }
   };
   LocalizationInitializer::SetProfileLink(std::move(link));
+  GameFlowServiceLinks::Link();
 }
 
 void GameFlow_Template::UnlinkProfileFromModules() {
   CurrencyProfileLink::Clear();
   LocalizationInitializer::SetProfileLink({});
+  GameFlowServiceLinks::Unlink();
 }
 
 void GameFlow_Template::StartGame() {
