@@ -7,6 +7,7 @@
 #include "TolvanPlugins/Ads/Modules/Rewardeds/DeactivateRouletteButtonsWithAnim.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/ImageDictionary/ImageDictionary.h"
 #include "TolvanPlugins/Plinkett/Progression/Progression.h"
 #include "TolvanPlugins/Plinkett/Rewards/ChestPopUp.h"
@@ -28,6 +29,8 @@ using GameLook::Palette::Ink;
 using GameLook::Palette::InkSoft;
 using Template::UI::Utils::Roulette::Roulette;
 using Template::UI::Utils::Roulette::Roulette_Loot;
+using Template::UI::Utils::Roulette::RouletteSlate;
+using Template::UI::Utils::Roulette::RouletteSlate_Text;
 constexpr int kRewardSortingOrder = 350;
 const eng::Color kShade{0.05f, 0.04f, 0.12f, 0.66f};
 
@@ -128,8 +131,60 @@ RewardPanel* MakeClaimPanel(eng::Transform* parent, eng::Vec2 position, float wi
 
 // ---- wheel ----
 
-const eng::Color kSliceColors[] = {{0.984f, 0.573f, 0.235f, 1}, {0.376f, 0.647f, 0.98f, 1}, {0.29f, 0.871f, 0.502f, 1},
-                                   {0.93f, 0.36f, 0.6f, 1},     {0.98f, 0.8f, 0.25f, 1},    {0.62f, 0.45f, 0.95f, 1}};
+// Slice backs by prize tier: helps (tier 0) in blue, coins from green up to gold for the biggest.
+const eng::Color kTierColors[] = {{0.376f, 0.647f, 0.98f, 1},
+                                  {0.29f, 0.8f, 0.47f, 1},
+                                  {0.984f, 0.573f, 0.235f, 1},
+                                  {0.9f, 0.34f, 0.58f, 1},
+                                  {0.98f, 0.76f, 0.18f, 1}};
+// Coin pictures by tier (tiers 1 to 4).
+const std::vector<std::string> kWheelCoins = {"wheel_coins_1", "wheel_coins_2", "wheel_coins_3", "wheel_coins_4"};
+
+eng::Color Lighter(eng::Color c) { return {c.r + (1 - c.r) * 0.3f, c.g + (1 - c.g) * 0.3f, c.b + (1 - c.b) * 0.3f, 1}; }
+
+// A back slate: the wheel-sized picture, radially filled from the top, counter-clockwise.
+std::function<RouletteSlate*(eng::Transform*)> BackSlateOf(eng::Color color, std::string sprite, float size) {
+  return [color, sprite, size](eng::Transform* parent) {
+    auto* go = eng::ui::PlacedRect("Back", parent, {0, 0}, {size, size});
+    auto* slate = go->AddComponent<RouletteSlate>();
+    slate->myRT = eng::ui::RectOf(go);
+    auto* image = eng::ui::AddImage(go, sprite, color, false);
+    image->SetType(eng::Image::Type::Filled);
+    image->SetFillMethod(eng::Image::FillMethod::Radial360);
+    image->SetFillOrigin(static_cast<int>(eng::Image::Origin360::Top));
+    image->SetFillClockwise(false);
+    image->SetRaycastTarget(false);
+    slate->BackImage = image;
+    return slate;
+  };
+}
+
+// A front slate turned on to the slice's middle: the prize's picture near the rim, or its amount
+// under it, reading outwards.
+RouletteSlate_Text* FrontSlate(eng::Transform* parent, const char* name) {
+  auto* go = eng::ui::StretchedRect(name, parent);
+  auto* slate = go->AddComponent<RouletteSlate_Text>();
+  slate->myRT = eng::ui::RectOf(go);
+  slate->Content = eng::ui::RectOf(eng::ui::StretchedRect("Content", go->transform()));
+  return slate;
+}
+
+std::function<RouletteSlate_Text*(eng::Transform*)> FrontPictureOf(const std::string& key) {
+  return [key](eng::Transform* parent) {
+    auto* slate = FrontSlate(parent, "Front");
+    slate->RewardImage = Pic(slate->Content, "Icon", Sprite(key), {0, 315}, {104, 104});
+    if (key == CurrencyManager_Template::MONEY) slate->CoinsSprites = kWheelCoins;
+    return slate;
+  };
+}
+
+std::function<RouletteSlate_Text*(eng::Transform*)> FrontTextOf() {
+  return [](eng::Transform* parent) {
+    auto* slate = FrontSlate(parent, "FrontText");
+    slate->RewardText = GameLook::MakeLabel(slate->Content, "Amount", "", {0, 222}, {170, 64}, 46, GameLook::Palette::Paper);
+    return slate;
+  };
+}
 
 }  // namespace
 
@@ -193,38 +248,24 @@ eng::GameObject* BuildRoulettePopUp() {
   auto* wheel = root->AddComponent<Roulette>();
   wheel->Rotator = eng::ui::RectOf(rotator);
   wheel->Curves.push_back(eng::AnimationCurve::EaseInOut(0, 0, 1, 1));
-  auto* slices = eng::ui::StretchedRect("Slices", rotator->transform());
-  eng::Ref<eng::GameObject> slicesRef(slices);
-  wheel->ClearSlices = [slicesRef] {
-    auto* s = slicesRef.get();
-    if (!s) return;
-    std::vector<eng::GameObject*> old;
-    for (const auto& child : s->children()) old.push_back(child.get());
-    for (auto* g : old) eng::DestroyImmediate(g);
-  };
-  int sliceCount = 0;
-  wheel->BuildSlice = [slicesRef, sliceCount](const Roulette_Loot& slice, float startDegrees, float share) mutable {
-    auto* s = slicesRef.get();
-    if (!s) return;
-    auto* back = eng::ui::AddImage(eng::ui::StretchedRect("Slice", s->transform()), "circle",
-                                   kSliceColors[sliceCount++ % 6], false);
-    back->SetType(eng::Image::Type::Filled);
-    back->SetFillMethod(eng::Image::FillMethod::Radial360);
-    back->SetFillOrigin(static_cast<int>(eng::Image::Origin360::Top));
-    back->SetFillClockwise(false);
-    back->SetFillAmount(share + 0.0014f);
-    back->SetRaycastTarget(false);
-    back->transform()->SetLocalEulerAngles({0, 0, startDegrees - 0.1f});
-    // The label sits on the slice's middle line, reading outwards.
-    const float mid = (startDegrees + share * 180.0f) * 3.14159265f / 180.0f;
-    const eng::Vec2 at{-std::sin(mid) * 290, std::cos(mid) * 290};
-    auto* label = eng::ui::PlacedRect("Prize", s->transform(), at, {170, 170});
-    label->transform()->SetLocalEulerAngles({0, 0, startDegrees + share * 180.0f});
-    const RewardData* prize = slice.Reward();
-    Pic(label->transform(), "Icon", prize ? Sprite(prize->Currency_Key) : "", {0, 30}, {96, 96});
-    GameLook::MakeLabel(label->transform(), "Amount", prize ? "+" + std::to_string(prize->Amount) : "", {0, -48},
-                        {170, 60}, 44, GameLook::Palette::Paper);
-  };
+  // The slices' slates: under the rotator, the backs below the fronts.
+  auto* backs = eng::ui::StretchedRect("Backs", rotator->transform());
+  auto* backTexts = eng::ui::StretchedRect("BackTexts", rotator->transform());
+  auto* fronts = eng::ui::StretchedRect("Fronts", rotator->transform());
+  auto* frontTexts = eng::ui::StretchedRect("FrontTexts", rotator->transform());
+  auto* spawner = root->AddComponent<Template::UI::Utils::Roulette::RoulettePoolSpawner>();
+  for (int tier = 0; tier < static_cast<int>(std::size(kTierColors)); ++tier) {
+    const std::string name = "T" + std::to_string(tier);
+    spawner->BackPool.push_back({name, BackSlateOf(kTierColors[tier], "circle", 840), backs->transform(), {}});
+    spawner->BackTextPool.push_back({name, BackSlateOf(Lighter(kTierColors[tier]), "ring", 800), backTexts->transform(), {}});
+  }
+  for (const std::string& key : {CurrencyManager_Template::MONEY, CurrencyManager_Template::HINT,
+                                 CurrencyManager_Template::ROCKET, CurrencyManager_Template::BULLSEYE,
+                                 CurrencyManager_Template::BEES, CurrencyManager_Template::POWER, std::string("Booster")}) {
+    spawner->FrontPool.push_back({key, FrontPictureOf(key), fronts->transform(), {}});
+    spawner->FrontTextPool.push_back({key, FrontTextOf(), frontTexts->transform(), {}});
+  }
+  wheel->spawner = spawner;
   Pic(holder->transform(), "Hub", "circle", {0, 0}, {170, 170}, GameLook::Palette::Paper);
   Pic(root->transform(), "HubStar", "star", {0, 100}, {100, 100}, GameLook::Palette::Gold);
   Pic(root->transform(), "Pointer", "arrow_down", {0, 560}, {120, 120}, GameLook::Palette::Paper);
@@ -252,6 +293,8 @@ eng::GameObject* BuildPopUpNewLevel() {
   auto* root = Root("PopUpNewLevel");
   auto* popup = root->AddComponent<PopUpNewLevel>();
   popup->AndroidBackClosable = true;
+  popup->_animator = root->AddComponent<eng::Animator>();
+  popup->_animator->SetController(eng::AnimatorController::Load("RankUp"));
   Pic(root->transform(), "Glow", "circle_soft", {0, 250}, {1100, 1100}, eng::Color{1, 0.84f, 0.35f, 0.45f});
   auto* card = GameLook::MakePanel(root->transform(), "Card", {0, 40}, {860, 900});
   auto* particles = eng::ui::StretchedRect("Sparkles", root->transform());
@@ -263,16 +306,64 @@ eng::GameObject* BuildPopUpNewLevel() {
   GameLook::MakeLabel(card->transform(), "Title", Localization::TranslateNoError("<NEW_RANK>"), {0, 360}, {780, 110}, 76,
                       Ink);
   Pic(card->transform(), "Badge", "star", {0, 160}, {300, 300}, GameLook::Palette::Gold);
-  popup->RankText = GameLook::MakeLabel(card->transform(), "Rank", "", {0, 150}, {200, 110}, 88, GameLook::Palette::Paper);
-  eng::ui::AddImage(eng::ui::PlacedRect("Inset", card->transform(), {0, -90}, {700, 170}), "rounded",
+  auto rankText = [](eng::Transform* panel) {
+    return GameLook::MakeLabel(panel, "Rank", "", {0, 150}, {200, 110}, 88, GameLook::Palette::Paper);
+  };
+  // Without a feature to show: the rank alone.
+  auto* plain = eng::ui::StretchedRect("NoUnlock", card->transform());
+  popup->NoUnlock = plain->AddComponent<PopUpNewLevel_Inner>();
+  popup->NoUnlock->RankText = rankText(plain->transform());
+  // With one: the rank and the drawer in the inset under it.
+  auto* with = eng::ui::StretchedRect("WithUnlock", card->transform());
+  auto* inner = with->AddComponent<PopUpNewLevel_Inner_Unlock>();
+  popup->WithUnlock = inner;
+  inner->RankText = rankText(with->transform());
+  eng::ui::AddImage(eng::ui::PlacedRect("Inset", with->transform(), {0, -90}, {700, 170}), "rounded",
                     GameLook::Palette::PaperShade);
-  popup->RewardImage = Pic(card->transform(), "RewardImage", "coin", {-250, -90}, {120, 120});
-  popup->InfoText = GameLook::MakeLabel(card->transform(), "Info", "", {50, -90}, {500, 100}, 52, Ink);
-  auto* bonus = eng::ui::PlacedRect("Bonus", card->transform(), {220, -90}, {160, 60});
-  popup->Bonus = bonus;
-  popup->BonusText = GameLook::MakeLabel(bonus->transform(), "BonusText", "", {0, 0}, {160, 60}, 46, Ink);
-  popup->CoinsOrigin = popup->RewardImage->transform();
-  popup->NextLevel_text = GameLook::MakeLabel(card->transform(), "Next", "", {0, -215}, {760, 60}, 38, InkSoft, false);
+  auto drawerRoot = [&](const char* name) { return eng::ui::PlacedRect(name, with->transform(), {0, -90}, {700, 170}); };
+  // A feature's picture sits on a coloured disc at the drawer's left.
+  auto featurePicture = [](eng::GameObject* drawer) {
+    Pic(drawer->transform(), "Disc", "circle", {-255, 0}, {136, 136}, GameLook::Palette::Blue);
+    return Pic(drawer->transform(), "Picture", "lock", {-255, 0}, {92, 92});
+  };
+  auto fitted = [](eng::Text* text, int minSize) {
+    text->SetResizeTextForBestFit(true);
+    text->SetResizeTextMinSize(minSize);
+    text->SetResizeTextMaxSize(text->fontSize());
+    return text;
+  };
+  // The next feature, locked, and the rank it opens at.
+  auto* next = drawerRoot("Next");
+  inner->NoUnlock = next->AddComponent<PopUpNewLevel_Reward>();
+  inner->NoUnlock->RewardImage = featurePicture(next);
+  inner->NoUnlock->NextLevel_text =
+      fitted(GameLook::MakeLabel(next->transform(), "Next", "", {65, 0}, {450, 120}, 44, Ink, false), 28);
+  // The feature just opened: its picture turns unlocked, with its free items beside it.
+  auto* opened = drawerRoot("Unlocked");
+  auto* unlock = opened->AddComponent<PopUpNewLevel_Reward_Unlock>();
+  inner->Unlock = unlock;
+  unlock->RewardImage = featurePicture(opened);
+  unlock->FeatureText =
+      fitted(GameLook::MakeLabel(opened->transform(), "Feature", "", {10, 0}, {340, 120}, 42, Ink, false), 26);
+  auto* bonus = eng::ui::PlacedRect("Bonus", opened->transform(), {272, 0}, {120, 76});
+  eng::ui::AddImage(bonus, "pill", GameLook::Palette::Paper, false)->SetRaycastTarget(false);
+  unlock->Bonus = bonus;
+  unlock->BonusText = GameLook::MakeLabel(bonus->transform(), "BonusText", "", {0, 0}, {120, 76}, 44, Ink);
+  for (const std::string& key : {CurrencyManager_Template::BULLSEYE, CurrencyManager_Template::ROCKET,
+                                 CurrencyManager_Template::HINT, CurrencyManager_Template::BEES})
+    unlock->colorDic[key] = ImageDictionary::GetColor(key);
+  auto* unlockAnim = opened->AddComponent<eng::Animator>();
+  unlockAnim->SetController(eng::AnimatorController::Load("RankUpUnlock"));
+  unlockAnim->AddEventHandler(unlock, "ANIMATOR_SetImageToUnlocked", [unlock] { unlock->ANIMATOR_SetImageToUnlocked(); });
+  unlockAnim->AddEventHandler(unlock, "ANIMATOR_PlayUnlockSound", [unlock] { unlock->ANIMATOR_PlayUnlockSound(); });
+  // While the wheel is locked: the coins this rank pays.
+  auto* coins = drawerRoot("Coins");
+  auto* locked = coins->AddComponent<PopUpNewLevel_Reward_RouletteLocked>();
+  inner->NoRoulette = locked;
+  locked->RewardImage = Pic(coins->transform(), "Picture", Sprite("Money"), {-90, 0}, {120, 120});
+  locked->MoneyText = GameLook::MakeLabel(coins->transform(), "Money", "", {60, 0}, {240, 110}, 64, Ink);
+  popup->CoinsOrigin = locked->RewardImage->transform();
+  for (auto* d : {next, opened, coins}) d->SetActive(false);
   auto* button = GameLook::MakeButton(card->transform(), "Continue", Localization::TranslateNoError("<CONTINUE>"),
                                       {0, -330}, {520, 150}, GameLook::ButtonStyle::Green);
   button->OnClick_zero.AddListener([popup] { popup->ContinueLevelClicked(); });

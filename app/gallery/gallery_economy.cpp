@@ -1,4 +1,4 @@
-// Screens of the reward screens: the chest, the rank-up, the prize wheel spinning and landed, and
+// Screens of the reward screens: the chest, the rank-up (with the coins, and with a help unlocked), the prize wheel spinning and landed, and
 // the level with its experience bar over the room kept for the banner, and the developer's ad tester.
 #include "TolvanPlugins/Ads/Core/AdManager_Template.h"
 #include "TolvanPlugins/Ads/Modules/AdTester/AdTesterMenuButton.h"
@@ -48,6 +48,19 @@ bool ShowRankUp(GalleryContext& g) {
   if (auto* p = Profile::instance()) p->Cheat_SetRankAndExp(0, 2);  // the first rank-up of a new player
   if (!PopUp_Template::ShowAdvancedPopUp("PopUpNewLevel")) return false;
   g.StepSeconds(0.7);
+  return true;
+}
+
+// A rank-up that opens the bullseye help (the wheel already open): the help turns unlocked with its
+// free stock beside it.
+bool ShowRankUpUnlock(GalleryContext& g) {
+  WaitForLevel(g);
+  if (auto* p = Profile::instance()) p->Cheat_SetRankAndExp(0, 4);
+  auto& prog = UnlockIds::Prog();
+  prog.Unlock_Roulette = prog.Unlock_Hint_Bullseye = true;
+  ProgressionManager::LastUnlocked = UnlockIds::ByName("Bullseye");
+  if (!PopUp_Template::ShowAdvancedPopUp("PopUpNewLevel")) return false;
+  g.StepSeconds(1.6);
   return true;
 }
 
@@ -108,6 +121,7 @@ bool ShowAdTester(GalleryContext& g) {
 void AddEconomyGalleryScreens() {
   AddGalleryScreen("chest", ShowChest);
   AddGalleryScreen("rank-up", ShowRankUp);
+  AddGalleryScreen("rank-up-unlock", ShowRankUpUnlock);
   AddGalleryScreen("roulette", [](GalleryContext& g) { return ShowRoulette(g, 1.5); });
   AddGalleryScreen("currency-ads", ShowCurrencyAds);
   AddGalleryScreen("roulette-landed", [](GalleryContext& g) { return ShowRoulette(g, 5.2); });

@@ -15,6 +15,7 @@
 #include "TolvanPlugins/ImageDictionary/ImageDictionary.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/reset.h"
 #include "engine/ui/graphic.h"
@@ -25,10 +26,13 @@ namespace {
 
 ProgresionProfile g_scratch;
 std::optional<std::vector<Unlock>> g_table;
+std::optional<std::map<std::string, Unlock*>> g_byName;
 
 const bool kReset = eng::OnReset([] {
   g_scratch = {};
   g_table.reset();
+  g_byName.reset();
+  PopUpNewLevel_Reward_Unlock::PlaySound = nullptr;
   ProgressionManager::LastUnlocked = nullptr;
   PopUpNewLevel::PlaySound = nullptr;
   UIProgressionSystem::_instance = {};
@@ -118,10 +122,18 @@ std::vector<Unlock*> UnlockIds::Unlocks() {
   return out;
 }
 
+const std::map<std::string, Unlock*>& UnlockIds::Unlocks_ByName() {
+  if (!g_byName) {
+    g_byName.emplace();
+    for (auto& u : Table()) g_byName->emplace(u.Unlock_Alias, &u);
+  }
+  return *g_byName;
+}
+
 Unlock* UnlockIds::ByName(const std::string& alias) {
-  for (auto& u : Table())
-    if (u.Unlock_Alias == alias) return &u;
-  return nullptr;
+  const auto& byName = Unlocks_ByName();
+  const auto it = byName.find(alias);
+  return it == byName.end() ? nullptr : it->second;
 }
 
 ProgresionProfile& UnlockIds::Prog() {
@@ -186,52 +198,97 @@ void PopUpNewLevel::InitializePopUp() {
   AndroidBackClosable = true;
   owesCoins_ = !UnlockIds::Prog().Unlock_Roulette;
   if (PlaySound) PlaySound("NextLevel");
+  if (_animator) _animator->Play("Show", 0, 0);
   Initialize();
   StartCoroutine(Show());
 }
 
 void PopUpNewLevel::Initialize() {
-  auto* profile = Profile::instance();
-  const int rank = profile ? profile->CurrentRank() : 1;
-  if (RankText) RankText->SetText(std::to_string(rank));
   Unlock* last = ProgressionManager::LastUnlocked;
   Unlock* next = ProgressionManager::NextUnlock();
-  if (Bonus) Bonus->SetActive(false);
-  std::string info;
-  std::string image;
-  bool infoIsNext = false;
-  if (last) {
-    std::string upper = last->Unlock_Alias;
+  PopUpNewLevel_Inner* shown = (next || last) ? WithUnlock : NoUnlock;
+  if (NoUnlock) NoUnlock->gameObject()->SetActive(shown == NoUnlock);
+  if (WithUnlock) WithUnlock->gameObject()->SetActive(shown == WithUnlock);
+  auto* profile = Profile::instance();
+  if (shown) shown->Initialize(GameController::LastIDLevel, profile ? profile->CurrentRank() : 1);
+}
+
+// ---- rank-up drawers ----
+
+void PopUpNewLevel_Inner::Initialize(int, int Rank) {
+  if (RankText) RankText->SetText(std::to_string(Rank));
+}
+
+void PopUpNewLevel_Inner_Unlock::Initialize(int levelID, int Rank) {
+  PopUpNewLevel_Inner::Initialize(levelID, Rank);
+  bool rouletteOpen = true;
+  if (GameFlow_Template::isInstanceNull()) {
+    Trace::LogError("PopUp Inner Unlock: No encuentro GameFlow");
+  } else {
+    if (!_p) _p = &UnlockIds::Prog();
+    rouletteOpen = _p->Unlock_Roulette;
+  }
+  auto show = [this](PopUpNewLevel_Reward* drawer) {
+    for (PopUpNewLevel_Reward* d : {NoUnlock, Unlock, static_cast<PopUpNewLevel_Reward*>(NoRoulette)})
+      if (d) d->gameObject()->SetActive(d == drawer);
+  };
+  if (::Unlock* last = ProgressionManager::LastUnlocked) {
+    show(Unlock);
+    if (Unlock) Unlock->Initialize(last);
+  } else if (::Unlock* next = ProgressionManager::NextUnlock()) {
+    PopUpNewLevel_Reward* drawer = rouletteOpen ? NoUnlock : NoRoulette;
+    show(drawer);
+    if (drawer) drawer->Initialize(next);
+  }
+}
+
+void PopUpNewLevel_Reward::SetImage(const std::string& key) {
+  if (!RewardImage) return;
+  auto dictionary = ImageDictionary::instance();
+  std::string sprite;
+  if (!dictionary || !dictionary->ImagesDictionary || !dictionary->ImagesDictionary->TryGetValue(key, sprite)) {
+    Trace::LogWarning("Reward Drawer: ImageDictionary does not contain key for: " + key);
+    return;
+  }
+  RewardImage->SetSprite(sprite);
+}
+
+void PopUpNewLevel_Reward::Initialize(Unlock* unlock) {
+  if (!unlock) return;
+  if (NextLevel_text)
+    NextLevel_text->SetText(Localization::Translate("<NEXT_REWARD>", std::to_string(unlock->RankToUnlock())));
+  SetImage(unlock->ImgKey + "_locked");
+}
+
+void PopUpNewLevel_Reward_Unlock::Initialize(Unlock* unlock) {
+  PopUpNewLevel_Reward::Initialize(unlock);
+  myUnlock = unlock;
+  if (FeatureText && unlock) {
+    std::string upper = unlock->Unlock_Alias;
     for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     const std::string key = "<FEATURE_" + upper + ">";
-    info = Localization::KeyExists(key) ? Localization::Translate(key) : last->Unlock_Alias;
-    image = last->ImgKey;
-    if (last->HasFreeItems() && Bonus) {
-      Bonus->SetActive(true);
-      if (BonusText) {
-        BonusText->SetText("+" + std::to_string(last->AmountOfFreeItems()));
-        BonusText->SetColor(ImageDictionary::GetColor(last->FreeItemsCurrencyType()));
-      }
-    }
-  } else if (owesCoins_) {
-    info = "+" + std::to_string(RemoteConfigManager::NEW_LEVEL_REWARD());
-    image = "Money";
-  } else if (next) {
-    info = Localization::Translate("<NEXT_REWARD>", std::to_string(next->RankToUnlock()));
-    image = next->ImgKey + "_locked";
-    infoIsNext = true;
+    FeatureText->SetText(Localization::KeyExists(key) ? Localization::Translate(key) : unlock->Unlock_Alias);
   }
-  if (InfoText) InfoText->SetText(info);
-  if (NextLevel_text) {
-    const bool more = next && !infoIsNext;
-    NextLevel_text->SetText(more ? Localization::Translate("<NEXT_REWARD>", std::to_string(next->RankToUnlock())) : "");
+  const bool bonus = unlock && unlock->HasFreeItems();
+  if (Bonus) Bonus->SetActive(bonus);
+  if (bonus && BonusText) {
+    const auto items = unlock->FreeItems();
+    BonusText->SetText("+" + std::to_string(items.Amount));
+    eng::Color color;
+    BonusText->SetColor(colorDic.TryGetValue(items.CurrencyType, color) ? color : eng::Color{0, 0, 0, 1});
   }
-  if (RewardImage) {
-    const std::string sprite = image.empty() ? std::string() : ImageDictionary::GetImage(image);
-    if (!sprite.empty()) RewardImage->SetSprite(sprite);
-    else if (!image.empty()) Trace::Log("Reward Drawer: ImageDictionary does not contain key for: " + image);
-    RewardImage->gameObject()->SetActive(!sprite.empty());
-  }
+}
+
+void PopUpNewLevel_Reward_Unlock::ANIMATOR_SetImageToUnlocked() {
+  if (myUnlock) SetImage(myUnlock->ImgKey);
+}
+
+void PopUpNewLevel_Reward_Unlock::ANIMATOR_PlayUnlockSound() {
+  if (PlaySound) PlaySound("unlock");
+}
+
+void PopUpNewLevel_Reward_RouletteLocked::Initialize(Unlock*) {
+  if (MoneyText) MoneyText->SetText("+" + std::to_string(RemoteConfigManager::NEW_LEVEL_REWARD()));
 }
 
 void PopUpNewLevel::PayCoins(bool animate) {
@@ -272,6 +329,17 @@ void PopUpNewLevel::ClosePopUp() {
 }
 
 // ---- experience bar ----
+
+eng::Text* UIProgressionSystem::GetLevelText() {
+  auto* bar = _instance.get();
+  return bar ? bar->_levelText : nullptr;
+}
+
+std::optional<eng::Vec3> UIProgressionSystem::GetLevelPosition() {
+  auto* text = GetLevelText();
+  if (!text) return std::nullopt;
+  return text->transform()->position();
+}
 
 float UIProgressionSystem::ExpWidth(float barWidth, int expToNextLevel) {
   return expToNextLevel > 0 ? barWidth / static_cast<float>(expToNextLevel) : 0.0f;

@@ -6,10 +6,13 @@
 //   auto opened = ProgressionManager::Check(levelID);   // what opened now (free items granted)
 //   Unlock* next = ProgressionManager::NextUnlock();     // the next feature, or null
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "TolvanPlugins/BasicTools/Utils/SerializableDictionary.h"
 #include "TolvanPlugins/Plinkett/Progression/ProgresionProfile.h"
 #include "TolvanPlugins/PopUps/AdvancedPopUp.h"
 #include "engine/core/routine.h"
@@ -18,6 +21,7 @@ namespace eng {
 class Text;
 class Image;
 class RectTransform;
+class Animator;
 }  // namespace eng
 
 struct UnlockFreeItems {
@@ -52,6 +56,8 @@ class UnlockIds {
   // The table ordered by the level each feature opens at (ties keep "Roulette", "Bullseye",
   // "Rocket", "Streak"); the order follows the current remote values.
   static std::vector<Unlock*> Unlocks();
+  // Alias → unlock, built once.
+  static const std::map<std::string, Unlock*>& Unlocks_ByName();
   static Unlock* ByName(const std::string& alias);
   // The current profile's flags (a scratch record while no profile exists).
   static ProgresionProfile& Prog();
@@ -66,20 +72,74 @@ class ProgressionManager {
   static void FixProgression_UpdateFrom10OrLower();
 };
 
+// ---- the rank-up pop-up and its drawers ----
+
+// A drawer of one feature: its locked picture and, when it has the text, the rank it opens at.
+class PopUpNewLevel_Reward : public eng::Behaviour {
+ public:
+  eng::Image* RewardImage = nullptr;
+  eng::Text* NextLevel_text = nullptr;  // optional
+  virtual void Initialize(Unlock* unlock);
+
+ protected:
+  // Shows the image dictionary's picture for the key; an unknown key is logged and the picture kept.
+  void SetImage(const std::string& key);
+};
+
+// The drawer of the feature just opened: locked first, its animation turns it unlocked with a sound
+// and shows the free items that came with it.
+class PopUpNewLevel_Reward_Unlock : public PopUpNewLevel_Reward {
+ public:
+  eng::GameObject* Bonus = nullptr;
+  eng::Text* BonusText = nullptr;
+  UnlockBonusColors colorDic;  // colour of the free items' amount by currency key
+  Unlock* myUnlock = nullptr;
+  eng::Text* FeatureText = nullptr;  // optional: the feature's name ("<FEATURE_" + alias + ">")
+  static inline std::function<void(const std::string&)> PlaySound;
+
+  void Initialize(Unlock* unlock) override;
+  void ANIMATOR_SetImageToUnlocked();
+  void ANIMATOR_PlayUnlockSound();
+};
+
+// The drawer shown while the prize wheel is still locked: the coins each rank pays instead.
+class PopUpNewLevel_Reward_RouletteLocked : public PopUpNewLevel_Reward {
+ public:
+  eng::Text* MoneyText = nullptr;
+  void Initialize(Unlock* unlock) override;
+};
+
+// A panel of the pop-up: the new rank.
+class PopUpNewLevel_Inner : public eng::Behaviour {
+ public:
+  eng::Text* RankText = nullptr;
+  virtual void Initialize(int levelID, int Rank);
+};
+
+// The panel with a feature: the one just opened, else the next one (or, while the wheel is locked,
+// the coins paid in its place).
+class PopUpNewLevel_Inner_Unlock : public PopUpNewLevel_Inner {
+ public:
+  PopUpNewLevel_Reward* NoUnlock = nullptr;
+  PopUpNewLevel_Reward* Unlock = nullptr;
+  PopUpNewLevel_Reward_RouletteLocked* NoRoulette = nullptr;
+  void Initialize(int levelID, int Rank) override;
+
+ private:
+  ProgresionProfile* _p = nullptr;
+};
+
 // The rank-up pop-up: celebrates the new rank, shows what was just unlocked or comes next, and pays
 // NEW_LEVEL_REWARD coins while the wheel is still locked. The coins are paid once per opening, when
 // their flight starts (2 s in) or at the close if that comes first, so closing early loses nothing.
 class PopUpNewLevel : public AdvancedPopUp {
  public:
   static inline const std::string TemplateName = "PopUpPrefabs/PopUpNewLevel";
+  eng::Animator* _animator = nullptr;
   eng::GameObject* _endGameParticles = nullptr;
-  eng::Text* RankText = nullptr;
-  eng::Text* InfoText = nullptr;      // the drawer's text: what opened, what comes next, or the coins
-  eng::Image* RewardImage = nullptr;  // the drawer's picture
-  eng::Text* BonusText = nullptr;
-  eng::Text* NextLevel_text = nullptr;  // what comes next, under the drawer
-  eng::GameObject* Bonus = nullptr;
-  eng::Transform* CoinsOrigin = nullptr;
+  PopUpNewLevel_Inner* NoUnlock = nullptr;
+  PopUpNewLevel_Inner* WithUnlock = nullptr;
+  eng::Transform* CoinsOrigin = nullptr;  // where the coins fly from (the pop-up when unset)
   float DisplaySeconds = 3.5f;
   static inline std::function<void(const std::string&)> PlaySound;
 
@@ -113,6 +173,9 @@ class UIProgressionSystem : public eng::Behaviour {
   static float ExpWidth(float barWidth, int expToNextLevel);
   // The width to show for an experience event: the carried-over experience after a rank-up.
   float TargetWidth(int exp) const;
+  // The persistent bar's rank text (null without a bar) and where it is on screen.
+  static eng::Text* GetLevelText();
+  static std::optional<eng::Vec3> GetLevelPosition();
   void Start() override;
   void OnDestroy() override;
   void OnExp(int exp, int level, bool newLevel);

@@ -26,11 +26,7 @@ void EconomyScreens::Install() {
   N::Set_Starter_Kit_Gotten = [] { UnlockIds::Prog().Starter_Kit_Gotten = true; };
   // The win pop-up's experience flies to the persistent experience bar's rank, when there is one.
   if (!N::GetLevelPosition)
-    N::GetLevelPosition = []() -> std::optional<eng::Vec3> {
-      auto* bar = UIProgressionSystem::_instance.get();
-      if (!bar || !bar->_levelText) return std::nullopt;
-      return bar->_levelText->transform()->position();
-    };
+    N::GetLevelPosition = [] { return UIProgressionSystem::GetLevelPosition(); };
   // The hint buttons: the free-help offer when the player cannot pay, and the profile's unlock flags.
   HintNeighbours::ShowCurrencyAds = [](const std::string& type) { return CurrencyAdsPopUp::Open(type); };
   HintNeighbours::UnlockFlag = [](const std::string& flag) -> bool* {
@@ -50,6 +46,7 @@ void EconomyScreens::Install() {
   };
   if (!Template::UI::Utils::Roulette::Roulette::PlaySound) Template::UI::Utils::Roulette::Roulette::PlaySound = sound;
   if (!PopUpNewLevel::PlaySound) PopUpNewLevel::PlaySound = sound;
+  if (!PopUpNewLevel_Reward_Unlock::PlaySound) PopUpNewLevel_Reward_Unlock::PlaySound = sound;
   Template::UI::Utils::Roulette::RouletteLootManager::ListenToRemoteUpdates();
   RewardedVideoOffer::Install(std::make_shared<AdsRewardedVideo>());
 }

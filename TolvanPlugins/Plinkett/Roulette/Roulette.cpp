@@ -1,5 +1,6 @@
 #include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
@@ -7,6 +8,7 @@
 #include "TolvanPlugins/Analytics/Analytics.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/BasicTools/UI/TButton.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/Plinkett/Rewards/ChestPopUp.h"
@@ -28,6 +30,106 @@ const bool kReset = eng::OnReset([] {
 }  // namespace
 
 namespace Template::UI::Utils::Roulette {
+
+// ---- slates and their pools ----
+
+void RouletteSlate_Text::Show(const RewardData& prize, int tier) {
+  if (RewardText) RewardText->SetText("+" + std::to_string(prize.Amount));
+  if (!RewardImage) return;
+  if (!defaultKept_) {
+    defaultKept_ = true;
+    defaultSprite_ = RewardImage->sprite();
+  }
+  const bool tierPicture = prize.Currency_Key == CurrencyManager_Template::MONEY && tier > 0 &&
+                           tier - 1 < static_cast<int>(CoinsSprites.size());
+  RewardImage->SetSprite(tierPicture ? CoinsSprites[tier - 1] : defaultSprite_);
+}
+
+namespace {
+
+template <class Slate, class Pool>
+Slate* Take(std::vector<Pool>& pools, std::string Pool::*key, const std::string& name,
+            const std::string& error) {
+  for (auto& p : pools) {
+    if (p.*key != name) continue;
+    std::erase_if(p.pool, [](const eng::Ref<Slate>& s) { return !s.get(); });
+    for (auto& ref : p.pool)
+      if (!ref->gameObject()->activeSelf()) {
+        ref->gameObject()->SetActive(true);
+        return ref.get();
+      }
+    Slate* made = p.Original ? p.Original(p.TransformToSpawnTo) : nullptr;
+    if (!made) break;
+    made->transform()->SetLocalScale({1, 1, 1});
+    made->gameObject()->SetActive(true);
+    p.pool.emplace_back(made);
+    return made;
+  }
+  Trace::LogError(error + name);
+  return nullptr;
+}
+
+template <class Slate, class Pool>
+bool Give(std::vector<Pool>& a, std::vector<Pool>& b, Slate* slate) {
+  for (auto* pools : {&a, &b})
+    for (auto& p : *pools)
+      for (auto& ref : p.pool)
+        if (slate && ref.get() == slate) {
+          slate->gameObject()->SetActive(false);
+          return true;
+        }
+  return false;
+}
+
+template <class Pool>
+void DeactivateAll(std::vector<Pool>& pools) {
+  for (auto& p : pools)
+    for (auto& ref : p.pool)
+      if (auto* s = ref.get()) s->gameObject()->SetActive(false);
+}
+
+}  // namespace
+
+RouletteSlate* RoulettePoolSpawner::GetSlateBack(const std::string& tier) {
+  return Take<RouletteSlate>(BackPool, &RoulettePool_Tier::Tier, tier,
+                             "RoulettePoolSpawner: No puedo dar un Slate Back de Tier: ");
+}
+
+RouletteSlate* RoulettePoolSpawner::GetSlateBackText(const std::string& tier) {
+  return Take<RouletteSlate>(BackTextPool, &RoulettePool_Tier::Tier, tier,
+                             "RoulettePoolSpawner: No puedo dar un Slate Back Text de Tier: ");
+}
+
+RouletteSlate_Text* RoulettePoolSpawner::GetSlateFront(const std::string& type) {
+  return Take<RouletteSlate_Text>(FrontPool, &RoulettePool_Type::Type, type,
+                                  "RoulettePoolSpawner: No puedo dar un Slate Front de Tier: ");
+}
+
+RouletteSlate_Text* RoulettePoolSpawner::GetSlateFrontText(const std::string& type) {
+  return Take<RouletteSlate_Text>(FrontTextPool, &RoulettePool_Type::Type, type,
+                                  "RoulettePoolSpawner: No puedo dar un Slate Front de Tier: ");
+}
+
+bool RoulettePoolSpawner::ReturnSlateBack(RouletteSlate* slate) {
+  if (Give(BackPool, BackTextPool, slate)) return true;
+  Trace::LogError("RoulettePoolSpawner: No puedo dar un Slate Back de Tier que contenga este Slate");
+  return false;
+}
+
+bool RoulettePoolSpawner::ReturnSlateFront(RouletteSlate_Text* slate) {
+  if (Give(FrontPool, FrontTextPool, slate)) return true;
+  Trace::LogError("RoulettePoolSpawner: No puedo dar un Slate Front de Tier que contenga este Slate");
+  return false;
+}
+
+void RoulettePoolSpawner::RemoveAll() {
+  DeactivateAll(FrontPool);
+  DeactivateAll(FrontTextPool);
+  DeactivateAll(BackPool);
+  DeactivateAll(BackTextPool);
+}
+
+// ---- wheel ----
 
 void RouletteLight::TurnLight(bool on) {
   if (BackLight) BackLight->SetColor(on ? onColor : offColor);
@@ -104,15 +206,38 @@ void Roulette::Initialize(int levelID) {
   Rotating = RotationState::Stopped;
   StartLights(LightsRoutine(-1, RotateFrecuency_Init));
   if (textBtn) textBtn->SetText(Localization::TranslateNoError("<TOUCH_TO_SPIN>"));
-  if (ClearSlices) ClearSlices();
-  const auto shares = DrawnShares();
-  float start = 0;
-  for (size_t k = 0; k < myTable.loots.size(); ++k) {
-    if (BuildSlice) BuildSlice(myTable.loots[k], start * 360.0f, shares[k]);
-    start += shares[k];
-  }
+  PlaceSlices();
   initialized = true;
   if (_spinButton) _spinButton->SetInteractable(true);
+}
+
+void Roulette::PlaceSlices() {
+  if (!spawner) return;
+  spawner->RemoveAll();
+  const auto shares = DrawnShares();
+  const float n = static_cast<float>(std::max<size_t>(shares.size(), 1));
+  float start = 0;
+  for (size_t k = 0; k < myTable.loots.size(); ++k) {
+    const auto& slice = myTable.loots[k];
+    const float degrees = start * 360.0f;
+    const std::string tier = "T" + std::to_string(slice.tier);
+    // The backs overlap their neighbours by a hair so no seam shows between slices.
+    for (RouletteSlate* back : {spawner->GetSlateBack(tier), spawner->GetSlateBackText(tier)}) {
+      if (!back) continue;
+      if (back->BackImage) back->BackImage->SetFillAmount(shares[k] + 0.0014f / n);
+      back->transform()->SetLocalEulerAngles({0, 0, degrees - 0.1f});
+    }
+    if (const RewardData* prize = slice.Reward()) {
+      for (RouletteSlate_Text* front :
+           {spawner->GetSlateFront(prize->Currency_Key), spawner->GetSlateFrontText(prize->Currency_Key)}) {
+        if (!front) continue;
+        front->transform()->SetLocalEulerAngles({0, 0, degrees});
+        if (front->Content) front->Content->SetLocalEulerAngles({0, 0, shares[k] * 180.0f});
+        front->Show(*prize, slice.tier);
+      }
+    }
+    start += shares[k];
+  }
 }
 
 RouletteAnimData Roulette::Spin(std::function<void(float, const Roulette_Loot&, int)> OnFinish,
@@ -242,7 +367,7 @@ eng::Routine Roulette::FinishLights() {
 }
 
 void Roulette::OnDisable() {
-  if (ClearSlices) ClearSlices();
+  if (spawner) spawner->RemoveAll();
   initialized = false;
   Rotating = RotationState::Stopped;
 }

@@ -48,6 +48,67 @@ struct RouletteAnimData {
   std::function<void(float result, const Roulette_Loot& prize, int tableID)> OnFinish;
 };
 
+// One slice's back: its tier's picture, radially filled to the slice's share.
+class RouletteSlate : public eng::Behaviour {
+ public:
+  eng::Image* BackImage = nullptr;
+  eng::RectTransform* myRT = nullptr;
+};
+
+// One slice's front: the prize's picture and/or its amount. The slate turns with the slice's start
+// angle; `Content` (when set) is turned on to the slice's middle, so the picture and the text read
+// in the middle of slices of any size.
+class RouletteSlate_Text : public eng::Behaviour {
+ public:
+  eng::Text* RewardText = nullptr;
+  eng::Image* RewardImage = nullptr;
+  eng::RectTransform* myRT = nullptr;
+  eng::RectTransform* Content = nullptr;
+  std::vector<std::string> CoinsSprites;  // coin pictures by tier: tier t > 0 shows entry t − 1
+
+  // Shows a prize of the given tier: "+" + amount, and for coins above tier 0 that tier's picture
+  // (a reused slate goes back to its own picture for the others).
+  void Show(const RewardData& prize, int tier);
+
+ private:
+  bool defaultKept_ = false;
+  std::string defaultSprite_;
+};
+
+// A pool of front slates of one currency key (or of back slates of one tier, "T" + tier). A new
+// slate is made by `Original` under `TransformToSpawnTo`.
+struct RoulettePool_Type {
+  std::string Type;
+  std::function<RouletteSlate_Text*(eng::Transform* parent)> Original;
+  eng::Transform* TransformToSpawnTo = nullptr;
+  std::vector<eng::Ref<RouletteSlate_Text>> pool;
+};
+struct RoulettePool_Tier {
+  std::string Tier;
+  std::function<RouletteSlate*(eng::Transform* parent)> Original;
+  eng::Transform* TransformToSpawnTo = nullptr;
+  std::vector<eng::Ref<RouletteSlate>> pool;
+};
+
+// The wheel's slates, kept across spins and openings: taking one gives the first inactive slate of
+// the named pool (or a new one), activated; returning only deactivates it. A name with no pool, or
+// a pool that cannot make a slate, logs an error and gives none.
+class RoulettePoolSpawner : public eng::Behaviour {
+ public:
+  std::vector<RoulettePool_Type> FrontPool, FrontTextPool;
+  std::vector<RoulettePool_Tier> BackPool, BackTextPool;
+
+  RouletteSlate* GetSlateBack(const std::string& tier);
+  RouletteSlate* GetSlateBackText(const std::string& tier);
+  RouletteSlate_Text* GetSlateFront(const std::string& type);
+  RouletteSlate_Text* GetSlateFrontText(const std::string& type);
+  // Deactivate a slate of the back (or front) lists; false (logged) when no pool holds it.
+  bool ReturnSlateBack(RouletteSlate* slate);
+  bool ReturnSlateFront(RouletteSlate_Text* slate);
+  // Deactivates every slate of the four lists.
+  void RemoveAll();
+};
+
 struct RouletteLight {
   eng::Image* BackLight = nullptr;
   eng::Image* FrontLight = nullptr;
@@ -72,10 +133,8 @@ class Roulette : public eng::Behaviour {
   bool AutoSizeUI_MiddleSlice = true;
   std::vector<RouletteLight> Lights;
   float RotateFrecuency_Init = 1.5f, RotateFrecuency_Rotate = 0.3f, FinishFrecuency = 2;
-  // Builds one slice's picture (back with its fill, label and icon) under the rotator; the template
-  // sets it. Arguments: the slice, its start angle and its size as a share of the wheel.
-  std::function<void(const Roulette_Loot& slice, float startDegrees, float share)> BuildSlice;
-  std::function<void()> ClearSlices;
+  // The slices' slates: backs by tier ("T" + tier), fronts by the prize's currency key.
+  RoulettePoolSpawner* spawner = nullptr;
   // Plays a sound alias (the sound system sets it).
   static inline std::function<void(const std::string&)> PlaySound;
   // A uniform draw in [0, 1] (the game's generator unless a test replaces it).
@@ -93,6 +152,7 @@ class Roulette : public eng::Behaviour {
   // A press: starts, stops a free spin, or does nothing while landing.
   RouletteAnimData Spin(std::function<void(float, const Roulette_Loot&, int)> OnFinish,
                         std::function<void()> OnInfiniteStops, RouletteDirection direction);
+  TButton* spinButton() const { return _spinButton; }
   float RotatorZ() const;      // the wheel's angle in [0, 360)
   void SetRotatorZ(float v);   // turns the wheel (and ticks)
   // The shares the slices are drawn with (1/n each with AutoSizeUI).
@@ -120,6 +180,7 @@ class Roulette : public eng::Behaviour {
   eng::Routine LightsRoutine(int direction, float frequency);
   eng::Routine FinishLights();
   void StartLights(eng::Routine r);
+  void PlaceSlices();
   float angle_ = 0;
   std::function<void()> onInfiniteStops_;
   eng::RoutineHandle spin_, timeout_, lights_;

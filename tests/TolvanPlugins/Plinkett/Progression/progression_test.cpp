@@ -1,12 +1,18 @@
 // Unlocks at their levels (on the merge of a won level and by hand), their free items, the next
-// unlock, the migration of old saves, and the profile's unlock part in its saved place.
+// unlock, the migration of old saves, the profile's unlock part in its saved place, and the rank-up
+// pop-up's choice of panel and drawer.
 #include <gtest/gtest.h>
 
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/GameFlow/Models/LevelSession.h"
 #include "TolvanPlugins/Plinkett/Progression/Progression.h"
 #include "TolvanPlugins/Plinkett/Rewards/EconomyScreens.h"
+#include "TolvanPlugins/ImageDictionary/ImageDictionary.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "engine/core/record.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets.h"
 #include "tests/TolvanPlugins/GameFlow/gameflow_fixture.h"
 
 namespace {
@@ -131,6 +137,131 @@ TEST_F(ProgressionTest, TheUnlockPartIsSavedFirstInTheGameFlowsPartAndCopiedDeep
   Profile copy = Profile::CopyOf(*flow->Profile());
   copy.Progression().Unlock_Streak = true;
   EXPECT_FALSE(Prog().Unlock_Streak);
+}
+
+// ---- rank-up pop-up ----
+
+// The pop-up with its two panels and, in the one with a feature, its three drawers.
+class RankUpDrawers : public ProgressionTest {
+ protected:
+  RankUpDrawers() {
+    SetRemote("NEW_LEVEL_REWARD", 25);
+    auto* root = eng::ui::CreateUIObject("PopUpNewLevel");
+    popup = root->AddComponent<PopUpNewLevel>();
+    popup->NoUnlock = Panel<PopUpNewLevel_Inner>(root, "NoUnlock");
+    inner = Panel<PopUpNewLevel_Inner_Unlock>(root, "WithUnlock");
+    popup->WithUnlock = inner;
+    inner->NoUnlock = Drawer<PopUpNewLevel_Reward>("Next");
+    unlock = Drawer<PopUpNewLevel_Reward_Unlock>("Unlocked");
+    inner->Unlock = unlock;
+    unlock->Bonus = eng::ui::StretchedRect("Bonus", unlock->transform());
+    unlock->BonusText = Label(unlock->Bonus->transform(), "BonusText");
+    unlock->colorDic["Rocket"] = eng::Color{0.2f, 0.5f, 0.9f, 1};
+    inner->NoRoulette = Drawer<PopUpNewLevel_Reward_RouletteLocked>("Coins");
+    inner->NoRoulette->MoneyText = Label(inner->NoRoulette->transform(), "Money");
+    PopUpNewLevel_Reward_Unlock::PlaySound = [this](const std::string& alias) { sounds.push_back(alias); };
+  }
+  static eng::Text* Label(eng::Transform* parent, const char* name) {
+    return eng::ui::AddLabel(eng::ui::StretchedRect(name, parent), "", 40, eng::Color::white());
+  }
+  template <class T>
+  T* Panel(eng::GameObject* root, const char* name) {
+    auto* panel = eng::ui::StretchedRect(name, root->transform())->AddComponent<T>();
+    panel->RankText = Label(panel->transform(), "Rank");
+    return panel;
+  }
+  template <class T>
+  T* Drawer(const char* name) {
+    auto* drawer = eng::ui::StretchedRect(name, inner->transform())->AddComponent<T>();
+    drawer->RewardImage = eng::ui::AddImage(eng::ui::StretchedRect("Picture", drawer->transform()), "start", eng::Color::white());
+    drawer->NextLevel_text = Label(drawer->transform(), "NextLevel");
+    return drawer;
+  }
+  // The shown panel, and the shown drawer of the panel with a feature ("" for none).
+  std::string ShownPanel() const {
+    for (auto* p : {popup->NoUnlock, popup->WithUnlock})
+      if (p->gameObject()->activeSelf()) return p->gameObject()->name();
+    return "";
+  }
+  std::string ShownDrawer() const {
+    if (!inner->gameObject()->activeSelf()) return "";
+    for (PopUpNewLevel_Reward* d : {inner->NoUnlock, inner->Unlock, static_cast<PopUpNewLevel_Reward*>(inner->NoRoulette)})
+      if (d->gameObject()->activeSelf()) return d->gameObject()->name();
+    return "";
+  }
+
+  PopUpNewLevel* popup = nullptr;
+  PopUpNewLevel_Inner_Unlock* inner = nullptr;
+  PopUpNewLevel_Reward_Unlock* unlock = nullptr;
+  std::vector<std::string> sounds;
+};
+
+struct RankUpCase {
+  const char* name;
+  int levelWon;       // the check run before the pop-up (0: none)
+  bool wheelOpen;     // the wheel already open
+  bool everythingOpen;
+  const char* panel;
+  const char* drawer;
+  const char* feature;  // the feature the drawer shows ("" for the coins or none)
+};
+void PrintTo(const RankUpCase& c, std::ostream* os) { *os << c.name; }
+
+class RankUpChoice : public RankUpDrawers, public ::testing::WithParamInterface<RankUpCase> {};
+
+TEST_P(RankUpChoice, ShowsWhatOpenedOrComesNext) {
+  const auto c = GetParam();
+  if (c.wheelOpen) Prog().Unlock_Roulette = true;
+  if (c.everythingOpen) Prog().Unlock_Hint_Bullseye = Prog().Unlock_Hint_Rocket = Prog().Unlock_Streak = true;
+  if (c.levelWon > 0) ProgressionManager::Check(c.levelWon);
+  popup->Initialize();
+  EXPECT_EQ(ShownPanel(), c.panel);
+  EXPECT_EQ(ShownDrawer(), c.drawer);
+  auto* shownPanel = std::string(c.panel) == "NoUnlock" ? popup->NoUnlock : popup->WithUnlock;
+  EXPECT_EQ(shownPanel->RankText->text(), std::to_string(flow->Profile()->CurrentRank()));
+  const std::string drawer = c.drawer;
+  if (drawer == "Coins") {
+    EXPECT_EQ(inner->NoRoulette->MoneyText->text(), "+25");
+  }
+  if (drawer == "Next" || drawer == "Unlocked") {
+    Unlock* feature = UnlockIds::ByName(c.feature);
+    auto* shown = drawer == "Next" ? inner->NoUnlock : static_cast<PopUpNewLevel_Reward*>(unlock);
+    EXPECT_EQ(shown->RewardImage->sprite(), ImageDictionary::GetImage(std::string(c.feature) + "_locked"));
+    EXPECT_EQ(shown->NextLevel_text->text(),
+              Localization::Translate("<NEXT_REWARD>", std::to_string(feature->RankToUnlock())));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawers, RankUpChoice,
+    ::testing::Values(RankUpCase{"JustOpenedTheRocket", 8, false, false, "WithUnlock", "Unlocked", "Rocket"},
+                      RankUpCase{"WheelStillLockedShowsTheCoins", 0, false, false, "WithUnlock", "Coins", ""},
+                      RankUpCase{"WheelOpenShowsTheNextFeature", 0, true, false, "WithUnlock", "Next", "Bullseye"},
+                      RankUpCase{"NothingLeftShowsTheRankAlone", 0, true, true, "NoUnlock", "", ""}),
+    [](const ::testing::TestParamInfo<RankUpCase>& i) { return std::string(i.param.name); });
+
+TEST_F(RankUpDrawers, TheOpenedFeatureShowsItsFreeItemsAndTurnsUnlocked) {
+  ProgressionManager::Check(8);  // the rocket comes with 3 free
+  popup->Initialize();
+  ASSERT_TRUE(unlock->Bonus->activeSelf());
+  EXPECT_EQ(unlock->BonusText->text(), "+3");
+  EXPECT_EQ(unlock->BonusText->color(), (eng::Color{0.2f, 0.5f, 0.9f, 1}));
+  unlock->ANIMATOR_SetImageToUnlocked();
+  unlock->ANIMATOR_PlayUnlockSound();
+  EXPECT_EQ(unlock->RewardImage->sprite(), ImageDictionary::GetImage("Rocket"));
+  EXPECT_EQ(sounds, std::vector<std::string>{"unlock"});
+
+  // A feature without free items hides the bonus; one without a colour writes it in black.
+  unlock->Initialize(UnlockIds::ByName("Streak"));
+  EXPECT_FALSE(unlock->Bonus->activeSelf());
+  unlock->Initialize(UnlockIds::ByName("Bullseye"));
+  EXPECT_EQ(unlock->BonusText->color(), (eng::Color{0, 0, 0, 1}));
+  // A picture the image dictionary lacks keeps the one shown.
+  Unlock unknown;
+  unknown.ImgKey = "NoSuchFeature";
+  const std::string before = unlock->RewardImage->sprite();
+  unlock->Initialize(&unknown);
+  EXPECT_EQ(unlock->RewardImage->sprite(), before);
 }
 
 }  // namespace

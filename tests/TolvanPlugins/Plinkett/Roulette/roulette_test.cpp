@@ -1,5 +1,6 @@
 // The prize wheel: the slice under the pointer when the wheel stops is the slice paid, for both
-// directions and any starting angle; the loot tables' shares, draws and refusal of bad records.
+// directions and any starting angle; the slices' slates taken from their pools by tier and currency
+// and reused across openings; the loot tables' shares, draws and refusal of bad records.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -12,6 +13,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets.h"
 #include "engine/core/record.h"
 #include "platform/firebase/crash_reporting.h"
 #include "tests/TolvanPlugins/BasicTools/crash_log_texts.h"
@@ -204,5 +208,160 @@ TEST_F(RouletteTest, ASliceWithoutAPrizeIsLeftOutOfItsTable) {
   EXPECT_EQ(t.loots[1].reward_string, "1h");
   EXPECT_FLOAT_EQ(t.loots[0].chances_float, 0.5f);
 }
+
+// ---- slates ----
+
+// A wheel whose spawner has back pools "T0" to "T4" and front pools for coins and hints; coins
+// show "coins_a", "coins_b", "coins_c" for tiers 1 to 3.
+class WheelSlates : public RouletteTest {
+ protected:
+  WheelSlates() {
+    auto* go = eng::ui::CreateUIObject("Wheel");
+    wheel = go->AddComponent<Roulette>();
+    spawner = go->AddComponent<RoulettePoolSpawner>();
+    wheel->spawner = spawner;
+    for (int t = 0; t <= 4; ++t) {
+      const std::string tier = "T" + std::to_string(t);
+      spawner->BackPool.push_back({tier, Back(tier), go->transform(), {}});
+      spawner->BackTextPool.push_back({tier, Back(tier), go->transform(), {}});
+    }
+    for (const std::string type : {"Money", "Hint"}) {
+      const std::string picture = type == "Money" ? "coin" : "hint";
+      spawner->FrontPool.push_back({type, Front(picture, false), go->transform(), {}});
+      spawner->FrontTextPool.push_back({type, Front(picture, true), go->transform(), {}});
+    }
+  }
+  static std::function<RouletteSlate*(eng::Transform*)> Back(std::string tier) {
+    return [tier](eng::Transform* parent) {
+      auto* g = eng::ui::StretchedRect(tier, parent);
+      auto* slate = g->AddComponent<RouletteSlate>();
+      slate->BackImage = eng::ui::AddImage(g, "circle", eng::Color::white(), false);
+      return slate;
+    };
+  }
+  static std::function<RouletteSlate_Text*(eng::Transform*)> Front(std::string picture, bool text) {
+    return [picture, text](eng::Transform* parent) {
+      auto* g = eng::ui::StretchedRect(text ? "FrontText" : "Front", parent);
+      auto* slate = g->AddComponent<RouletteSlate_Text>();
+      if (text) slate->RewardText = eng::ui::AddLabel(eng::ui::StretchedRect("Amount", g->transform()), "", 40, eng::Color::white());
+      else slate->RewardImage = eng::ui::AddImage(eng::ui::StretchedRect("Icon", g->transform()), picture, eng::Color::white(), false);
+      slate->CoinsSprites = {"coins_a", "coins_b", "coins_c"};
+      return slate;
+    };
+  }
+  // One table from level 0, another from level 10.
+  void Tables(const std::string& first, const std::string& second = R"([{"reward_string":"25c","chances":1}])") {
+    SetRemote("ROULETTE", R"({"tables":[{"id":1,"loots":)" + first + R"(},{"id":2,"loots":)" + second +
+                              R"(}],"progression":[{"min_level":0,"roulette_id":1},{"min_level":10,"roulette_id":2}]})");
+  }
+  template <class Slate, class Pool>
+  static std::vector<Slate*> Shown(std::vector<Pool>& pools) {
+    std::vector<Slate*> out;
+    for (auto& p : pools)
+      for (auto& ref : p.pool)
+        if (ref && ref->gameObject()->activeSelf()) out.push_back(ref.get());
+    return out;
+  }
+  template <class Pool>
+  static size_t Made(std::vector<Pool>& pools) {
+    size_t n = 0;
+    for (auto& p : pools) n += p.pool.size();
+    return n;
+  }
+  std::vector<RouletteSlate*> Backs() { return Shown<RouletteSlate>(spawner->BackPool); }
+  std::vector<RouletteSlate_Text*> Fronts() { return Shown<RouletteSlate_Text>(spawner->FrontPool); }
+  std::vector<RouletteSlate_Text*> FrontTexts() { return Shown<RouletteSlate_Text>(spawner->FrontTextPool); }
+
+  Roulette* wheel = nullptr;
+  RoulettePoolSpawner* spawner = nullptr;
+};
+
+TEST_F(WheelSlates, SlatesAreReusedAcrossOpeningsAndShowTheirNewSlice) {
+  Tables(R"([{"tier":3,"reward_string":"100c","chances":1},{"tier":0,"reward_string":"1h","chances":1},
+             {"tier":1,"reward_string":"25c","chances":1}])",
+         R"([{"tier":0,"reward_string":"10c","chances":1},{"tier":0,"reward_string":"2h","chances":1}])");
+  wheel->Initialize(1);
+  ASSERT_EQ(Backs().size(), 3u);
+  const auto firstCoin = Fronts().front();
+  EXPECT_EQ(firstCoin->RewardImage->sprite(), "coins_c");
+  // Backs are filled to their share (with a hair of overlap) and start at their slice's angle.
+  auto* second = spawner->BackPool[0].pool.front().get();  // "T0": the hint
+  EXPECT_NEAR(second->BackImage->fillAmount(), 1.0f / 3 + 0.0014f / 3, 1e-5f);
+  EXPECT_NEAR(second->transform()->localEulerAngles().z, 119.9f, 1e-3f);
+
+  wheel->Initialize(11);
+  EXPECT_EQ(Backs().size(), 2u) << "slates of the last opening go back to their pools";
+  EXPECT_EQ(Fronts().size(), 2u);
+  EXPECT_EQ(Made(spawner->FrontPool), 3u) << "a pool makes a slate only when all of its own are shown";
+  EXPECT_EQ(Made(spawner->BackPool), 4u) << "T3, T1 and two of T0";
+  EXPECT_EQ(spawner->BackPool[0].pool.size(), 2u) << "both slices of tier 0 come from its pool";
+  ASSERT_TRUE(firstCoin->gameObject()->activeSelf()) << "the coins slate is taken again";
+  EXPECT_EQ(firstCoin->RewardImage->sprite(), "coin") << "a reused slate shows its own picture again for tier 0";
+  std::vector<std::string> labels;
+  for (auto* f : FrontTexts()) labels.push_back(f->RewardText->text());
+  EXPECT_EQ(labels, (std::vector<std::string>{"+10", "+2"}));
+
+  wheel->gameObject()->SetActive(false);
+  EXPECT_FALSE(wheel->initialized);
+  EXPECT_TRUE(Backs().empty() && Fronts().empty() && FrontTexts().empty());
+}
+
+TEST_F(WheelSlates, AMissingPoolLogsAndLeavesTheOtherSlicesDrawn) {
+  spawner->BackPool.push_back({"T7", nullptr, wheel->transform(), {}});  // a pool that cannot make slates
+  Tables(R"([{"tier":9,"reward_string":"25c","chances":1},{"tier":7,"reward_string":"1h","chances":1},
+             {"tier":0,"reward_string":"1y","chances":1},{"tier":0,"reward_string":"2h","chances":1}])");
+  wheel->Initialize(1);
+  EXPECT_EQ(Backs().size(), 2u);
+  EXPECT_EQ(Fronts().size(), 3u) << "the bullseye has no front pool";
+  const auto errors = Errors();
+  for (const std::string expected : {"RoulettePoolSpawner: No puedo dar un Slate Back de Tier: T9",
+                                     "RoulettePoolSpawner: No puedo dar un Slate Back Text de Tier: T9",
+                                     "RoulettePoolSpawner: No puedo dar un Slate Back de Tier: T7",
+                                     "RoulettePoolSpawner: No puedo dar un Slate Front de Tier: Bullseye"})
+    EXPECT_NE(std::find(errors.begin(), errors.end(), expected), errors.end()) << expected;
+
+  auto* stray = eng::ui::CreateUIObject("Stray");
+  EXPECT_FALSE(spawner->ReturnSlateBack(stray->AddComponent<RouletteSlate>()));
+  EXPECT_FALSE(spawner->ReturnSlateFront(stray->AddComponent<RouletteSlate_Text>()));
+  EXPECT_EQ(Errors().back(), "RoulettePoolSpawner: No puedo dar un Slate Front de Tier que contenga este Slate");
+  EXPECT_EQ(Errors()[Errors().size() - 2], "RoulettePoolSpawner: No puedo dar un Slate Back de Tier que contenga este Slate");
+  EXPECT_TRUE(spawner->ReturnSlateFront(Fronts().front()));
+  EXPECT_EQ(Fronts().size(), 2u);
+}
+
+struct LookCase {
+  const char* name;
+  const char* prize;
+  int tier;
+  const char* back;     // the back pool the slice's backs come from
+  const char* picture;  // the front's picture
+  const char* label;
+};
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+
+class SliceLooks : public WheelSlates, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(SliceLooks, BackAndPictureFollowTheTier) {
+  const auto c = GetParam();
+  Tables(std::string(R"([{"tier":)") + std::to_string(c.tier) + R"(,"reward_string":")" + c.prize + R"(","chances":1}])");
+  wheel->Initialize(1);
+  ASSERT_EQ(Backs().size(), 1u);
+  EXPECT_EQ(Backs().front()->gameObject()->name(), c.back);
+  ASSERT_EQ(Shown<RouletteSlate>(spawner->BackTextPool).size(), 1u);
+  EXPECT_EQ(Shown<RouletteSlate>(spawner->BackTextPool).front()->gameObject()->name(), c.back);
+  ASSERT_EQ(Fronts().size(), 1u);
+  EXPECT_EQ(Fronts().front()->RewardImage->sprite(), c.picture);
+  ASSERT_EQ(FrontTexts().size(), 1u);
+  EXPECT_EQ(FrontTexts().front()->RewardText->text(), c.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiers, SliceLooks,
+    ::testing::Values(LookCase{"CoinsOfTier0KeepTheCoin", "25c", 0, "T0", "coin", "+25"},
+                      LookCase{"CoinsOfTier1", "50c", 1, "T1", "coins_a", "+50"},
+                      LookCase{"CoinsOfTier3", "250c", 3, "T3", "coins_c", "+250"},
+                      LookCase{"CoinsPastTheTierPictures", "500c", 4, "T4", "coin", "+500"},
+                      LookCase{"HelpsKeepTheirPictureAtAnyTier", "2h", 2, "T2", "hint", "+2"}),
+    [](const ::testing::TestParamInfo<LookCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
