@@ -12,6 +12,7 @@
 #include "TolvanPlugins/Plinkett/UI/UILetter.h"
 #include "TolvanPlugins/Plinkett/UI/UIRadialLayout.h"
 #include "TolvanPlugins/Plinkett/UI/UIWordsPanelController.h"
+#include "TolvanPlugins/Plinkett/VideoPlayer/SingleLetter_VideoPlayer.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/resources.h"
@@ -161,12 +162,13 @@ eng::ContentSizeFitter* FitToContent(eng::GameObject* g) {
 // A wheel tile: its letter stands on the wheel's disc; while the tile is taken a circle in the
 // theme's tile colour grows in under it (the cover animation), and the letter turns to the marked
 // colour.
+template <class Tile = SingleLetter>
 SingleLetter* MakeTile(eng::Transform* parent) {
   eng::ConstructionScope construction;
   const auto& s = LevelBoardSettings::Get();
   auto* g = Sized("Letter", parent, {150, 150});
   g->AddComponent<eng::RaycastGraphic>();
-  auto* tile = g->AddComponent<SingleLetter>();
+  SingleLetter* tile = g->AddComponent<Tile>();
   tile->myCG = g->AddComponent<eng::CanvasGroup>();
   tile->RadialPointerEnterOffset = s.tileHitRadius;
 
@@ -337,6 +339,10 @@ LetterControlManager* BuildLetterWheel(eng::Transform* parent, GameLineControlle
   wheel->TransformToSpawnTo = Rt(letters);
   wheel->OriginalLetter = [](eng::Transform* p) { return MakeTile(p); };
   return wheel;
+}
+
+SingleLetterTemplate CaptureWheelTiles() {
+  return [](eng::Transform* p) { return MakeTile<SingleLetter_VideoPlayer>(p); };
 }
 
 PreviewController* BuildWordPreview(eng::Transform* parent, eng::RectTransform* hiddenTarget) {

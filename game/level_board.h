@@ -4,6 +4,7 @@
 // (stretched over it), so the level scene composes them in its own canvas and the gallery shows the
 // same parts. Authored values (sizes, timings, curves) come from resources/LevelBoardSettings.json;
 // animations from resources/animators/.
+#include "TolvanPlugins/Plinkett/UI/LetterControlManager.h"
 #include "engine/anim/curve.h"
 #include "engine/core/math.h"
 
@@ -89,6 +90,10 @@ struct LevelBoardSettings {
 UIWordsPanelController* BuildWordBoard(eng::Transform* parent);
 // The letter wheel (a square disc fitted into `parent`) with its selection line under the tiles.
 LetterControlManager* BuildLetterWheel(eng::Transform* parent, GameLineController** line = nullptr);
+// The tile template of the capture mode's wheel: the same tiles, whose selection follows the
+// recorded pointer (SingleLetter_VideoPlayer). Set it as the wheel's OriginalLetter before the level
+// starts.
+SingleLetterTemplate CaptureWheelTiles();
 // The preview bubble, centred in `parent`; `hiddenTarget` is where hidden words fly (may be null).
 PreviewController* BuildWordPreview(eng::Transform* parent, eng::RectTransform* hiddenTarget = nullptr);
 // The letter flights' layer, stretched over `parent` (put it last so tiles fly over everything).

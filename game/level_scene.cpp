@@ -26,6 +26,7 @@
 #include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
 #include "TolvanPlugins/Plinkett/Utils/FadePopUp.h"
 #include "TolvanPlugins/Plinkett/VideoPlayer/GameController_VideoPlayer.h"
+#include "TolvanPlugins/Plinkett/VideoPlayer/MusicStarter_VideoPlayer.h"
 #include "TolvanPlugins/SoundFrameWork/SoundSystem.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "TolvanPlugins/ValkoLocalization/LocalizationText.h"
@@ -289,6 +290,13 @@ void BuildLevelScene(eng::Scene&) {
     video->backgroundManager = background;
     controller = video;
     BuildCaptureFinger(root->transform());
+    // The wheel's tiles follow the recorded pointer, and the capture has sounds and music.
+    parts.wheel->OriginalLetter = CaptureWheelTiles();
+    auto* starter = eng::ui::CreateUIObject("MusicStarter", root->transform())->AddComponent<MusicStarter_VideoPlayer>();
+    starter->system = SoundSystem::i();
+    starter->store = starter->system ? starter->system->soundStore.get() : nullptr;
+    starter->music = true;
+    starter->sound = true;
   } else {
     controller = root->AddComponent<GameController>();
   }

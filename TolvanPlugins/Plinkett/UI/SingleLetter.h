@@ -88,9 +88,10 @@ class SingleLetter : public eng::Behaviour,
   void OnDisable() override;
   void OnDestroy() override;
   void Update() override;
+  // Takes the tile as entered during a drag at a pointer position (screen pixels).
+  void pointerEnterWhileDraggin(eng::Vec2 position);
 
  private:
-  void pointerEnterWhileDraggin(eng::Vec2 position);
   eng::Camera* Cam() const;
   void SetStripCatches(bool on);
   void OnLetterSet(GEvent_Letter_OnLetterSet& e);

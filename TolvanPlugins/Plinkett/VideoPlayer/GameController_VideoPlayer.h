@@ -3,7 +3,8 @@
 // fade-in (no gift, review, streak, bees, tutorial, banner or notification check), and the level end
 // stops after finishing the session. Reachable only through the developer option `--video-capture`.
 // `Dedo_VideoPlayer` is a finger sprite that follows the pointer during drags, so they show in the
-// recording.
+// recording. The capture's wheel tiles (SingleLetter_VideoPlayer.h) and its sound
+// (MusicStarter_VideoPlayer.h) have their own files.
 #include <functional>
 
 #include "TolvanPlugins/BasicTools/Utils/GEvents.h"

@@ -4,6 +4,9 @@
 
 #include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
 #include "TolvanPlugins/Plinkett/VideoPlayer/GameController_VideoPlayer.h"
+#include "TolvanPlugins/Plinkett/VideoPlayer/MusicStarter_VideoPlayer.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
 #include "tests/TolvanPlugins/GameFlow/level_scene_fixture.h"
 
 namespace gftest {
@@ -46,6 +49,74 @@ TEST_F(VideoCapture, StartsAfterTheFadeInWithNoOtherCheck) {
   EXPECT_EQ(flow->Profile()->levelCounter, -1) << "finished once";
   EXPECT_NE(flow->CurrentSession->Parameters().ID, 3) << "no route to the next level";
 }
+
+// ---- the music starter ----
+
+struct StarterCase {
+  const char* name;
+  bool music, sound;
+};
+
+// A sound manager as the module leaves it, with the player's volumes at one half and the music
+// already playing.
+class MusicStarter : public ::testing::TestWithParam<StarterCase> {
+ protected:
+  MusicStarter() {
+    eng::Log::SetConsole(false);
+    auto backend = std::make_unique<eng::HeadlessAudio>();
+    headless = backend.get();
+    eng::Audio::SetBackend(std::move(backend));
+    auto* object = eng::GameObject::Create("_SoundSystem");
+    store = object->AddComponent<SoundStore>();
+    manager = object->AddComponent<SoundSystem>();
+    auto aliases = std::make_shared<SoundStoreSettings>();
+    MusicParity music;
+    music.Alias = "music";
+    music.SetClip(eng::AudioClip::Silent("theme", 4.0f));
+    aliases->Musics.push_back(music);
+    store->Initialize(aliases);
+    manager->Initialize(std::make_shared<SoundSettings>(), store);
+    manager->InitializeVolumes(0.5f, 0.5f);
+  }
+  ~MusicStarter() override {
+    eng::Audio::SetBackend(nullptr);
+    eng::Log::SetConsole(true);
+  }
+
+  eng::Engine engine;
+  eng::HeadlessAudio* headless = nullptr;
+  SoundStore* store = nullptr;
+  SoundSystem* manager = nullptr;
+};
+
+TEST_P(MusicStarter, SetsTheMasterVolumesAndStartsTheMusicAsAsked) {
+  const StarterCase& c = GetParam();
+  {
+    eng::ConstructionScope construction;
+    auto* starter = eng::GameObject::Create("MusicStarter")->AddComponent<MusicStarter_VideoPlayer>();
+    starter->system = manager;
+    starter->store = store;
+    starter->music = c.music;
+    starter->sound = c.sound;
+  }
+  engine.Step(1.0 / 60);
+  EXPECT_FLOAT_EQ(manager->MasterMusicVolume(), c.music ? 1.0f : 0.0f);
+  EXPECT_FLOAT_EQ(manager->MasterSoundVolume(), c.sound ? 1.0f : 0.0f);
+  EXPECT_EQ(manager->IsPlayingMusic("music"), c.music);
+  if (c.music) {
+    ASSERT_FALSE(headless->started().empty());
+    EXPECT_EQ(headless->started().back().clip, "theme");
+    EXPECT_TRUE(headless->started().back().loop) << "the manager's default loop";
+    EXPECT_EQ(manager->sources.size(), 5u) << "the channels are built again, not doubled";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, MusicStarter,
+                         ::testing::Values(StarterCase{"MusicAndSounds", true, true},
+                                           StarterCase{"SoundsOnly", false, true},
+                                           StarterCase{"MusicOnly", true, false},
+                                           StarterCase{"Silent", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gftest
