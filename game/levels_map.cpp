@@ -292,7 +292,7 @@ TileCanvas* BuildPage(bool landscape, int index, int firstTile, int tiles, int p
   for (int k = 0; k < tiles; ++k) {
     if (!questTiles.count(firstTile + k)) continue;
     helper->QuestOnThisPage.push_back(firstTile + k);
-    BuildQuestTile(panelObject->transform(), firstTile + k, QuestSpot(landscape, k, tiles), tileSize * 0.64f);
+    BuildQuestTile(panelObject->transform(), firstTile + k, QuestSpot(landscape, k, tiles), tileSize * 0.56f);
   }
 
   auto* page = root->AddComponent<TileCanvas>();
