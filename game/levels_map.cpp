@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "TolvanPlugins/LevelsMenu/MapLine/MapLine.h"
 #include "TolvanPlugins/LevelsMenu/PopUpPanel_MenuLevel.h"
 #include "TolvanPlugins/LevelsMenu/TileButtonSlate.h"
+#include "TolvanPlugins/Quests/Quest.h"
+#include "TolvanPlugins/Quests/UI/MenuLevelQuestSlate.h"
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
 #include "TolvanPlugins/ValkoLocalization/LocalizationText.h"
 #include "engine/anim/animator.h"
@@ -196,8 +199,66 @@ TileButtonSlate* BuildTile(eng::Transform* parent, int number, eng::Vec2 spot, f
   return slate;
 }
 
-// One page: a world canvas the camera's height, with its background, its road and its tiles.
-TileCanvas* BuildPage(bool landscape, int index, int firstTile, int tiles, int perPage) {
+// The tiles the levels-path quests stand at (each quest tile sits on the road just after its tile);
+// none while the map quests are not in use.
+std::set<int> QuestTiles() {
+  std::set<int> tiles;
+  if (!LevelsMenuManager_Template::UseQuestSystem()) return tiles;
+  if (auto quests = NO_DBREADER::GetAllLevelsQuest())
+    for (const auto& quest : *quests)
+      if (quest) tiles.insert(quest->TileToPlaceAfter());
+  return tiles;
+}
+
+// Where the quest tile after the page's tile `k` sits: halfway to the next tile, or a little way
+// along the road towards the page's edge after the page's last tile.
+eng::Vec2 QuestSpot(bool landscape, int k, int tilesOnPage) {
+  const eng::Vec2 here = TileSpot(landscape, k);
+  if (k + 1 < tilesOnPage) {
+    const eng::Vec2 next = TileSpot(landscape, k + 1);
+    return {(here.x + next.x) / 2, (here.y + next.y) / 2};
+  }
+  const eng::Vec2 edge = landscape ? eng::Vec2{1.04f, here.y} : eng::Vec2{0.86f, 1.04f};
+  return {here.x + (edge.x - here.x) * 0.4f, here.y + (edge.y - here.y) * 0.4f};
+}
+
+// A quest tile: a round badge with the quest's flag and, under it, the progress or "Locked".
+MenuLevelQuestSlate* BuildQuestTile(eng::Transform* parent, int tile, eng::Vec2 spot, float size) {
+  auto* root = eng::ui::CreateUIObject("QuestTile_" + std::to_string(tile), parent);
+  RectOf(root)->SetAnchors(spot, spot);
+  RectOf(root)->SetSizeDelta({size, size});
+  root->AddComponent<eng::RaycastGraphic>();
+  auto* button = root->AddComponent<eng::Button>();
+  Picture(root->transform(), "Shadow", "circle_soft", {0, -size * 0.06f}, {size * 1.12f, size * 1.12f}, Palette::Shadow);
+  auto* image = Picture(root->transform(), "Image", "map_quest_hidden", {0, 0}, {size, size});
+  auto* backing = PlacedRect("TextBacking", root->transform(), {0, -size * 0.2f}, {size * 0.7f, size * 0.36f});
+  auto* label = GameLook::MakeLabel(backing->transform(), "LevelText", "", {0, 0}, {size * 0.7f, size * 0.36f},
+                                    static_cast<int>(size * 0.15f), Palette::Paper);
+  label->SetResizeTextForBestFit(true);
+  label->SetResizeTextMinSize(12);
+  label->SetResizeTextMaxSize(static_cast<int>(size * 0.15f));
+  label->SetLineSpacing(0.85f);
+  TextShadow(label, 0.45f, size * 0.012f);
+  backing->SetActive(false);
+
+  auto* slate = root->AddComponent<MenuLevelQuestSlate>();
+  slate->TileNumber = tile;
+  slate->LevelText = label;
+  slate->TileImage = image;
+  slate->TextBacking = backing;
+  slate->TileCompletedImg = "map_quest_done";
+  slate->TileUncompletedImg = "map_quest_open";
+  slate->TileHiddenImg = "map_quest_hidden";
+  eng::Ref<MenuLevelQuestSlate> ref(slate);
+  button->onClick.Add([ref] {
+    if (auto* s = ref.get()) s->Clicked();
+  });
+  return slate;
+}
+
+// One page: a world canvas the camera's height, with its background, its road, its tiles and the
+// quest tiles among them.
+TileCanvas* BuildPage(bool landscape, int index, int firstTile, int tiles, int perPage, const std::set<int>& questTiles) {
   const float ratio = landscape ? 16.0f / 9 : 9.0f / 16;
   const eng::Vec2 size{std::floor(ratio * kPageHeight), kPageHeight};
   auto* root = eng::ui::CreateUIObject(std::string(landscape ? "PageLandscape_" : "PagePortrait_") +
@@ -228,6 +289,11 @@ TileCanvas* BuildPage(bool landscape, int index, int firstTile, int tiles, int p
   const float tileSize = landscape ? 330 : 300;
   for (int k = 0; k < tiles; ++k)
     panel->TileList.emplace_back(BuildTile(panelObject->transform(), firstTile + k, TileSpot(landscape, k), tileSize));
+  for (int k = 0; k < tiles; ++k) {
+    if (!questTiles.count(firstTile + k)) continue;
+    helper->QuestOnThisPage.push_back(firstTile + k);
+    BuildQuestTile(panelObject->transform(), firstTile + k, QuestSpot(landscape, k, tiles), tileSize * 0.56f);
+  }
 
   auto* page = root->AddComponent<TileCanvas>();
   page->MoneyPositionRT = RectOf(PlacedRect("MoneyPosition", root->transform(), {0, -120}, {10, 10}, {0.5f, 1}));
@@ -239,10 +305,12 @@ std::vector<eng::Ref<TileCanvas>> BuildPages(bool landscape) {
   const int perPage = landscape ? kTilesPerLandscapePage : kTilesPerPortraitPage;
   const int count = NO_DBREADER::GetMaxTile();
   std::vector<eng::Ref<TileCanvas>> pages;
+  const std::set<int> questTiles = QuestTiles();
   const int pageCount = std::max(1, (count + perPage - 1) / perPage);  // one empty page without tiles
   for (int p = 0; p < pageCount; ++p) {
     const int first = 1 + p * perPage;
-    pages.emplace_back(BuildPage(landscape, p, first, std::clamp(count - p * perPage, 0, perPage), perPage));
+    pages.emplace_back(
+        BuildPage(landscape, p, first, std::clamp(count - p * perPage, 0, perPage), perPage, questTiles));
   }
   return pages;
 }

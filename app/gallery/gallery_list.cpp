@@ -22,6 +22,7 @@ void AddGiftsDailyGalleryScreens();
 void AddMapNavGalleryScreens();
 void AddReturnAdGalleryScreens();
 void AddRewardedGalleryScreens();
+void AddMapQuestGalleryScreens();
 
 void RegisterGalleryScreens() {
   AddBasicGalleryScreens();
@@ -43,6 +44,7 @@ void RegisterGalleryScreens() {
   AddMapNavGalleryScreens();
   AddReturnAdGalleryScreens();
   AddRewardedGalleryScreens();
+  AddMapQuestGalleryScreens();
 }
 
 }  // namespace app

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "TolvanPlugins/LevelsMenu/LevelsMenuManager.h"
 #include "TolvanPlugins/LevelsMenu/LevelsMenuScrollManager.h"
 #include "TolvanPlugins/LevelsMenu/PopUpPanel_MenuLevel.h"
 #include "TolvanPlugins/LevelsMenu/TileButtonSlate.h"
+#include "TolvanPlugins/Quests/QuestProfile.h"
+#include "TolvanPlugins/Quests/UI/MenuLevelQuestSlate.h"
+#include "TolvanPlugins/ScriptableBBDD/ScriptableBBDD.h"
 #include "engine/core/log.h"
 #include "game/levels_map.h"
 #include "tests/TolvanPlugins/GameFlow/gameflow_fixture.h"
@@ -95,6 +100,46 @@ TEST_F(LevelsMapScene, ATileStartsItsNextLevelOnce) {
   EXPECT_EQ(flow->CurrentSession->Tile(), 1);
   EXPECT_EQ(flow->CurrentSession->Level(), 2);
   EXPECT_EQ(starts, 1) << "one level started";
+}
+
+// The test levels with two levels-path quests, standing at tiles 1 and 2 (win 4 levels, then 5).
+std::string DatabaseWithPathQuests() {
+  std::string db = gftest::kDatabase;
+  db.erase(db.rfind("@END"));
+  return db +
+         "@TABLE\tQuestTable_BBDD\tQUEST\t\t2\n"
+         R"({"ID":1,"Type":"LEVELSQUEST","Parent_Levels_Menu_ID":1,"Conditions":[{"ID":1,"Type":"LEVELS","Parameter1":4}]})" "\n"
+         R"({"ID":2,"Type":"LEVELSQUEST","Parent_Levels_Menu_ID":2,"Conditions":[{"ID":2,"Type":"LEVELS","Parameter1":5}]})" "\n"
+         "@END\n";
+}
+
+std::map<int, std::string> QuestTileTexts(bool landscape) {
+  std::map<int, std::string> texts;
+  for (auto* slate : eng::FindObjectsOfType<MenuLevelQuestSlate>(true)) {
+    const bool onLandscape = slate->transform()->root()->gameObject()->name().rfind("PageLandscape", 0) == 0;
+    if (onLandscape == landscape) texts[slate->TileNumber] = slate->LevelText->text();
+  }
+  return texts;
+}
+
+TEST_F(LevelsMapScene, QuestTilesStandAfterTheLevelsPathQuestsTiles) {
+  NO_DBREADER::SetTileSource(maptest::FixtureTiles());
+  auto gb = Behaviour();
+  gb->UseMapQuests = true;
+  Open(gb, [&] {
+    BBDDManager::Initialize(BBDDManager::LoadFromText(DatabaseWithPathQuests()));
+    flow->Profile()->SetLevelHistory(maptest::History().Beat(1, 1).Beat(2, 1).Beat(3, 1));
+    QuestProfile::Current()->_CurrentLevelsQuest = NO_DBREADER::GetQuestByID(2);
+  });
+  using Texts = std::map<int, std::string>;
+  EXPECT_EQ(QuestTileTexts(false), (Texts{{1, ""}, {2, "Stars: \n3/5"}}));
+  EXPECT_EQ(QuestTileTexts(true), (Texts{{1, ""}, {2, "Stars: \n3/5"}}));
+}
+
+TEST_F(LevelsMapScene, WithoutMapQuestsThereAreNoQuestTiles) {
+  NO_DBREADER::SetTileSource(maptest::FixtureTiles());
+  Open(Behaviour(), [&] { BBDDManager::Initialize(BBDDManager::LoadFromText(DatabaseWithPathQuests())); });
+  EXPECT_TRUE(eng::FindObjectsOfType<MenuLevelQuestSlate>(true).empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
+#include "TolvanPlugins/BasicTools/UI/Template_Animation_UIPanel.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
@@ -120,7 +121,24 @@ void QuestSlate::Click() {
   for (auto& [id, f] : listeners) f(myQuest, this);
 }
 
+void QuestSlate::OnInitializePotentialDrag(eng::PointerEventData& e) {
+  if (!NoDrag && ViewPort) eng::ExecuteEvents::Execute<eng::IInitializePotentialDragHandler>(ViewPort.get(), e);
+}
+void QuestSlate::OnBeginDrag(eng::PointerEventData& e) {
+  if (!NoDrag && ViewPort) eng::ExecuteEvents::Execute<eng::IBeginDragHandler>(ViewPort.get(), e);
+}
+void QuestSlate::OnDrag(eng::PointerEventData& e) {
+  if (!NoDrag && ViewPort) eng::ExecuteEvents::Execute<eng::IDragHandler>(ViewPort.get(), e);
+}
+void QuestSlate::OnEndDrag(eng::PointerEventData& e) {
+  if (!NoDrag && ViewPort) eng::ExecuteEvents::Execute<eng::IEndDragHandler>(ViewPort.get(), e);
+}
+
 // ---- pop-up ----
+
+namespace {
+constexpr float kExitAnimationLimit = 1.5f;  // seconds of real time
+}  // namespace
 
 QuestUIManager* QuestUIManager::i() { return eng::FindObjectOfType<QuestUIManager>(true); }
 
@@ -220,12 +238,14 @@ QuestSlate* QuestUIManager::CreaUnNuevoSlate() {
   return slate;
 }
 
+void QuestUIManager::QuitarQuestSlate(QuestSlate* slate) {
+  if (!slate) return;
+  slate->NullOnClik();
+  slate->gameObject()->SetActive(false);
+}
+
 void QuestUIManager::QuitarTodosLosQuestSlates() {
-  for (auto& s : Pool)
-    if (s) {
-      s->NullOnClik();
-      s->gameObject()->SetActive(false);
-    }
+  for (auto& s : Pool) QuitarQuestSlate(s.get());
 }
 
 void QuestUIManager::InstanciarSeparador(eng::GameObject* separator) {
@@ -275,7 +295,37 @@ void QuestUIManager::Initialize() {
   if (!collected.empty() && (!active.empty() || !toCollect.empty())) InstanciarSeparador(Separador2.get());
   InstanciarDesdeLista(collected);
   if (EmptyText) EmptyText->SetActive(toCollect.empty() && active.empty() && collected.empty());
+  if (ScrollView) {
+    ScrollView->SetVerticalNormalizedPosition(1);
+    if (gameObject()->activeInHierarchy()) StartCoroutine(WaitForGoTop());
+  }
+}
+
+eng::Routine QuestUIManager::WaitForGoTop() {
+  co_await eng::EndOfFrame{};
   if (ScrollView) ScrollView->SetVerticalNormalizedPosition(1);
+}
+
+void QuestUIManager::BackToMenuScene() {
+  if (!_Clickable || closing_) return;
+  closing_ = true;
+  _Clickable = false;
+  auto* panel = AnimPanel ? AnimPanel->GetComponent<Template_Animation_UIPanel>() : nullptr;
+  if (!panel) {
+    closing_ = false;
+    gameObject()->SetActive(false);
+    return;
+  }
+  auto ended = std::make_shared<bool>(false);
+  panel->StartExitAnimation([ended] { *ended = true; });
+  StartCoroutine([](QuestUIManager* self, std::shared_ptr<bool> done) -> eng::Routine {
+    const float until = eng::Time::realtimeSinceStartup() + kExitAnimationLimit;
+    bool* flag = done.get();
+    co_await eng::WaitUntil([flag, until] { return *flag || eng::Time::realtimeSinceStartup() >= until; });
+    if (!*flag) Trace::LogWarning("QuestPopUp: the exit animation did not end; closing without it");
+    self->closing_ = false;
+    self->gameObject()->SetActive(false);
+  }(this, ended));
 }
 
 void QuestUIManager::OnQuestSlateClickListener(std::shared_ptr<Quest> quest, QuestSlate* slate) {

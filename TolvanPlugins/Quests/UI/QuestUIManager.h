@@ -13,6 +13,7 @@
 #include "TolvanPlugins/Quests/Quest.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "engine/input/event_system.h"
 #include "engine/ui/text.h"
 
 namespace eng {
@@ -27,8 +28,16 @@ enum class QuestSlateState : int { Completed = 0, Active = 1, ReadyToCollect = 2
 class QuestSlate;
 using QuestSlateClick = std::function<void(std::shared_ptr<Quest>, QuestSlate*)>;
 
-class QuestSlate : public eng::Behaviour {
+// A row passes its drags on to the list's viewport, so the list scrolls whichever row the finger
+// starts on; while `NoDrag` is set the rows keep their drags and the list stays put.
+class QuestSlate : public eng::Behaviour,
+                   public eng::IInitializePotentialDragHandler,
+                   public eng::IBeginDragHandler,
+                   public eng::IDragHandler,
+                   public eng::IEndDragHandler {
  public:
+  static inline bool NoDrag = false;
+
   std::shared_ptr<Quest> myQuest;
   std::string Current, Max, Reward;
   QuestSlateState myState = QuestSlateState::Active;
@@ -51,6 +60,12 @@ class QuestSlate : public eng::Behaviour {
   void Click();
   void NullOnClik() { OnClick.clear(); }
   void ResetSlate();
+
+  // A press on a row also reaches the list (it stops a fling), as a press between rows does.
+  void OnInitializePotentialDrag(eng::PointerEventData& e) override;
+  void OnBeginDrag(eng::PointerEventData& e) override;
+  void OnDrag(eng::PointerEventData& e) override;
+  void OnEndDrag(eng::PointerEventData& e) override;
 
  private:
   void Draw();
@@ -83,6 +98,8 @@ class QuestUIManager : public AdvancedPopUp {
   // Rebuilds the list from the quest manager.
   void Initialize();
   void OnQuestSlateClickListener(std::shared_ptr<Quest> quest, QuestSlate* slate);
+  // Leaves with the panel's exit animation (when clickable); the pop-up is deactivated at its end.
+  void BackToMenuScene();
   static QuestSlateState CalculaQuestSlateState(const Quest& quest);
   static std::string DameMaximo(Quest& quest);
   static std::string DameCurrent(Quest& quest);
@@ -98,7 +115,10 @@ class QuestUIManager : public AdvancedPopUp {
  private:
   QuestSlate* DameUnQuestSlateLibre();
   QuestSlate* CreaUnNuevoSlate();
+  void QuitarQuestSlate(QuestSlate* slate);
   void QuitarTodosLosQuestSlates();
+  // Scrolls to the top again once the frame's layout has placed the rebuilt rows.
+  eng::Routine WaitForGoTop();
   void InstanciarSeparador(eng::GameObject* separator);
   void InstanciarDesdeLista(const std::vector<std::shared_ptr<Quest>>& list);
   eng::Routine FadeIn();

@@ -18,6 +18,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/record.h"
+#include "engine/input/input.h"
+#include "engine/screen/screen.h"
+#include "engine/ui/rect_transform.h"
 
 namespace {
 
@@ -348,6 +351,62 @@ TEST_F(QuestWorld, ThePopUpListsTheGroupsAndCollectsOnlyOnceItIsShown) {
   popup->UseSeparators = false;
   popup->Initialize();
   EXPECT_EQ(popup->ShownRows(), (Rows{"ToCollect:5", "Active:3", "Collected:1", "Collected:2"}));
+}
+
+class QuestListDrag : public QuestWorld {
+ protected:
+  // The pop-up on a 1080x1920 screen, shown, with more active rows than its list can hold.
+  QuestUIManager* ShowLongList() {
+    eng::Screen::SetSize(1080, 1920);
+    Start();
+    for (int id = 20; id < 32; ++id) {
+      auto quest = std::make_shared<Quest>(id, "OPTIONAL", 0, "", "", 5, 0);
+      auto hint = Make("HINT", 9);
+      hint->SetMyParentQuest(quest);
+      quest->_DefineQuestConditions({hint});
+      manager->AddQuest(quest, true);
+    }
+    auto* popup = QuestUIManager::Build(nullptr);
+    popup->gameObject()->SetActive(true);
+    popup->InitializePopUp();
+    Frames(60);
+    return popup;
+  }
+  void Frames(int n) {
+    for (int k = 0; k < n; ++k) engine.Step(1.0 / 60);
+  }
+  // Presses on a row in the middle of the list and drags the pointer 300 pixels up.
+  void DragUp() {
+    const eng::Vec2 start{540, 960};
+    eng::Input::FeedMouseButton(0, true, start);
+    Frames(1);
+    for (float dy : {40.0f, 150.0f, 300.0f}) {
+      eng::Input::FeedMouseMove(start + eng::Vec2{0, dy});
+      Frames(1);
+    }
+    eng::Input::FeedMouseButton(0, false, start + eng::Vec2{0, 300});
+    Frames(1);
+  }
+  static float ContentY(QuestUIManager* popup) {
+    return static_cast<eng::RectTransform*>(popup->ContentToSpawnIn.get())->anchoredPosition().y;
+  }
+  ~QuestListDrag() override { QuestSlate::NoDrag = false; }
+};
+
+TEST_F(QuestListDrag, DraggingARowScrollsTheList) {
+  auto* popup = ShowLongList();
+  const float top = ContentY(popup);
+  DragUp();
+  EXPECT_GT(ContentY(popup), top + 200) << "the list follows the finger";
+}
+
+TEST_F(QuestListDrag, NoDragKeepsTheListStill) {
+  auto* popup = ShowLongList();
+  const float top = ContentY(popup);
+  QuestSlate::NoDrag = true;
+  DragUp();
+  Frames(30);
+  EXPECT_NEAR(ContentY(popup), top, 0.5f);
 }
 
 // ---- the quest part of the profile ----
