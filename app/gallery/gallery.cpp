@@ -9,14 +9,19 @@
 #include <set>
 #include <system_error>
 
+#include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/Packeter/TolvanController.h"
+#include "TolvanPlugins/PopUps/PopUpObject.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "app/autoplay.h"
 #include "app/run.h"
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/render/draw_list_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
 
 namespace app {
 namespace {
@@ -114,6 +119,28 @@ bool GalleryContext::StepUntil(const std::function<bool()>& done, int limit, con
 }
 
 void GalleryContext::StepSeconds(double seconds) { Step(static_cast<int>(seconds / kFrame + 0.5)); }
+
+bool GalleryContext::WaitForLevelInPlay(bool pastSwipeGuide) {
+  return StepUntil(
+      [pastSwipeGuide] {
+        if (pastSwipeGuide)
+          if (auto* profile = Profile::instance()) profile->CompleteTutorial("SwipeTutorial");
+        for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
+          if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
+        return ReadyForInput();
+      },
+      60 * 60, "the level in play");
+}
+
+eng::GameObject* GalleryScreenCanvas(const std::string& name) {
+  auto* root = eng::ui::CreateUIObject(name);
+  root->AddComponent<eng::Canvas>()->SetSortingOrder(2000);
+  auto* scaler = root->AddComponent<eng::CanvasScaler>();
+  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler->SetReferenceResolution({1080, 1920});
+  scaler->SetMatchWidthOrHeight(0.5f);
+  return root;
+}
 
 void AddGalleryScreen(std::string name, GalleryShow show, bool startGame) {
   auto& screens = Screens();

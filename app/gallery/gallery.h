@@ -3,8 +3,8 @@
 // DIR/NAME.png, so anyone can look at each screen and pop-up without playing to it.
 //
 // Each screen starts from a fresh engine and a new player's empty data folder: the game is set up as
-// for a normal run, stepped until every module has reported ready (or a frame limit), the language of
-// `--lang` is chosen, and then the screen's `show` function builds or opens what it shows and steps
+// for a normal run, stepped until every module has reported ready (or a frame limit), the game starts in the
+// language of `--lang`, and then the screen's `show` function builds or opens what it shows and steps
 // the frames it needs. The frame after `show` returns is written.
 //
 // Screens are added by one function per area (see gallery_list.cpp), never by static initialisers.
@@ -16,6 +16,7 @@
 
 namespace eng {
 class Engine;
+class GameObject;
 }
 
 namespace app {
@@ -31,11 +32,19 @@ class GalleryContext {
   bool StepUntil(const std::function<bool()>& done, int limit, const std::string& what);
   // Steps `seconds` of game time.
   void StepSeconds(double seconds);
+  // Steps until the first level is in play and takes input, answering each dialog on the way with its
+  // first button; `pastSwipeGuide` marks the first level's swipe guide as seen, so the level plays
+  // without it. False (logged) after a minute of game time.
+  bool WaitForLevelInPlay(bool pastSwipeGuide = false);
 
  private:
   eng::Engine& engine_;
   const Options& options_;
 };
+
+// A screen canvas over whatever the game shows, at the reference resolution (sheets the gallery
+// composes itself).
+eng::GameObject* GalleryScreenCanvas(const std::string& name);
 
 // Builds the screen; false when it cannot be shown (the gallery reports it and writes no file).
 using GalleryShow = std::function<bool(GalleryContext&)>;

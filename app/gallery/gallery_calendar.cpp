@@ -11,21 +11,9 @@
 #include "engine/core/engine.h"
 
 namespace app {
-namespace {
-constexpr int kLimit = 60 * 60;
-}  // namespace
-
 void AddCalendarGalleryScreens() {
   AddGalleryScreen("calendar", [](GalleryContext& g) {
-    if (!g.StepUntil(
-            [] {
-              if (auto* profile = Profile::instance()) profile->CompleteTutorial("SwipeTutorial");
-              for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
-                if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
-              return ReadyForInput();
-            },
-            kLimit, "the level in play"))
-      return false;
+    if (!g.WaitForLevelInPlay(true)) return false;
     // Days 1 and 2 taken, the second of them yesterday: day 3 is ready today.
     auto* profile = Profile::instance();
     if (!profile || !profile->calendarGiftProfile || CalendarGiftManager_Template::CalendarCount() < 1) return false;

@@ -12,18 +12,9 @@ namespace app {
 namespace {
 constexpr int kLimit = 60 * 60;
 
-// Play reached, answering the first-level question as a player saying yes would.
-bool WaitForPlay(GalleryContext& g) {
-  return g.StepUntil(
-      [] {
-        // A player past the first level's guide, so the level plays straight to its end.
-        if (auto* profile = Profile::instance()) profile->CompleteTutorial("SwipeTutorial");
-        for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
-          if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
-        return ReadyForInput();
-      },
-      kLimit, "the level in play");
-}
+// Play reached, answering the first-level question as a player saying yes would; past the first
+// level's guide, so the level plays straight to its end.
+bool WaitForPlay(GalleryContext& g) { return g.WaitForLevelInPlay(true); }
 }  // namespace
 
 void AddGiftsGalleryScreens() {

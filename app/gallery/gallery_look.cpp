@@ -29,16 +29,6 @@ eng::GameObject* Box(const std::string& name, eng::Transform* parent, eng::Vec2 
   return g;
 }
 
-// A screen canvas over whatever the game shows, at the reference resolution.
-eng::GameObject* ScreenCanvas(const std::string& name) {
-  auto* root = eng::ui::CreateUIObject(name);
-  root->AddComponent<eng::Canvas>()->SetSortingOrder(2000);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
-  return root;
-}
 
 eng::Image* Picture(eng::Transform* parent, const std::string& name, const std::string& sprite, eng::Vec2 position,
                     eng::Vec2 size, eng::Color color = eng::Color::white(), bool sliced = false) {
@@ -82,7 +72,7 @@ bool ShowThemes(GalleryContext& g) {
   std::vector<Background_Item> themes = settings && !settings->backgrounds.empty()
                                             ? settings->backgrounds
                                             : std::vector<Background_Item>{BackgroundCanvasManager::BuiltInTheme()};
-  auto* root = ScreenCanvas("ThemesSheet");
+  auto* root = GalleryScreenCanvas("ThemesSheet");
   FullBackground(root->transform(), "bg_night");
   GameLook::MakeLabel(root->transform(), "Title", "Background themes", {0, 860}, {1000, 120}, 64,
                       GameLook::Palette::Paper);
@@ -116,7 +106,7 @@ bool ShowThemes(GalleryContext& g) {
 }
 
 bool ShowWidgets(GalleryContext& g) {
-  auto* root = ScreenCanvas("WidgetsSheet");
+  auto* root = GalleryScreenCanvas("WidgetsSheet");
   FullBackground(root->transform(), "bg_ocean");
   auto* card = GameLook::MakePanel(root->transform(), "Card", {0, 20}, {900, 1420});
   auto* title = GameLook::MakeLabel(card->transform(), "Title", "Buttons", {0, 630}, {800, 110}, 76,

@@ -17,14 +17,7 @@ constexpr int kLimit = 60 * 60;
 constexpr int kOpenTile = 4;
 
 bool ShowMap(GalleryContext& g) {
-  if (!g.StepUntil(
-          [] {
-            for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
-              if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
-            return ReadyForInput();
-          },
-          kLimit, "the level in play"))
-    return false;
+  if (!g.WaitForLevelInPlay()) return false;
   NO_DBREADER::SetTileSource(maptest::GalleryTiles());
   auto* flow = GameFlow_Template::i();
   // Tiles 1 to 3 won, tile 4 open with its first level won.

@@ -53,15 +53,6 @@ eng::UILineRenderer* PathLine(eng::Transform* page, const std::string& name, con
   return renderer;
 }
 
-eng::GameObject* ScreenCanvas(const std::string& name) {
-  auto* root = eng::ui::CreateUIObject(name);
-  root->AddComponent<eng::Canvas>()->SetSortingOrder(2000);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
-  return root;
-}
 
 // One map page of 1080 x 1920: background, road, moving marks and six level stops numbered from
 // `firstLevel`; `beaten` of them done and the next one to play.
@@ -106,7 +97,7 @@ eng::GameObject* MapPage(eng::Transform* parent, const std::string& background, 
 }
 
 bool ShowMapPath(GalleryContext& g) {
-  auto* root = ScreenCanvas("MapPathSheet");
+  auto* root = GalleryScreenCanvas("MapPathSheet");
   auto* page = MapPage(root->transform(), "bg_meadow", 1, 3);
   Rt(page)->SetAnchors({0, 0}, {1, 1});
   Rt(page)->SetSizeDelta({0, 0});
@@ -116,7 +107,7 @@ bool ShowMapPath(GalleryContext& g) {
 
 // Three pages stacked in free scrolling, the camera zoomed in where the first two pages meet.
 bool ShowMapScroll(GalleryContext& g) {
-  auto* root = ScreenCanvas("MapScrollSheet");
+  auto* root = GalleryScreenCanvas("MapScrollSheet");
   auto* viewport = Stretched("Viewport", root->transform());
   viewport->AddComponent<eng::RectMask2D>();
   auto* content = eng::ui::CreateUIObject("Content", viewport->transform());

@@ -41,14 +41,7 @@ bool AddPathQuests(std::initializer_list<std::pair<int, int>> tilesAndGoals) {
 }
 
 bool ShowMapWithQuests(GalleryContext& g) {
-  if (!g.StepUntil(
-          [] {
-            for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
-              if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
-            return ReadyForInput();
-          },
-          kLimit, "the level in play"))
-    return false;
+  if (!g.WaitForLevelInPlay()) return false;
   NO_DBREADER::SetTileSource(maptest::GalleryTiles());
   if (!GameFlow_Template::gameBehaviour || !AddPathQuests({{2, 3}, {4, 8}, {5, 12}})) return false;
   GameFlow_Template::gameBehaviour->UseMapQuests = true;

@@ -18,13 +18,7 @@ namespace {
 constexpr int kLimit = 60 * 60;
 
 bool WaitForPlay(GalleryContext& g) {
-  return g.StepUntil(
-      [] {
-        for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
-          if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
-        return ReadyForInput();
-      },
-      kLimit, "the level in play");
+  return g.WaitForLevelInPlay();
 }
 
 bool ShowSettings(GalleryContext& g) {

@@ -11,17 +11,9 @@
 namespace app {
 namespace {
 
-constexpr int kLimit = 60 * 60;
 
 bool ShowQuests(GalleryContext& g) {
-  if (!g.StepUntil(
-          [] {
-            for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
-              if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
-            return ReadyForInput();
-          },
-          kLimit, "the level in play"))
-    return false;
+  if (!g.WaitForLevelInPlay()) return false;
   auto* manager = QuestManager_Template::i();
   if (!manager) return false;
   manager->ValidateAllConditions("SHARE");

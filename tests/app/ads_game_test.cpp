@@ -16,35 +16,15 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "platform/ads/simulated_network.h"
+#include "tests/app/whole_game.h"
 
 namespace {
 
 using Ads = TolvanAds::Internal::AdManager_Template;
 
-class AdsInGame : public ::testing::Test {
+class AdsInGame : public testing_app::WholeGame {
  protected:
-  AdsInGame() {
-    eng::Log::SetConsole(false);
-    char pattern[] = "/tmp/wordgame-adsgame-XXXXXX";
-    folder = mkdtemp(pattern);
-    app::Options options;
-    options.headless = true;
-    options.data_dir = folder;
-    eng::net::HttpClient::SetNetworkOff(true);  // the run must not depend on this machine's network
-    app::SetUpGame(engine, options);
-  }
-  ~AdsInGame() override {
-    eng::Paths::SetPersistentDataPath("");
-    std::filesystem::remove_all(folder);
-  }
-  bool StepUntil(const std::function<bool()>& done, int limit = 1200) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      engine.Step(1.0 / 60);
-    }
-    return done();
-  }
-  void StepSeconds(double s) { StepUntil([] { return false; }, static_cast<int>(s * 60)); }
+  AdsInGame() : WholeGame(1200, false) { StartGame(); }
   std::shared_ptr<platform::ads::SimulatedAdNetwork> Network() {
     return std::dynamic_pointer_cast<platform::ads::SimulatedAdNetwork>(platform::ads::Current());
   }
@@ -61,8 +41,6 @@ class AdsInGame : public ::testing::Test {
            Ads::default_rewarded && Ads::default_interstitial;
   }
 
-  eng::Engine engine;
-  std::string folder;
 };
 
 TEST_F(AdsInGame, AnInterstitialPausesTheLevelWhichGoesOnAfterIt) {

@@ -17,44 +17,21 @@
 #include "engine/core/paths.h"
 #include "engine/input/input.h"
 #include "engine/net/http.h"
+#include "tests/app/whole_game.h"
 
 namespace {
 
-class CalendarGame : public ::testing::Test {
+class CalendarGame : public testing_app::WholeGame {
  protected:
-  CalendarGame() {
-    eng::Log::SetConsole(false);
-    char pattern[] = "/tmp/wordgame-calendar-XXXXXX";
-    folder = mkdtemp(pattern);
-  }
-  ~CalendarGame() override {
-    eng::Paths::SetPersistentDataPath("");
-    std::filesystem::remove_all(folder);
-  }
-  bool StepUntil(const std::function<bool()>& done, int limit = 3600) {
-    for (int i = 0; i < limit; ++i) {
-      for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
-        if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
-      if (done()) return true;
-      engine.Step(1.0 / 60);
-    }
-    return done();
-  }
+  CalendarGame() : WholeGame(3600, true) {}
   static bool CalendarShown() { return PopUp::IsAdvancedPopUpActive(PopUp::CALENDARGIFT_ADV_POPUP); }
-
-  eng::Engine engine;
-  std::string folder;
 };
 
 TEST_F(CalendarGame, ReadyDayOpensAtLevelStartAndIsPaidOnClose) {
   // A new player whose calendar is ready at once (a tuning value of the data folder).
   std::ofstream(folder + "/remote_config.json")
       << R"({"CALENDAR_GIFT": {"calendarData": ["40c,2h"], "startsReclaimable": true}})";
-  app::Options options;
-  options.headless = true;
-  options.data_dir = folder;
-  eng::net::HttpClient::SetNetworkOff(true);
-  app::SetUpGame(engine, options);
+  StartGame();
   ASSERT_TRUE(StepUntil(CalendarShown)) << "the level start's calendar check";
   const int before = CurrencyManager_Template::i()->GetCurrency("Money");
   auto* popup = dynamic_cast<CalendarGiftPopUp*>(PopUp::GetAdvancedPopUp(PopUp::CALENDARGIFT_ADV_POPUP));

@@ -30,35 +30,15 @@
 #include "engine/net/http.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "tests/app/whole_game.h"
 
 namespace {
 
 using Ads = TolvanAds::Internal::AdManager_Template;
 
-class EconomyInGame : public ::testing::Test {
+class EconomyInGame : public testing_app::WholeGame {
  protected:
-  EconomyInGame() {
-    eng::Log::SetConsole(false);
-    char pattern[] = "/tmp/wordgame-economygame-XXXXXX";
-    folder = mkdtemp(pattern);
-    app::Options options;
-    options.headless = true;
-    options.data_dir = folder;
-    eng::net::HttpClient::SetNetworkOff(true);  // the run must not depend on this machine's network
-    app::SetUpGame(engine, options);
-  }
-  ~EconomyInGame() override {
-    eng::Paths::SetPersistentDataPath("");
-    std::filesystem::remove_all(folder);
-  }
-  bool StepUntil(const std::function<bool()>& done, int limit = 1200) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      engine.Step(1.0 / 60);
-    }
-    return done();
-  }
-  void StepSeconds(double s) { StepUntil([] { return false; }, static_cast<int>(s * 60)); }
+  EconomyInGame() : WholeGame(1200, false) { StartGame(); }
   // The level on its board, past the first level's question and guide, with the ads started.
   bool ReachLevel() {
     if (!StepUntil([] { return Profile::instance() != nullptr; })) return false;
@@ -84,8 +64,6 @@ class EconomyInGame : public ::testing::Test {
     return std::max({c[0].y, c[1].y, c[2].y, c[3].y});
   }
 
-  eng::Engine engine;
-  std::string folder;
 };
 
 TEST_F(EconomyInGame, TheHeadersBarIsWhereTheExperienceFliesAndItFillsThenFollowsTheRankUp) {

@@ -25,34 +25,13 @@
 #include "engine/net/http.h"
 #include "engine/screen/camera.h"
 #include "tests/TolvanPlugins/LevelsMenu/map_fixture.h"
+#include "tests/app/whole_game.h"
 
 namespace {
 
-class LevelsMapGame : public ::testing::Test {
+class LevelsMapGame : public testing_app::WholeGame {
  protected:
-  LevelsMapGame() {
-    eng::Log::SetConsole(false);
-    char pattern[] = "/tmp/wordgame-map-XXXXXX";
-    folder = mkdtemp(pattern);
-    app::Options options;
-    options.headless = true;
-    options.data_dir = folder;
-    eng::net::HttpClient::SetNetworkOff(true);  // the run must not depend on this machine's network
-    app::SetUpGame(engine, options);
-  }
-  ~LevelsMapGame() override {
-    eng::Paths::SetPersistentDataPath("");
-    std::filesystem::remove_all(folder);
-  }
-  bool StepUntil(const std::function<bool()>& done, int limit = 3600) {
-    for (int i = 0; i < limit; ++i) {
-      for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
-        if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
-      if (done()) return true;
-      engine.Step(1.0 / 60);
-    }
-    return done();
-  }
+  LevelsMapGame() : WholeGame(3600, true) { StartGame(); }
   void TapAt(eng::Vec3 p) {
     eng::Input::FeedMouseButton(0, true, {p.x, p.y});
     engine.Step(1.0 / 60);
@@ -74,8 +53,6 @@ class LevelsMapGame : public ::testing::Test {
     }));
   }
 
-  eng::Engine engine;
-  std::string folder;
 };
 
 TEST_F(LevelsMapGame, TheShippedGameNeverRoutesToTheMap) {

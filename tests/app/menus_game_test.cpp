@@ -20,36 +20,13 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/input/input.h"
+#include "tests/app/whole_game.h"
 
 namespace {
 
-class MenusGame : public ::testing::Test {
+class MenusGame : public testing_app::WholeGame {
  protected:
-  MenusGame() {
-    eng::Log::SetConsole(false);
-    char pattern[] = "/tmp/wordgame-menus-XXXXXX";
-    folder = mkdtemp(pattern);
-  }
-  ~MenusGame() override {
-    eng::Paths::SetPersistentDataPath("");
-    std::filesystem::remove_all(folder);
-  }
-  void Start() {
-    app::Options options;
-    options.headless = true;
-    options.data_dir = folder;
-    eng::net::HttpClient::SetNetworkOff(true);  // the run must not depend on this machine's network
-    app::SetUpGame(engine, options);
-  }
-  bool StepUntil(const std::function<bool()>& done, int limit = 3600) {
-    for (int i = 0; i < limit; ++i) {
-      for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
-        if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
-      if (done()) return true;
-      engine.Step(1.0 / 60);
-    }
-    return done();
-  }
+  MenusGame() : WholeGame(3600, true) {}
   // A tap on an element, through the event system.
   void Tap(eng::GameObject* target) {
     const eng::Vec3 p = target->transform()->position();
@@ -76,12 +53,10 @@ class MenusGame : public ::testing::Test {
   }
   static bool SettingsOpen() { return PopUp::IsAdvancedPopUpActive(PopUp::SETTINGS_ADV_POPUP); }
 
-  eng::Engine engine;
-  std::string folder;
 };
 
 TEST_F(MenusGame, FromALevelToTheMenuAndBackIntoTheNextLevel) {
-  Start();
+  StartGame();
   ASSERT_TRUE(StepUntil([] { return Profile::instance() != nullptr; }));
   Profile::instance()->CompleteTutorial("SwipeTutorial");  // a player past the first level's guide
   ASSERT_TRUE(StepUntil([] { return GameController::Initialized && app::ReadyForInput(); }));
