@@ -2,6 +2,7 @@
 
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/BasicTools/Utils/GEvents.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
@@ -99,7 +100,7 @@ bool DailyGiftManager_Template::isGiftReady_Time(const TimeState& tnow, const Ti
 void DailyGiftManager_Template::IsGiftReady(std::function<void(bool)> callback) {
   auto* p = Profile::instance();
   eng::Ref<DailyGiftManager_Template> self(this);
-  if (p && p->_dailyGiftOnlineTime) {
+  if (p && p->DailyGiftOnlineTime()) {
     TimeSystem::GetOnlineTime(
         [self, callback](const TimeState& received, TimeType type, RegionData&) {
           auto* m = self.get();
@@ -141,7 +142,7 @@ void DailyGiftManager_Template::TryTransformTimeToOnline() {
           st.OfflineTime = eng::DateTime::Now() - eng::TimeSpan(55, 0, 0);
         st.GMTTime = st.OfflineTime + (r.LocalTime - r.OfflineTime);
         st.LocalTime = st.OfflineTime + (r.GMTTime - r.OfflineTime);
-        p->_dailyGiftOnlineTime = true;
+        p->SetDailyGiftOnlineTime(true);
       },
       false);
 }
@@ -182,10 +183,10 @@ void DailyGiftManager_Template::UpdateLastGivenTime() {
             const eng::DateTime now = eng::DateTime::Now();
             const eng::TimeSpan span = now - st.OfflineTime;
             st = TimeState(st.LocalTime + span, st.GMTTime + span, now);
-            p->_dailyGiftOnlineTime = false;
+            p->SetDailyGiftOnlineTime(false);
           } else {
             st = TimeState::ExchangedCopy(received);
-            p->_dailyGiftOnlineTime = true;
+            p->SetDailyGiftOnlineTime(true);
           }
         }
         DailyBlocked = false;
@@ -199,7 +200,7 @@ eng::TimeSpan DailyGiftManager_Template::TimeToNextGift() {
   if (Type() == DailyGiftType::CalendarDay) {
     eng::DateTime t = now;
     auto* p = Profile::instance();
-    if (p && p->_dailyGiftOnlineTime) t = st.GMTTime + (now - st.OfflineTime);
+    if (p && p->DailyGiftOnlineTime()) t = st.GMTTime + (now - st.OfflineTime);
     return ClampToDays(t + eng::TimeSpan(1, 0, 0, 0)) - t;
   }
   return st.OfflineTime + SecondsToTimeSpan(GiftPeriod()) - now;
@@ -296,4 +297,15 @@ void DailyGiftInitialize::Initialize(TolvanInitParameters parameters) {
         if (callback) callback();
         if (auto* m = ref.get()) m->IsGiftReady([](bool) {});
       });
+}
+
+void DailyGiftManager_Template::GiveMoneyToPlayer(int amount, std::optional<eng::Vec3> start) {
+  auto* currency = CurrencyManager_Template::i();
+  if (!currency) {
+    Trace::LogError("DailyGift: no currency manager; the coins could not be given");
+    return;
+  }
+  currency->AddCurrency_UpdateUIAnimate("Money", amount, start.has_value(), start, std::nullopt, "singlecoin", true,
+                                        0.5f);
+  if (auto* p = Profile::instance()) p->Save();
 }

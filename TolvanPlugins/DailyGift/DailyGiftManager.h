@@ -18,6 +18,7 @@
 #include "TolvanPlugins/CurrencySystem/Rewards/RewardData.h"
 #include "TolvanPlugins/Packeter/TolvanInitializer.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeState.h"
+#include "engine/core/math.h"
 #include "engine/core/datetime.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
@@ -94,6 +95,8 @@ class DailyGiftManager_Template : public eng::Behaviour {
   static eng::TimeSpan SecondsToTimeSpan(double seconds) { return eng::TimeSpan::FromSeconds(seconds); }
   static eng::DateTime ClampToDays(eng::DateTime t) { return t.Date(); }
   void FireActiveDailyGift(bool active);
+  // Adds coins with the animated counter (flights from start when given), then saves the profile.
+  void GiveMoneyToPlayer(int amount, std::optional<eng::Vec3> start = std::nullopt);
 
   void SetUpAutoCheck();
   void AutoCheck(std::function<void()> callback);

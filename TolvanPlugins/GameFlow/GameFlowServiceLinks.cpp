@@ -58,7 +58,7 @@ void GameFlowServiceLinks::Link() {
   };
   analytics.rateTrys = []() -> int32_t {
     auto* p = ::Profile::instance();
-    return p ? p->rateTrys : 0;
+    return p ? p->RateTrys() : 0;
   };
 
   TimeSystem::hooks.isInLevelScene = [] {

@@ -134,6 +134,24 @@ bool QuestCondition_Rush::Validate_Condition(const ValidateParameters& p) {
   return false;
 }
 
+bool QuestCondition_Reach::Validate_Condition(const ValidateParameters& p) {
+  progress = p.ParameterInt1;
+  return progress >= _Parameter1 ? Met(*this) : false;
+}
+
+bool QuestCondition_HasSwordEquipped::Validate_Condition(const ValidateParameters& p) {
+  if (p.ParameterBool1) return Met(*this);
+  Trace::Log(_Type + " Condition Des-Cumplida");
+  return false;
+}
+
+bool QuestCondition_KillEnemies::Validate_Condition(const ValidateParameters& p) {
+  progress += p.ParameterInt1;
+  if (progress >= _Parameter1) return Met(*this);
+  if (p.ParameterInt1 > 0) FireOnProgressChange();
+  return false;
+}
+
 const std::vector<std::string>& QuestConditionTypes() {
   static const std::vector<std::string> types = {"LEVELS", "TILE", "HINT",  "SHARE",      "SHOP",
                                                  "PLAY",   "RUSH", "FLASH", "SUPERFLASH", "HIDDEN"};

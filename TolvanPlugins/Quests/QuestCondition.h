@@ -299,6 +299,68 @@ class QuestCondition_Rush : public QuestCondition {
   template <class V> void Fields(V& v) { QuestCondition_Template::Fields(v); v("_horasLong", _horasLong); }
 };
 
+// ---- kinds with no type string: no quest-table row names them and the profile keeps no list of
+// them; a caller creates one directly and validates it with parameters it builds itself. ----
+
+// A number read from the player's state (passed in ParameterInt1) reaches the goal. Checked when the
+// levels map loads.
+class QuestCondition_Reach : public QuestCondition {
+ public:
+  int32_t progress = 0;
+  QuestCondition_Reach() { BehaviourParameters(); }
+  void BehaviourParameters() override { isConditionValidateOnMenuLevelsLoad = true; isConditionHasProgress = true; }
+  bool Validate_Condition(const ValidateParameters& p) override;
+  int GetIntCurrent() const override { return progress; }
+  template <class V> void Fields(V& v) { QuestCondition_Template::Fields(v); v("progress", progress); }
+
+ protected:
+  void CopyReach(const QuestCondition_Reach& o) { CopyBase(o); progress = o.progress; }
+};
+// Levels won (the number of distinct levels completed).
+class QuestCondition_Stars : public QuestCondition_Reach {
+ public:
+  QuestCondition_Stars() = default;
+  QuestCondition_Stars(const QuestCondition_Stars& o) : QuestCondition_Reach() { CopyReach(o); }
+};
+// The coin balance.
+class QuestCondition_Money : public QuestCondition_Reach {
+ public:
+  QuestCondition_Money() = default;
+  QuestCondition_Money(const QuestCondition_Money& o) : QuestCondition_Reach() { CopyReach(o); }
+};
+
+// A state that may come and go (ParameterBool1): validated again after completion, it may fall back
+// to not completed; it never holds its quest back and is validated before the other conditions.
+class QuestCondition_HasSwordEquipped : public QuestCondition {
+ public:
+  QuestCondition_HasSwordEquipped() { BehaviourParameters(); }
+  QuestCondition_HasSwordEquipped(const QuestCondition_HasSwordEquipped& o) : QuestCondition() {
+    BehaviourParameters(); CopyBase(o);
+  }
+  void BehaviourParameters() override {
+    isConditionHidden = true; isConditionHasPriority = true; isConditionRevalidable = true;
+    isConditionNotRequiredCondition = true;
+  }
+  bool Validate_Condition(const ValidateParameters& p) override;
+  template <class V> void Fields(V& v) { QuestCondition_Template::Fields(v); }
+};
+
+// Adds the count passed in ParameterInt1 to its progress. A reset clears the progress only.
+class QuestCondition_KillEnemies : public QuestCondition {
+ public:
+  int32_t progress = 0;
+  QuestCondition_KillEnemies() { BehaviourParameters(); }
+  QuestCondition_KillEnemies(const QuestCondition_KillEnemies& o) : QuestCondition() {
+    BehaviourParameters(); CopyBase(o); progress = o.progress;
+  }
+  void BehaviourParameters() override { isConditionHasProgress = true; isConditionDontValidateOnAddQuest = true; }
+  bool CountsEvents() const override { return true; }
+  bool Validate_Condition(const ValidateParameters& p) override;
+  void ResetCondition() override { progress = 0; }
+  int GetIntCurrent() const override { return progress; }
+  template <class V> void Fields(V& v) { QuestCondition_Template::Fields(v); v("progress", progress); }
+};
+
 // Creates a condition of the kind of a type string; null for any other string.
 std::shared_ptr<QuestCondition> CreateQuestCondition(const std::string& type);
 // The type strings the quest table may use, in the order quests gather their conditions.

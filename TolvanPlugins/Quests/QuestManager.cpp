@@ -503,11 +503,8 @@ ValidateParameterHandler QuestManager::GetParametersOfType(const std::string& ty
   auto session = [] { auto* f = Flow(); return f ? f->CurrentSession : nullptr; };
   if (type == "LEVELS") {
     return [] {
-      ValidateParameters p;
+      ValidateParameters p = StarsParameters();
       p.ParameterBool1 = true;
-      auto* f = Flow();
-      if (f && f->Profile())
-        p.ParameterInt1 = f->Profile()->GetHistory_DistinctLevelsCompleted(GameFlow_Template::GB_LevelWonThreshold());
       return p;
     };
   }
@@ -539,6 +536,20 @@ ValidateParameterHandler QuestManager::GetParametersOfType(const std::string& ty
   }
   Trace::LogError("QM: No encuentro el tipo de PARAMETRO!");
   return nullptr;
+}
+
+ValidateParameters QuestManager::StarsParameters() {
+  ValidateParameters p;
+  auto* f = Flow();
+  if (f && f->Profile())
+    p.ParameterInt1 = f->Profile()->GetHistory_DistinctLevelsCompleted(GameFlow_Template::GB_LevelWonThreshold());
+  return p;
+}
+
+ValidateParameters QuestManager::MoneyParameters() {
+  ValidateParameters p;
+  if (auto* currency = CurrencyManager_Template::i()) p.ParameterInt1 = currency->GetCurrency("Money");
+  return p;
 }
 
 QuestList QuestManager::GenerateDefaultListOfQuest() {

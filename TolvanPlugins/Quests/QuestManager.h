@@ -133,6 +133,10 @@ class QuestManager : public QuestManager_Template {
   static inline const std::string LevelsQuestType = "LEVELSQUEST";
   std::string LevelsQuest() const override { return LevelsQuestType; }
   ValidateParameterHandler GetParametersOfType(const std::string& type) override;
+  // Parameters for the conditions no type string names: ParameterInt1 is the number of distinct
+  // levels completed (Stars) or the "Money" balance (Money); no type selects them.
+  static ValidateParameters StarsParameters();
+  static ValidateParameters MoneyParameters();
   QuestList GenerateDefaultListOfQuest() override;
   std::shared_ptr<Quest> FirstLevelsMenuQuest() override;
   void QuestCollected(Quest& quest) override;

@@ -191,7 +191,7 @@ eng::DateTime RateCheckManager::LastRate() {
 void RateCheckManager::AdvanceRateTry() {
   auto* p = Profile::instance();
   if (!p) return;
-  p->rateTrys += 1;
+  p->SetRateTrys(p->RateTrys() + 1);
   p->lastRate = eng::DateTime::Now().AddDays(TolvanRateCheck::Settings()->DaysToNextRate()).ToBinary();
   p->Save();
 }

@@ -47,27 +47,27 @@ void StreakManager::ResetStatics() {
 
 int StreakManager::CurrentStreak() { return StepCount() - 1; }
 void StreakManager::SetCurrentStreak(int value) {
-  if (auto* p = Profile()) p->_Current_Streak = value;
+  if (auto* p = Profile()) p->SetStreak_Current_Streak(value);
 }
 int StreakManager::LastStreak() {
   auto* p = Profile();
-  return p ? p->_Last_Streak : 0;
+  return p ? p->Streak_Last_Streak() : 0;
 }
 void StreakManager::SetLastStreak(int value) {
-  if (auto* p = Profile()) p->_Last_Streak = value;
+  if (auto* p = Profile()) p->SetStreak_Last_Streak(value);
 }
 std::shared_ptr<TimeState> StreakManager::UnFocusTime() {
   auto* p = Profile();
-  return p ? p->_Streak_AppLostFocus : nullptr;
+  return p ? p->Streak_AppLostFocus() : nullptr;
 }
 void StreakManager::SetUnFocusTime(const TimeState& t) {
-  if (auto* p = Profile()) p->_Streak_AppLostFocus = std::make_shared<TimeState>(t);
+  if (auto* p = Profile()) p->SetStreak_AppLostFocus(std::make_shared<TimeState>(t));
 }
 
 bool StreakManager::IsStreakBoostActive() {
   auto* p = Profile();
-  if (!p || !p->_Streak_Boost_ExpireTime) return false;
-  return p->_Streak_Boost_ExpireTime->GMTTime > TimeSystem::CreateFakeGMTTime().GMTTime;
+  if (!p || !p->Streak_Boost_ExpireTime()) return false;
+  return p->Streak_Boost_ExpireTime()->GMTTime > TimeSystem::CreateFakeGMTTime().GMTTime;
 }
 
 void StreakManager::DoStreakList() {
@@ -85,7 +85,7 @@ void StreakManager::DoStreakList() {
 
 void StreakManager::Initialize(std::function<void()> callback) {
   auto* p = Profile();
-  if (p && !p->_Streak_AppLostFocus) SetUnFocusTime(TimeSystem::CreateFakeGMTTime());
+  if (p && !p->Streak_AppLostFocus()) SetUnFocusTime(TimeSystem::CreateFakeGMTTime());
   DoStreakList();
   eng::Ref<StreakManager> self(this);
   TimeSystem::GetOnlineTime(
@@ -190,8 +190,9 @@ void StreakManager::SetStreakBoost(int minutes) {
   auto* p = Profile();
   if (!p) return;
   // A boost granted before the table is built keeps only its expiry; the step is set once known.
-  if (StreakRewards) p->_Current_Streak = StepCount() - 1;
-  p->_Streak_Boost_ExpireTime = std::make_shared<TimeState>(TimeSystem::CreateFakeGMTTime(eng::TimeSpan::FromMinutes(minutes)));
+  if (StreakRewards) p->SetStreak_Current_Streak(StepCount() - 1);
+  p->SetStreak_Boost_ExpireTime(
+      std::make_shared<TimeState>(TimeSystem::CreateFakeGMTTime(eng::TimeSpan::FromMinutes(minutes))));
 }
 
 void StreakManager::OnApplicationFocus(bool focused) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TolvanPlugins/BasicTools/SaveLoadFramework/Data.h"
@@ -190,6 +191,23 @@ class Profile : public Profile_Template {
   int32_t _Last_Streak = 0;
   int32_t _Current_Streak = 0;
   std::shared_ptr<TimeState> _Streak_Boost_ExpireTime;
+
+  // The win streak's saved values: the step in force, the step before the last change, the moment
+  // the app last lost focus and the end of a running boost (null when none).
+  int Streak_Current_Streak() const { return _Current_Streak; }
+  void SetStreak_Current_Streak(int value) { _Current_Streak = value; }
+  int Streak_Last_Streak() const { return _Last_Streak; }
+  void SetStreak_Last_Streak(int value) { _Last_Streak = value; }
+  const std::shared_ptr<TimeState>& Streak_AppLostFocus() const { return _Streak_AppLostFocus; }
+  void SetStreak_AppLostFocus(std::shared_ptr<TimeState> value) { _Streak_AppLostFocus = std::move(value); }
+  const std::shared_ptr<TimeState>& Streak_Boost_ExpireTime() const { return _Streak_Boost_ExpireTime; }
+  void SetStreak_Boost_ExpireTime(std::shared_ptr<TimeState> value) { _Streak_Boost_ExpireTime = std::move(value); }
+  // The daily gift's stamp was taken with trusted time.
+  bool DailyGiftOnlineTime() const { return _dailyGiftOnlineTime; }
+  void SetDailyGiftOnlineTime(bool value) { _dailyGiftOnlineTime = value; }
+  // Review prompts launched.
+  int RateTrys() const { return rateTrys; }
+  void SetRateTrys(int value) { rateTrys = value; }
 
   // Not saved: the profile was created in this run (no save file was read). Unlike NewProfile, which
   // stays set until the menu is first seen, it is false on every later run.

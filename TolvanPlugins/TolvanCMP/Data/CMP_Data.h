@@ -133,6 +133,9 @@ class CMP_Rule {
   int GoogleCMPType() const { return googleCMPType; }
   const std::vector<std::string>& RegionCodes() const { return regionCodes; }
   bool IsForResidents() const { return isForResidents; }
+  const ActionList* Button1_ActionList() const { return button1_actionList.get(); }
+  const ActionList* Button2_ActionList() const { return button2_actionList.get(); }
+  const ActionList* Button3_ActionList() const { return button3_actionList.get(); }
   // The pop-up data with the rule's alias written in; null when the rule has none.
   std::shared_ptr<CMP_PopUpParameters> PopUpData();
   bool IsOk() const { return !alias.empty() && popUpData != nullptr; }

@@ -87,6 +87,52 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"NegativeGoalIsNeverMet", "SHARE", -1, {Event()}, 0, false}),
     [](const auto& info) { return info.param.name; });
 
+// The kinds no type string names: created directly, validated with the caller's parameters.
+struct UntypedCase {
+  std::string name;
+  std::function<std::shared_ptr<QuestCondition>()> make;
+  int goal;
+  std::vector<ValidateParameters> events;
+  int current;  // GetIntCurrent after the events
+  bool completed;
+  int currentAfterReset;
+  bool completedAfterReset;
+};
+
+void PrintTo(const UntypedCase& k, std::ostream* os) { *os << k.name; }
+
+class UntypedConditionKinds : public ::testing::TestWithParam<UntypedCase> {
+ protected:
+  eng::Engine engine;
+};
+
+TEST_P(UntypedConditionKinds, ValidateAndReset) {
+  const UntypedCase& k = GetParam();
+  auto c = k.make();
+  c->SET_QuestCondition(1, "Q", "", nullptr, "", "", k.goal, 0);
+  for (auto& e : k.events) c->Validate(e);
+  EXPECT_EQ(c->GetIntCurrent(), k.current);
+  EXPECT_EQ(c->_isCompleted, k.completed);
+  c->ResetCondition();
+  EXPECT_EQ(c->GetIntCurrent(), k.currentAfterReset);
+  EXPECT_EQ(c->_isCompleted, k.completedAfterReset);
+}
+
+template <class T>
+std::shared_ptr<QuestCondition> New() { return std::make_shared<T>(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Quests, UntypedConditionKinds,
+    ::testing::Values(
+        UntypedCase{"StarsTakeTheCountGiven", New<QuestCondition_Stars>, 10, {Event(false, 4)}, 4, false, 4, false},
+        UntypedCase{"StarsCompleteAtTheGoal", New<QuestCondition_Stars>, 10, {Event(false, 4), Event(false, 10)}, 10, true, 10, false},
+        UntypedCase{"MoneyCompletesAboveTheGoal", New<QuestCondition_Money>, 500, {Event(false, 750)}, 750, true, 750, false},
+        UntypedCase{"SwordEquippedCompletes", New<QuestCondition_HasSwordEquipped>, 1, {Event(true)}, 0, true, 0, false},
+        UntypedCase{"SwordUnequippedFallsBack", New<QuestCondition_HasSwordEquipped>, 1, {Event(true), Event(false)}, 0, false, 0, false},
+        UntypedCase{"KillsAddUp", New<QuestCondition_KillEnemies>, 10, {Event(false, 3), Event(false, 4)}, 7, false, 0, false},
+        UntypedCase{"KillsCompleteAndResetKeepsCompletion", New<QuestCondition_KillEnemies>, 5, {Event(false, 3), Event(false, 3)}, 6, true, 0, true}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(QuestConditions, UnknownTypeMakesNoCondition) {
   EXPECT_EQ(CreateQuestCondition("JUMP"), nullptr);
   EXPECT_EQ(CreateQuestCondition(""), nullptr);
