@@ -38,10 +38,7 @@ class AdTesterStatus : public eng::Behaviour {
 void BuildAdTestScene(eng::Scene&) {
   auto* root = eng::ui::CreateUIObject("AdTest");
   root->AddComponent<eng::Canvas>();
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   BackgroundCanvas::Create(root->transform());
   auto* nav = root->AddComponent<AdTesterMenuButton>();
   auto* status = root->AddComponent<AdTesterStatus>();

@@ -160,10 +160,7 @@ CalendarUI_Layout* MakeView(eng::GameObject* area, bool onlyNextDay) {
 eng::GameObject* BuildCalendarGiftPopUp() {
   auto* root = eng::ui::CreateUIObject("CalendarGiftPopUp");
   root->AddComponent<eng::Canvas>()->SetSortingOrder(kSortingOrder);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   auto* popup = root->AddComponent<CalendarGiftPopUp>();
   popup->AndroidBackClosable = true;
   popup->myCG = root->AddComponent<eng::CanvasGroup>();

@@ -168,10 +168,7 @@ LocalizationText* KeyText(eng::Transform* parent, const std::string& name, const
 eng::GameObject* GiftPopUpRoot(const std::string& name) {
   auto* root = eng::ui::CreateUIObject(name);
   root->AddComponent<eng::Canvas>()->SetSortingOrder(kSortingOrder);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   return root;
 }
 

@@ -37,10 +37,7 @@ const eng::Color kShade{0.05f, 0.04f, 0.12f, 0.66f};
 eng::GameObject* Root(const std::string& name) {
   auto* root = eng::ui::CreateUIObject(name);
   root->AddComponent<eng::Canvas>()->SetSortingOrder(kRewardSortingOrder);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   auto* shade = eng::ui::AddImage(eng::ui::StretchedRect("Shade", root->transform()), "", kShade, false);
   shade->SetRaycastTarget(true);
   return root;

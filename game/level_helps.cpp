@@ -179,10 +179,7 @@ void ConnectLevelHelps(const LevelHelpsParts& parts, CurrencyUI* coins) {
 eng::GameObject* BuildHiddenWordsPopUp() {
   auto* root = eng::ui::CreateUIObject("HiddenWordsPopUp");
   root->AddComponent<eng::Canvas>()->SetSortingOrder(kHiddenListSortingOrder);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   auto* popup = root->AddComponent<NewHiddenWordsPopUp>();
   popup->AndroidBackClosable = true;
 

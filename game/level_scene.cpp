@@ -64,10 +64,7 @@ eng::Image* Picture(eng::Transform* parent, const std::string& name, const std::
 eng::GameObject* ScreenCanvas(const std::string& name, int order, eng::Transform* parent = nullptr) {
   auto* root = eng::ui::CreateUIObject(name, parent);
   root->AddComponent<eng::Canvas>()->SetSortingOrder(order);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   return root;
 }
 

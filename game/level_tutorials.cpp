@@ -247,10 +247,7 @@ TutorialManager* BuildLevelTutorials(eng::Transform* parent, eng::RectTransform*
   eng::ConstructionScope construction;
   auto* root = eng::ui::CreateUIObject("TutorialCanvas", parent);
   root->AddComponent<eng::Canvas>()->SetSortingOrder(kTutorialSortingOrder);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   auto* manager = root->AddComponent<TutorialManager>();
   for (const auto& entry : TutorialSettings::Get().Tutorials) {
     if (entry.Alias.empty()) continue;

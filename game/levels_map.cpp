@@ -319,10 +319,7 @@ eng::GameObject* OverlayCanvas(const std::string& name, int sortingOrder, eng::T
   auto* root = eng::ui::CreateUIObject(name, parent);
   auto* canvas = root->AddComponent<eng::Canvas>();
   canvas->SetSortingOrder(sortingOrder);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   root->AddComponent<eng::GraphicRaycaster>();
   return root;
 }

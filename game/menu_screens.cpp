@@ -333,10 +333,7 @@ eng::GameObject* BuildCarousel(SettingsPanelController* panel, eng::Transform* c
 eng::GameObject* BuildSettingsPanel() {
   auto* root = eng::ui::CreateUIObject("SettingsPopUp");
   root->AddComponent<eng::Canvas>()->SetSortingOrder(kSettingsSortingOrder);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   auto* panel = root->AddComponent<SettingsPanelController>();
   panel->AndroidBackClosable = true;
 
@@ -442,10 +439,7 @@ void BuildDebugPanel(eng::Transform* parent, MenuController* menu) {
 void BuildMenuScene(eng::Scene&) {
   auto* root = eng::ui::CreateUIObject("Menu");
   root->AddComponent<eng::Canvas>();
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   BackgroundCanvas::Create(root->transform());
 
   auto* content = BuildBannerLayout(root->transform(), "Content").content;

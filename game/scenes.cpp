@@ -23,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
 #include "game/level_scene.h"
 #include "game/levels_map.h"
 #include "game/menu_screens.h"
@@ -83,10 +84,7 @@ std::shared_ptr<const eng::AnimatorController> SplashCanvasController() {
 
 // Every screen canvas scales with the window from the 1080 x 1920 reference.
 void ScaleWithScreen(eng::GameObject* canvasObject) {
-  auto* scaler = canvasObject->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(canvasObject);
 }
 
 eng::Image* Background(eng::Transform* parent, const std::string& sprite) {

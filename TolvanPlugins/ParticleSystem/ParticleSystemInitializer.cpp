@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
 
 namespace {
 
@@ -83,10 +84,7 @@ eng::GameObject* ParticleSystemInitializer::BuildParticlesSystem(eng::Transform*
   auto* canvas = root->AddComponent<eng::Canvas>();
   canvas->SetRenderMode(eng::RenderMode::ScreenSpaceOverlay);
   canvas->SetSortingOrder(settings.sortingOrder);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   const auto& managers = settings.Managers.empty() ? DefaultManagers() : settings.Managers;
   for (const auto& description : managers) BuildManager(root->transform(), description);
   return root;

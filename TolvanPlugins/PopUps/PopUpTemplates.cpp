@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widgets.h"
 
 namespace {
 
@@ -111,10 +112,7 @@ eng::GameObject* BuildDialog(eng::Transform* parent) {
   auto* canvas = root->AddComponent<eng::Canvas>();
   canvas->SetRenderMode(eng::RenderMode::ScreenSpaceOverlay);
   canvas->SetSortingOrder(kDialogSortingOrder);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   root->AddComponent<eng::GraphicRaycaster>();
   auto* dialog = root->AddComponent<PopUpObject>();
 

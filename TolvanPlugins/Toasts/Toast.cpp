@@ -11,6 +11,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widgets.h"
 
 std::shared_ptr<ToastSettings> Toast::Settings;
 eng::Ref<eng::GameObject> Toast::PoolGameObject;
@@ -49,10 +50,7 @@ eng::GameObject* BuildDefaultToast(eng::Transform* parent) {
   auto* canvas = root->AddComponent<eng::Canvas>();
   canvas->SetRenderMode(eng::RenderMode::ScreenSpaceOverlay);
   canvas->SetSortingOrder(kToastSortingOrder);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  auto* scaler = eng::ui::AddReferenceScaler(root);
   auto* toast = root->AddComponent<ToastObject>();
 
   auto* panel = eng::GameObject::Create("MainPanel", root->transform());

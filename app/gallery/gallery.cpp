@@ -19,6 +19,7 @@
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/net/http.h"
 #include "engine/render/draw_list_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
@@ -79,6 +80,8 @@ bool RenderOne(const GalleryScreen& screen, const Options& options, const std::f
   // The screen's language is the new player's device language, so the game starts in it and every
   // text a scene translates while it is built is already in that language.
   if (auto language = LanguageOfCode(o.lang)) Localization::SetDeviceLanguageSource([l = *language] { return l; });
+  // Screens never depend on this machine's network: a request fails in the next frame, as offline.
+  eng::net::HttpClient::SetNetworkOff(true);
   SetUpGame(engine, o);
   GalleryContext g(engine, o);
   if (screen.startGame &&
@@ -135,10 +138,7 @@ bool GalleryContext::WaitForLevelInPlay(bool pastSwipeGuide) {
 eng::GameObject* GalleryScreenCanvas(const std::string& name) {
   auto* root = eng::ui::CreateUIObject(name);
   root->AddComponent<eng::Canvas>()->SetSortingOrder(2000);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   return root;
 }
 

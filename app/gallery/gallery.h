@@ -2,10 +2,11 @@
 // The screen gallery: `wordgame --headless --gallery DIR` renders every named screen offscreen into
 // DIR/NAME.png, so anyone can look at each screen and pop-up without playing to it.
 //
-// Each screen starts from a fresh engine and a new player's empty data folder: the game is set up as
-// for a normal run, stepped until every module has reported ready (or a frame limit), the game starts in the
-// language of `--lang`, and then the screen's `show` function builds or opens what it shows and steps
-// the frames it needs. The frame after `show` returns is written.
+// Each screen starts from a fresh engine and a new player's empty data folder, with the network off
+// (requests fail at once, so no screen depends on the machine's network): the game is set up as for
+// a normal run in the language of `--lang`, stepped until every module has reported ready (or a
+// frame limit), and then the screen's `show` function builds or opens what it shows and steps the
+// frames it needs. The frame after `show` returns is written.
 //
 // Screens are added by one function per area (see gallery_list.cpp), never by static initialisers.
 #include <functional>

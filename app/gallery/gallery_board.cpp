@@ -22,6 +22,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
 #include "game/level_board.h"
 
 namespace app {
@@ -37,10 +38,7 @@ game::LevelBoardParts BuildScreen() {
   auto* root = eng::ui::CreateUIObject("GalleryLevel");
   auto* canvas = root->AddComponent<eng::Canvas>();
   canvas->SetSortingOrder(30000);  // over the level scene and its pop-ups
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   auto* background = eng::ui::CreateUIObject("Background", root->transform());
   auto* rt = static_cast<eng::RectTransform*>(background->transform());
   rt->SetAnchors({0, 0}, {1, 1});

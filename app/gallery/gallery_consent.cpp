@@ -42,10 +42,7 @@ bool ShowCookies(GalleryContext& g) {
   // Until the menu has its own screen, a theme and the logo stand behind the notice.
   auto* back = eng::ui::CreateUIObject("MenuBackdrop");
   back->AddComponent<eng::Canvas>()->SetSortingOrder(-10);
-  auto* scaler = back->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(back);
   eng::ui::AddImage(eng::ui::StretchedRect("Theme", back->transform()), "bg_meadow", eng::Color::white(), false);
   eng::ui::AddImage(eng::ui::PlacedRect("Logo", back->transform(), {0, 380}, {560, 560}), "logo_wheel",
                     eng::Color::white(), false);

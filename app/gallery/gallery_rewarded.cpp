@@ -17,10 +17,7 @@ bool ShowAdButton(GalleryContext& g, bool loading) {
   RewardedVideoOffer::Install(video);
   auto* root = eng::ui::CreateUIObject("AdButtonScreen");
   root->AddComponent<eng::Canvas>()->SetSortingOrder(300);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   BackgroundCanvas::Create(root->transform());
   auto* button = game::BuildAdButton(root->transform(), 0, 0, true);
   g.Step(2);

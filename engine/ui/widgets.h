@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
@@ -24,6 +25,16 @@ inline GameObject* PlacedRect(const std::string& name, Transform* parent, Vec2 p
   RectOf(g)->SetSizeDelta(size);
   RectOf(g)->SetAnchoredPosition(position);
   return g;
+}
+
+// The game's canvas scaling: the 1080x1920 reference resolution, scaled with the screen, width and
+// height weighed alike.
+inline CanvasScaler* AddReferenceScaler(GameObject* canvas) {
+  auto* scaler = canvas->AddComponent<CanvasScaler>();
+  scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler->SetReferenceResolution({1080, 1920});
+  scaler->SetMatchWidthOrHeight(0.5f);
+  return scaler;
 }
 
 // A child covering its parent, inset by `inset` on every side.

@@ -466,10 +466,7 @@ QuestUIManager* QuestUIManager::Build(eng::Transform* parent) {
   auto* canvas = root->AddComponent<eng::Canvas>();
   canvas->SetOverrideSorting(true);
   canvas->SetSortingOrder(300);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   auto* popup = root->AddComponent<QuestUIManager>();
   popup->_fadePopUp = root->AddComponent<eng::CanvasGroup>();
 

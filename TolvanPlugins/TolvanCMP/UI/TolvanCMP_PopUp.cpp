@@ -209,10 +209,7 @@ TolvanCMP_PopUp* TolvanCMP_PopUp::Build(eng::Transform* parent) {
   auto* canvas = root->AddComponent<eng::Canvas>();
   canvas->SetOverrideSorting(true);
   canvas->SetSortingOrder(500);
-  auto* scaler = root->AddComponent<eng::CanvasScaler>();
-  scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1080, 1920});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  eng::ui::AddReferenceScaler(root);
   auto* popup = root->AddComponent<TolvanCMP_PopUp>();
 
   auto* background = StretchedRect("Background", root->transform());
