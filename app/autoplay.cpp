@@ -521,6 +521,11 @@ bool PlayLevelByPointer(PointerPlayer& player, bool extras, int maxWords, Autopl
 
 }  // namespace
 
+bool WaitForInput(eng::Engine& engine, int maxFrames) {
+  PointerPlayer player(engine);
+  return player.WaitFor(ReadyForInput, maxFrames, "the wheel to take input");
+}
+
 bool ReadyForInput() {
   // The guided first words are played on the wheel while the start-up checks wait for them.
   const bool swipe = TutorialComponent_Swipe::WaitingForWord() && Tutorial::ActiveTutorials().size() == 1;

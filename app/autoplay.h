@@ -52,6 +52,10 @@ bool ReadyForInput();
 // Steps the engine until a level is in play; false when it is not after `maxFrames`.
 bool WaitForLevelInPlay(eng::Engine& engine, int maxFrames);
 
+// Steps the engine until the player can drag (ReadyForInput), getting through dialogs, pop-ups,
+// tutorials and the win pop-up by tapping them as the harness does; false after `maxFrames`.
+bool WaitForInput(eng::Engine& engine, int maxFrames);
+
 // Session-level play without the level scene (benchmarks of the game flow): submits the board's words
 // to the current session (every third level also a hidden and a wrong word), then ends the level as
 // the level scene does (experience, level counter, finished session, FinishSession).

@@ -16,13 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "TolvanPlugins/GameFlow/GameController.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/Plinkett/UI/LetterControlManager.h"
-#include "TolvanPlugins/Plinkett/UI/PopUpWin.h"
 #include "TolvanPlugins/Plinkett/UI/SingleLetter.h"
-#include "TolvanPlugins/PopUps/PopUpObject.h"
-#include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "app/autoplay.h"
 #include "app/run.h"
@@ -61,18 +57,9 @@ struct Game {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
-  // Steps until the player can drag, answering dialogs and continuing the win pop-up.
-  bool Ready(int limit = 60 * 60) {
-    for (int i = 0; i < limit; ++i) {
-      if (app::ReadyForInput()) return true;
-      for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
-        if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
-      if (auto* win = dynamic_cast<PopUpWin*>(PopUp::GetAdvancedPopUp(PopUp::WIN_ADV_POPUP)))
-        if (win->gameObject()->activeInHierarchy() && win->Clickable()) win->ContinueLevelClicked();
-      engine.Step(kFrame);
-    }
-    return false;
-  }
+  // Steps until the player can drag, tapping through whatever comes over the level (dialogs, the
+  // next levels' tutorials, the win pop-up) as a player would.
+  bool Ready(int limit = 60 * 60) { return app::WaitForInput(engine, limit); }
   // Drags the next word to find over the wheel (press, slide, release).
   void DragNextWord() {
     auto session = GameFlow_Template::i()->CurrentSession;
