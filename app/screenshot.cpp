@@ -8,7 +8,7 @@ namespace app {
 
 bool WriteScreenshot(const std::string& path) {
   std::string error;
-  if (eng::DrawListRenderer::WriteFrame(path, &error)) return true;
+  if (eng::DrawListRenderer::WriteWindowFrame(path, &error)) return true;
   std::fprintf(stderr, "wordgame: --screenshot %s: %s\n", path.c_str(), error.c_str());
   return false;
 }

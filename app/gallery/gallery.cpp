@@ -99,7 +99,7 @@ bool RenderOne(const GalleryScreen& screen, const Options& options, const std::f
   }
   g.Step();
   std::string error;
-  const bool written = eng::DrawListRenderer::WriteFrame(file.string(), &error);
+  const bool written = eng::DrawListRenderer::WriteWindowFrame(file.string(), &error);
   if (!written) std::fprintf(stderr, "gallery: %s: %s\n", screen.name.c_str(), error.c_str());
   engine.NotifyQuit();
   return written;

@@ -44,6 +44,9 @@ struct InputState {
   std::vector<TouchRec> real;
   std::vector<Touch> touches;
   bool reset = false;
+  // Window presses and fingers that began outside the screen's area: ignored until released.
+  std::array<bool, kButtons> outsidePress{};
+  std::set<int> outsideFingers;
 };
 
 InputState& St() {
@@ -145,9 +148,46 @@ void Input::FeedTouch(int id, TouchPhase phase, Vec2 p) { Queue({Event::TouchEv,
 void Input::FeedKey(KeyCode k, bool down) { Queue({Event::Key, static_cast<int>(k), down, {}, {}, {}}); }
 void Input::FeedText(std::string_view utf8) { Queue({Event::Text, 0, false, {}, {}, std::string(utf8)}); }
 
+void Input::FeedWindowMouseMove(Vec2 w) { FeedMouseMove(Screen::WindowToScreen(w)); }
+
+void Input::FeedWindowMouseButton(int button, bool down, Vec2 w) {
+  auto& s = St();
+  if (ValidButton(button)) {
+    if (down && !Screen::windowArea().Contains(w)) {
+      s.outsidePress[button] = true;
+      return;
+    }
+    if (s.outsidePress[button]) {
+      // The release (or a repeated press) of a press that began outside.
+      if (!down) s.outsidePress[button] = false;
+      return;
+    }
+  }
+  FeedMouseButton(button, down, Screen::WindowToScreen(w));
+}
+
+void Input::FeedWindowTouch(int id, TouchPhase phase, Vec2 w) {
+  auto& s = St();
+  const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
+  if (phase == TouchPhase::Began) {
+    s.outsideFingers.erase(id);
+    if (!Screen::windowArea().Contains(w)) {
+      s.outsideFingers.insert(id);
+      return;
+    }
+  }
+  if (s.outsideFingers.count(id)) {
+    if (ends) s.outsideFingers.erase(id);
+    return;
+  }
+  FeedTouch(id, phase, Screen::WindowToScreen(w));
+}
+
 void Input::ReleaseAll() {
   auto& s = St();
   s.pending.clear();
+  s.outsidePress.fill(false);
+  s.outsideFingers.clear();
   for (int b = 0; b < kButtons; ++b)
     if (s.held[b]) s.pending.push_back({Event::MouseButton, b, false, s.mouse, {}, {}});
   for (int k = 0; k < kKeys; ++k)
@@ -157,7 +197,7 @@ void Input::ReleaseAll() {
       s.pending.push_back({Event::TouchEv, t.id, false, t.pos, TouchPhase::Canceled, {}});
 }
 
-Vec2 Input::WindowToScreen(float x, float yFromTop) { return {x, static_cast<float>(Screen::height()) - yFromTop}; }
+Vec2 Input::WindowToScreen(float x, float yFromTop) { return Screen::WindowToScreen({x, yFromTop}); }
 
 // ---- frame ----
 

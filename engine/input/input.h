@@ -92,13 +92,20 @@ class Input {
   static void FeedTouch(int fingerId, TouchPhase phase, Vec2 position);
   static void FeedKey(KeyCode key, bool down);
   static void FeedText(std::string_view utf8);
+  // The same from a window, at window points (drawable pixels, origin top-left, y down), mapped
+  // into the screen's area of the window (Screen::windowArea). A press or touch that begins outside
+  // the area reaches nothing, and neither do its moves and its release; a press that began inside
+  // is followed outside too, so a drag that leaves the area still ends.
+  static void FeedWindowMouseMove(Vec2 windowPoint);
+  static void FeedWindowMouseButton(int button, bool down, Vec2 windowPoint);
+  static void FeedWindowTouch(int fingerId, TouchPhase phase, Vec2 windowPoint);
   // Drops every fed event not yet taken and releases everything held (focus lost).
   static void ReleaseAll();
 
   // SDL-style key names ("Escape", "Return", "A", "Left", "F1", "Keypad 5") to key codes.
   static KeyCode KeyFromName(std::string_view name);
   static const char* KeyName(KeyCode key);
-  // Window coordinates (origin top-left, y down) to screen coordinates.
+  // Window coordinates (origin top-left, y down) to screen coordinates (Screen::WindowToScreen).
   static Vec2 WindowToScreen(float x, float yFromTop);
 
   // ---- engine ----

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/reset.h"
+#include "engine/render/sprites.h"
 #include "engine/screen/screen.h"
 #include "engine/ui/ui_renderer.h"
 
@@ -12,17 +14,24 @@ namespace {
 
 Color ToColor(Color32 c) { return c.ToColor(); }
 
-}  // namespace
+std::function<std::string()>& Backdrop() {
+  static std::function<std::string()> source;
+  static bool registered = OnReset([] { source = nullptr; });
+  (void)registered;
+  return source;
+}
 
-void DrawListRenderer::Draw(const DrawList& list, Painter& painter) {
-  // List space (y up, list size) to target pixels (y down, painter size).
-  float lw = list.width > 0 ? static_cast<float>(list.width) : static_cast<float>(painter.width());
-  float lh = list.height > 0 ? static_cast<float>(list.height) : static_cast<float>(painter.height());
+// List space (y up, list size) stretched over `to` (target pixels, y down).
+void DrawCommands(const DrawList& list, Painter& painter, const WindowRect& to, bool clipToList) {
+  const float lw = list.width > 0 ? static_cast<float>(list.width) : static_cast<float>(to.width);
+  const float lh = list.height > 0 ? static_cast<float>(list.height) : static_cast<float>(to.height);
   Affine2D view;
-  view.a = painter.width() / lw;
-  view.d = -painter.height() / lh;
-  view.ty = static_cast<float>(painter.height());
+  view.a = to.width / lw;
+  view.d = -to.height / lh;
+  view.tx = static_cast<float>(to.x);
+  view.ty = static_cast<float>(to.y + to.height);
   painter.SetView(view);
+  if (clipToList) painter.PushClip(Rect(0, 0, lw, lh));
 
   std::vector<MeshVertex> verts;
   std::vector<int> indices;
@@ -67,8 +76,48 @@ void DrawListRenderer::Draw(const DrawList& list, Painter& painter) {
     }
     if (cmd.clipped) painter.PopClip();
   }
+  if (clipToList) painter.PopClip();
   painter.SetScreenView();
 }
+
+// The backdrop over the whole target: the picture scaled to cover it, centred and cut at the
+// edges (its proportions kept), dimmed so the screen's area stands out; plain dark without one.
+void DrawBackdrop(Painter& painter) {
+  painter.SetScreenView();
+  const float w = static_cast<float>(painter.width()), h = static_cast<float>(painter.height());
+  painter.FillRect(Rect(0, 0, w, h), DrawListRenderer::kBackdropColor);
+  const std::string sprite = Backdrop() ? Backdrop()() : std::string();
+  if (sprite.empty()) return;
+  const SpriteInfo& info = SpriteTable::Info(sprite);
+  const float pw = info.width > 0 ? static_cast<float>(info.width) : w;
+  const float ph = info.height > 0 ? static_cast<float>(info.height) : h;
+  // The part of the picture (uv) that covers the target.
+  const float scale = std::max(w / pw, h / ph);
+  const float u = std::min(1.0f, w / (pw * scale)), v = std::min(1.0f, h / (ph * scale));
+  const float u0 = (1 - u) / 2, v0 = (1 - v) / 2;
+  const Color dim{0.55f, 0.55f, 0.55f, 1};
+  const MeshVertex quad[4] = {{{0, 0}, dim, {u0, v0}},
+                              {{0, h}, dim, {u0, v0 + v}},
+                              {{w, h}, dim, {u0 + u, v0 + v}},
+                              {{w, 0}, dim, {u0 + u, v0}}};
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  painter.Mesh(quad, indices, sprite);
+}
+
+}  // namespace
+
+void DrawListRenderer::Draw(const DrawList& list, Painter& painter) {
+  DrawCommands(list, painter, {0, 0, painter.width(), painter.height()}, false);
+}
+
+void DrawListRenderer::DrawInWindow(const DrawList& list, Painter& painter) {
+  const WindowRect area = Screen::windowArea();
+  const bool whole = area == WindowRect{0, 0, painter.width(), painter.height()};
+  if (!whole) DrawBackdrop(painter);
+  DrawCommands(list, painter, area, !whole);
+}
+
+void DrawListRenderer::SetBackdropSource(std::function<std::string()> spriteKey) { Backdrop() = std::move(spriteKey); }
 
 Texture2D DrawListRenderer::RenderFrame() {
   DrawList list;
@@ -82,14 +131,35 @@ Texture2D DrawListRenderer::RenderFrame() {
   return target.ReadImage();
 }
 
-bool DrawListRenderer::WriteFrame(const std::string& path, std::string* error) {
-  Texture2D frame = RenderFrame();
+Texture2D DrawListRenderer::RenderWindowFrame() {
+  DrawList list;
+  UIRenderer::Build(list);
+  OffscreenTarget target(Screen::windowWidth(), Screen::windowHeight());
+  if (!target.ok()) return Texture2D();
+  target.painter().Clear(Color::black());
+  DrawInWindow(list, target.painter());
+  return target.ReadImage();
+}
+
+namespace {
+
+bool WritePicture(const std::string& path, const Texture2D& frame, std::string* error) {
   std::string why;
   if (frame.empty()) why = "no picture could be made";
   if (why.empty() && WritePng(path, frame, &why)) return true;
   Log::Error("Render: the frame was not saved: " + why);
   if (error) *error = why;
   return false;
+}
+
+}  // namespace
+
+bool DrawListRenderer::WriteFrame(const std::string& path, std::string* error) {
+  return WritePicture(path, RenderFrame(), error);
+}
+
+bool DrawListRenderer::WriteWindowFrame(const std::string& path, std::string* error) {
+  return WritePicture(path, RenderWindowFrame(), error);
 }
 
 }  // namespace eng

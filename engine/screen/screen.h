@@ -4,6 +4,13 @@
 // The window (or a test) tells the screen its size; headless runs keep a 1080x1920 portrait phone.
 // Orientation follows the shape of the screen when automatic rotation is asked for, restricted to
 // the allowed orientations; a fixed orientation is reported as it was asked for.
+//
+// A desktop window can take any shape, a phone's screen only the orientations the game allows. So
+// when the window's shape is of an orientation that is not allowed (a landscape window for a game
+// locked to portrait), the screen is the largest area of an allowed shape centred in the window:
+// between the 9:16 reference and a 9:21 tall phone for portrait (16:9 to 21:9 for landscape). The
+// window draws the screen there and something plain around it, and maps the pointer into it. When
+// both orientations are allowed (automatic rotation), the whole window is the screen.
 #include "engine/core/math.h"
 
 namespace eng {
@@ -20,6 +27,13 @@ enum class ScreenOrientation {
 };
 
 const char* ScreenOrientationName(ScreenOrientation o);
+
+// A rectangle of the window in whole drawable pixels, origin at the window's top-left, y down.
+struct WindowRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+  constexpr bool operator==(const WindowRect&) const = default;
+};
 
 struct Resolution {
   int width = 0, height = 0;
@@ -57,8 +71,22 @@ class Screen {
   static void SetAutorotateToLandscapeLeft(bool on);
   static void SetAutorotateToLandscapeRight(bool on);
 
+  // The window around the screen (equal to the screen unless set with SetWindowSize) and the
+  // screen's place in it.
+  static int windowWidth();
+  static int windowHeight();
+  static WindowRect windowArea();
+  // A window point (drawable pixels, origin top-left, y down) in screen pixels (y up); points
+  // outside the area map outside the screen.
+  static Vec2 WindowToScreen(Vec2 windowPoint);
+  // The area a window of this size gives the screen under the current allowed orientations.
+  static WindowRect AreaInWindow(int windowWidth, int windowHeight);
+
   // ---- fed by the window and by tests ----
+  // The screen is exactly this size (a device; tests); the window is the screen.
   static void SetSize(int width, int height);
+  // A desktop window of this drawable size: the screen is its area (windowArea).
+  static void SetWindowSize(int width, int height);
   // A density of 0 or less records "not reported" (dpi() then gives 0).
   static void SetDpi(float dpi);
   static void SetSafeArea(Rect area);

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/screen/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,48 @@ TEST_F(InputTest, KeysAndTheBackKey) {
   Input::ReleaseAll();  // focus lost: what is held is let go
   Step();
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+}
+
+TEST_F(InputTest, WindowPointsMapIntoTheScreensAreaAndPressesOutsideItReachNothing) {
+  // A portrait game in a 1920 x 1080 window: the screen is 608 x 1080 from x = 656.
+  Screen::SetAutorotateToLandscapeLeft(false);
+  Screen::SetAutorotateToLandscapeRight(false);
+  Screen::SetWindowSize(1920, 1080);
+
+  // A press in the left band, moved into the area and released there: no press, no release, no touch.
+  Input::FeedWindowMouseButton(0, true, {100, 500});
+  Step();
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::touchCount(), 0);
+  Input::FeedWindowMouseMove({700, 500});
+  Input::FeedWindowMouseButton(0, false, {700, 500});
+  Step();
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(Input::mousePosition(), (Vec3{44, 580, 0}));  // moves still tell where the pointer is
+
+  // A press inside lands at its screen point (y up); dragged out into the right band, it is
+  // followed there and its release still comes.
+  Input::FeedWindowMouseButton(0, true, {956, 80});
+  Step();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::mousePosition(), (Vec3{300, 1000, 0}));
+  Input::FeedWindowMouseMove({1800, 80});
+  Input::FeedWindowMouseButton(0, false, {1800, 80});
+  Step();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(Input::mousePosition(), (Vec3{1144, 1000, 0}));
+
+  // Fingers: one that lands in a band is ignored for its whole life; one inside is a touch.
+  Input::FeedWindowTouch(3, TouchPhase::Began, {1900, 10});
+  Input::FeedWindowTouch(4, TouchPhase::Began, {700, 10});
+  Step();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 4);
+  Input::FeedWindowTouch(3, TouchPhase::Moved, {900, 10});
+  Input::FeedWindowTouch(3, TouchPhase::Ended, {900, 10});
+  Step();
+  EXPECT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 4);
 }
 
 TEST_F(InputTest, EachEngineStartsWithNothingHeld) {

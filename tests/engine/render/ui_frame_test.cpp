@@ -80,4 +80,43 @@ TEST(UiFrameTest, ASmallSceneIsDrawnWhereTheLayoutPutsIt) {
   EXPECT_TRUE(eng::ScreenCapture::ReadPixels(eng::Rect(300, 0, 10, 10)).empty());
 }
 
+TEST(UiFrameTest, AWindowWiderThanTheScreenShowsItCentredWithTheBackdropAround) {
+  eng::Engine engine;
+  // A portrait game in a 480 x 270 window: the screen is 152 x 270 from x = 164.
+  eng::Screen::SetAutorotateToLandscapeLeft(false);
+  eng::Screen::SetAutorotateToLandscapeRight(false);
+  eng::Screen::SetWindowSize(480, 270);
+  auto* root = eng::GameObject::Create("Canvas");
+  root->AddComponent<eng::RectTransform>();
+  root->AddComponent<eng::Canvas>();
+  auto* bg = Element("Background", root->transform(), {0, 0}, {1, 1}, {0, 0})->gameObject()->AddComponent<eng::Image>();
+  bg->SetColor(Color(0.2f, 0.4f, 0.8f));
+  // A bar far wider than the screen: nothing of it may reach the bands.
+  auto* bar = Element("Bar", root->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {2000, 20})->gameObject()->AddComponent<eng::Image>();
+  bar->SetColor(Color(1, 0, 0));
+  engine.Step(1.0 / 60);
+
+  const eng::Texture2D plain = eng::DrawListRenderer::RenderWindowFrame();
+  ASSERT_EQ(plain.width, 480);
+  ASSERT_EQ(plain.height, 270);
+  EXPECT_TRUE(Near(At(plain, 240, 40), Color(0.2f, 0.4f, 0.8f)));  // the screen, in the middle
+  EXPECT_TRUE(Near(At(plain, 240, 135), Color(1, 0, 0)));
+  for (int x : {10, 163, 316, 470}) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(Near(At(plain, x, 135), eng::DrawListRenderer::kBackdropColor, 0.02f));  // dark, bar cut off
+    EXPECT_TRUE(Near(At(plain, x, 40), eng::DrawListRenderer::kBackdropColor, 0.02f));
+  }
+  EXPECT_TRUE(Near(At(plain, 164, 135), Color(1, 0, 0)));
+  EXPECT_TRUE(Near(At(plain, 315, 135), Color(1, 0, 0)));
+  // The screen's own frame is the area alone.
+  EXPECT_EQ(eng::DrawListRenderer::RenderFrame().width, 152);
+
+  // With a theme picture the bands show it (dimmed), still without the bar.
+  eng::DrawListRenderer::SetBackdropSource([] { return std::string("background"); });
+  const eng::Texture2D themed = eng::DrawListRenderer::RenderWindowFrame();
+  EXPECT_FALSE(Near(At(themed, 10, 135), eng::DrawListRenderer::kBackdropColor, 0.02f));
+  EXPECT_FALSE(Near(At(themed, 10, 135), Color(1, 0, 0), 0.3f));
+  EXPECT_TRUE(Near(At(themed, 240, 40), Color(0.2f, 0.4f, 0.8f)));
+}
+
 }  // namespace

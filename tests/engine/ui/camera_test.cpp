@@ -75,5 +75,56 @@ TEST_F(CameraTest, ScreenOrientationFollowsTheShapeWithinTheAllowedSwitches) {
   EXPECT_EQ(Screen::safeArea(), (Rect{0, 80, 1920, 900}));
 }
 
+TEST_F(CameraTest, AWindowOfAShapeNotAllowedGivesTheScreenTheLargestAllowedAreaCentred) {
+  enum class Allowed { PortraitOnly, LandscapeOnly, Both, FixedPortrait };
+  struct Case {
+    const char* name;
+    int w, h;
+    Allowed allowed;
+    WindowRect area;
+  };
+  const Case cases[] = {
+      {"landscape desktop, portrait game: 9:16 in the middle", 1920, 1080, Allowed::PortraitOnly, {656, 0, 608, 1080}},
+      {"square window, portrait game", 1000, 1000, Allowed::PortraitOnly, {218, 0, 563, 1000}},
+      {"a portrait window between 9:16 and 9:21: all of it", 600, 1200, Allowed::PortraitOnly, {0, 0, 600, 1200}},
+      {"a portrait window wider than 9:16: narrowed", 600, 1000, Allowed::PortraitOnly, {18, 0, 563, 1000}},
+      {"exactly the reference shape: all of it", 540, 960, Allowed::PortraitOnly, {0, 0, 540, 960}},
+      {"taller than a 9:21 phone: bands above and below", 405, 1080, Allowed::PortraitOnly, {0, 67, 405, 945}},
+      {"portrait window, landscape game", 1080, 1920, Allowed::LandscapeOnly, {0, 656, 1080, 608}},
+      {"auto-rotation: the whole window", 1920, 1080, Allowed::Both, {0, 0, 1920, 1080}},
+      {"a fixed portrait orientation", 1920, 1080, Allowed::FixedPortrait, {656, 0, 608, 1080}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool portrait = c.allowed != Allowed::LandscapeOnly, landscape = c.allowed != Allowed::PortraitOnly;
+    Screen::SetAutorotateToPortrait(portrait);
+    Screen::SetAutorotateToPortraitUpsideDown(portrait);
+    Screen::SetAutorotateToLandscapeLeft(landscape);
+    Screen::SetAutorotateToLandscapeRight(landscape);
+    Screen::SetOrientation(c.allowed == Allowed::FixedPortrait ? ScreenOrientation::Portrait
+                                                               : ScreenOrientation::AutoRotation);
+    Screen::SetWindowSize(c.w, c.h);
+    EXPECT_EQ(Screen::windowArea(), c.area);
+    EXPECT_EQ(Screen::AreaInWindow(c.w, c.h), c.area);
+    EXPECT_EQ(Screen::width(), c.area.width);
+    EXPECT_EQ(Screen::height(), c.area.height);
+    EXPECT_EQ(Screen::windowWidth(), c.w);
+    EXPECT_EQ(Screen::safeArea(), (Rect{0, 0, static_cast<float>(c.area.width), static_cast<float>(c.area.height)}));
+    // The area's top-left corner is the screen's top-left (y up), its bottom-right the screen's
+    // bottom-right.
+    ExpectNear(Screen::WindowToScreen({static_cast<float>(c.area.x), static_cast<float>(c.area.y)}),
+               {0, static_cast<float>(c.area.height)});
+    ExpectNear(Screen::WindowToScreen({static_cast<float>(c.area.x + c.area.width), static_cast<float>(c.area.y + c.area.height)}),
+               {static_cast<float>(c.area.width), 0});
+  }
+  // A device's screen is what it says, whatever may be allowed.
+  Screen::SetOrientation(ScreenOrientation::AutoRotation);
+  Screen::SetAutorotateToLandscapeLeft(false);
+  Screen::SetAutorotateToLandscapeRight(false);
+  Screen::SetSize(1920, 1080);
+  EXPECT_EQ(Screen::windowArea(), (WindowRect{0, 0, 1920, 1080}));
+  EXPECT_EQ(Screen::width(), 1920);
+}
+
 }  // namespace
 }  // namespace eng::test
