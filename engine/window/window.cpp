@@ -34,6 +34,13 @@ int FingerNumber(SDL_FingerID id, bool down) {
   return n;
 }
 
+bool IsFullscreenKey(const SDL_Keysym& key) {
+  const bool alt = (key.mod & KMOD_ALT) != 0;
+  const bool others = (key.mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI)) != 0;
+  if (key.sym == SDLK_F11) return !alt && !others;
+  return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && alt && !others;
+}
+
 int MouseButton(uint8_t sdlButton) {
   switch (sdlButton) {
     case SDL_BUTTON_LEFT: return 0;
@@ -85,7 +92,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return fail("cannot open a window: " + why);
   }
-  SDL_SetWindowMinimumSize(win->window_, 270, 480);
+  SDL_SetWindowMinimumSize(win->window_, std::min(w, kMinimumWidth), std::min(h, kMinimumHeight));
   Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   win->renderer_ = SDL_CreateRenderer(win->window_, -1, rflags);
   if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -134,13 +141,15 @@ void Window::UpdateSize() {
   draw_w_ = std::max(1, draw_w_);
   draw_h_ = std::max(1, draw_h_);
   painter_->Resize(draw_w_, draw_h_);
-  Screen::SetSize(draw_w_, draw_h_);
-  ApplySafeAreaOverride(draw_w_, draw_h_);
+  Screen::SetWindowSize(draw_w_, draw_h_);
+  area_ = Screen::windowArea();
+  ApplySafeAreaOverride();
 }
 
-void Window::ApplySafeAreaOverride(int width, int height) {
-  // The safe area is the whole window; WORDGAME_SAFE_AREA_INSETS="top,bottom,left,right" (drawable
+void Window::ApplySafeAreaOverride() {
+  // The safe area is the whole screen; WORDGAME_SAFE_AREA_INSETS="top,bottom,left,right" (drawable
   // pixels) pretends to be a phone with a notch or bars, for checking screens by hand.
+  const int width = Screen::width(), height = Screen::height();
   const char* insets = std::getenv("WORDGAME_SAFE_AREA_INSETS");
   if (!insets || !*insets) return;
   int top = 0, bottom = 0, left = 0, right = 0;
@@ -156,11 +165,22 @@ void Window::ApplySafeAreaOverride(int width, int height) {
                        static_cast<float>(height - top - bottom)});
 }
 
-Vec2 Window::ToScreen(float x, float y) const {
-  // Window points to drawable pixels (they differ on high-density displays), then y up.
+Vec2 Window::ToDrawable(float x, float y) const {
+  // Window points to drawable pixels (they differ on high-density displays).
   float sx = win_w_ > 0 ? static_cast<float>(draw_w_) / win_w_ : 1;
   float sy = win_h_ > 0 ? static_cast<float>(draw_h_) / win_h_ : 1;
-  return Input::WindowToScreen(x * sx, y * sy);
+  return {x * sx, y * sy};
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void Window::SetFullscreen(bool on) {
+  if (on == fullscreen()) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("Window: cannot switch full screen: ") + SDL_GetError());
+    return;
+  }
+  UpdateSize();
 }
 
 bool Window::PumpEvents(Engine& engine) {
@@ -198,14 +218,15 @@ bool Window::PumpEvents(Engine& engine) {
         }
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) Input::FeedMouseMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          Input::FeedWindowMouseMove(ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         int b = MouseButton(e.button.button);
         if (b >= 0 && e.button.which != SDL_TOUCH_MOUSEID)
-          Input::FeedMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
-                                 ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          Input::FeedWindowMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
+                                       ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       }
       case SDL_MOUSEWHEEL:
@@ -219,22 +240,42 @@ bool Window::PumpEvents(Engine& engine) {
         TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                            : e.type == SDL_FINGERUP  ? TouchPhase::Ended
                                                      : TouchPhase::Moved;
-        Input::FeedTouch(n, phase, ToScreen(e.tfinger.x * win_w_, e.tfinger.y * win_h_));
+        Input::FeedWindowTouch(n, phase, ToDrawable(e.tfinger.x * win_w_, e.tfinger.y * win_h_));
         if (e.type == SDL_FINGERUP) Fingers().erase(e.tfinger.fingerId);
         break;
       }
       case SDL_KEYDOWN:
-      case SDL_KEYUP:
+      case SDL_KEYUP: {
         if (e.key.repeat) break;
+        // F11 and Alt+Enter switch full screen; the game never sees those presses.
+        const SDL_Keycode sym = e.key.keysym.sym;
+        if (e.type == SDL_KEYDOWN && IsFullscreenKey(e.key.keysym)) {
+          swallowed_.push_back(sym);
+          SetFullscreen(!fullscreen());
+          break;
+        }
+        if (e.type == SDL_KEYUP) {
+          if (auto it = std::find(swallowed_.begin(), swallowed_.end(), sym); it != swallowed_.end()) {
+            swallowed_.erase(it);
+            break;
+          }
+        }
         if (KeyCode k = Input::KeyFromName(SDL_GetKeyName(e.key.keysym.sym)); k != KeyCode::None)
           Input::FeedKey(k, e.type == SDL_KEYDOWN);
         break;
+      }
       case SDL_TEXTINPUT:
         Input::FeedText(e.text.text);
         break;
       default:
         break;
     }
+  }
+  // The allowed orientations can change the screen's area without a resize (the game locks its
+  // orientation once its modules start).
+  if (Screen::windowArea() != area_) {
+    area_ = Screen::windowArea();
+    ApplySafeAreaOverride();
   }
   if (closed_) engine.Quit();
   return !closed_;
@@ -243,7 +284,7 @@ bool Window::PumpEvents(Engine& engine) {
 void Window::Present(const DrawList& list) {
   if (!renderer_) return;
   painter_->Clear(Color::black());
-  DrawListRenderer::Draw(list, *painter_);
+  DrawListRenderer::DrawInWindow(list, *painter_);
   if (keep_frames_) {
     Texture2D img(draw_w_, draw_h_);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), draw_w_ * 4) == 0)

@@ -1,10 +1,16 @@
 #pragma once
 // The game's window: an SDL window in portrait, sized to fit the display with the 1080 x 1920
-// reference's proportions, resizable. It hands the engine what happens to it:
+// reference's proportions, resizable down to a minimum at which every screen stays readable, and
+// switched to and from desktop full screen with F11 or Alt+Enter (Escape stays the back key). It
+// hands the engine what happens to it:
 //
-//  - mouse, touch, keys and text to eng::Input (the mouse is touch 0 there; SDL's synthesised
+//  - its drawable size and dots per inch to eng::Screen, at opening and on every resize, maximise
+//    and full-screen switch; the screen is the area of it the allowed orientations give
+//    (Screen::windowArea: a portrait area centred in a landscape window), drawn there with the
+//    backdrop around it (DrawListRenderer::DrawInWindow);
+//  - mouse, touch, keys and text to eng::Input, pointer positions mapped into the screen's area (a
+//    press outside it reaches nothing; the mouse is touch 0 there; SDL's synthesised
 //    mouse-from-touch and touch-from-mouse events are turned off, so nothing arrives twice);
-//  - its drawable size and dots per inch to eng::Screen, at opening and on every resize;
 //  - focus changes as Engine::SetFocused, minimise and restore as Engine::SetPaused (audio pauses
 //    with them); closing it asks the engine to quit.
 //
@@ -14,9 +20,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/texture2d.h"
 #include "engine/render/painter.h"
+#include "engine/screen/screen.h"
 #include "engine/ui/draw_list.h"
 
 namespace eng {
@@ -48,6 +56,10 @@ class Window {
   // Keep a copy of each presented frame for lastFrame() (screenshots); off by default.
   void SetKeepFrames(bool on) { keep_frames_ = on; }
 
+  // Desktop full screen (the screen's area centred in it) or back to the window as it was.
+  void SetFullscreen(bool on);
+  bool fullscreen() const;
+
   bool closed() const { return closed_; }
   bool minimized() const { return minimized_; }
   int drawableWidth() const { return draw_w_; }
@@ -57,18 +69,23 @@ class Window {
 
   // The portrait size fitting a usable display area (90% of its height, 9:16), at least 270 x 480.
   static void FitPortrait(int usableW, int usableH, int& w, int& h);
+  // The smallest window: 405 x 720 (3/8 of the reference, where the smallest labels are still
+  // readable), or the first size when the display only fits a smaller one.
+  static constexpr int kMinimumWidth = 405, kMinimumHeight = 720;
 
  private:
   Window() = default;
   void UpdateSize();
-  void ApplySafeAreaOverride(int width, int height);
-  Vec2 ToScreen(float windowX, float windowY) const;
+  void ApplySafeAreaOverride();
+  Vec2 ToDrawable(float windowX, float windowY) const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
   Texture2D last_frame_;
   int win_w_ = 0, win_h_ = 0, draw_w_ = 0, draw_h_ = 0;
+  WindowRect area_;              // the screen's area when last applied
+  std::vector<SDL_Keycode> swallowed_;  // keys held whose press the window took (full screen)
   bool closed_ = false, minimized_ = false, keep_frames_ = false;
 };
 

@@ -133,4 +133,74 @@ TEST(WindowTest, OpensDrawsAndPassesInputAndLifeEventsToTheEngine) {
   EXPECT_TRUE(engine.quitRequested());
 }
 
+void PushKey(eng::Window& w, SDL_Keycode key, Uint16 mod, bool down) {
+  SDL_Event k{};
+  k.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  k.key.windowID = SDL_GetWindowID(w.sdl());
+  k.key.keysym.sym = key;
+  k.key.keysym.mod = mod;
+  k.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&k);
+}
+
+// Pumps until the window reports the expected full-screen state and size (the X server answers in
+// its own time).
+bool SettleTo(eng::Window& window, eng::Engine& engine, bool fullscreen) {
+  for (int i = 0; i < 100; ++i) {
+    window.PumpEvents(engine);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.sdl(), &w, &h);
+    if (window.fullscreen() == fullscreen && (!fullscreen || (w == 1280 && h == 1024))) return true;
+    SDL_Delay(20);
+  }
+  return false;
+}
+
+TEST(WindowTest, HasAReadableMinimumAndSwitchesFullScreenWithF11AndAltEnterButNotEscape) {
+  testing_window::VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << "no X server could be started (install xvfb)";
+  eng::Engine engine;
+  std::string error;
+  auto window = eng::Window::Open({}, &error);
+  if (!window) GTEST_SKIP() << "no window: " << error;
+  int minW = 0, minH = 0;
+  SDL_GetWindowMinimumSize(window->sdl(), &minW, &minH);
+  EXPECT_EQ(minW, eng::Window::kMinimumWidth);
+  EXPECT_EQ(minH, eng::Window::kMinimumHeight);
+
+  // A portrait game, as the game's screen watcher sets it.
+  eng::Screen::SetAutorotateToLandscapeLeft(false);
+  eng::Screen::SetAutorotateToLandscapeRight(false);
+  PushKey(*window, SDLK_F11, KMOD_NONE, true);
+  PushKey(*window, SDLK_F11, KMOD_NONE, false);
+  ASSERT_TRUE(SettleTo(*window, engine, true));
+  // The whole display; the screen is its centred portrait area.
+  EXPECT_EQ(eng::Screen::windowWidth(), window->drawableWidth());
+  EXPECT_EQ(eng::Screen::windowArea(), eng::Screen::AreaInWindow(window->drawableWidth(), window->drawableHeight()));
+  EXPECT_LT(eng::Screen::width(), eng::Screen::windowWidth());
+  engine.Step(1.0 / 60);
+  EXPECT_FALSE(eng::Input::GetKeyDown(eng::KeyCode::F11));  // taken by the window
+
+  // Escape stays the back key: full screen stays on.
+  PushKey(*window, SDLK_ESCAPE, KMOD_NONE, true);
+  window->PumpEvents(engine);
+  engine.Step(1.0 / 60);
+  EXPECT_TRUE(eng::Input::GetKeyDown(eng::KeyCode::Escape));
+  EXPECT_TRUE(window->fullscreen());
+
+  // Alt+Enter switches back to the window; the game sees no Return.
+  PushKey(*window, SDLK_RETURN, KMOD_LALT, true);
+  PushKey(*window, SDLK_RETURN, KMOD_LALT, false);
+  ASSERT_TRUE(SettleTo(*window, engine, false));
+  engine.Step(1.0 / 60);
+  EXPECT_FALSE(eng::Input::GetKeyDown(eng::KeyCode::Return));
+  EXPECT_FALSE(eng::Input::GetKeyUp(eng::KeyCode::Return));
+  // A plain Return still reaches the game.
+  PushKey(*window, SDLK_RETURN, KMOD_NONE, true);
+  window->PumpEvents(engine);
+  engine.Step(1.0 / 60);
+  EXPECT_TRUE(eng::Input::GetKeyDown(eng::KeyCode::Return));
+  EXPECT_FALSE(window->fullscreen());
+}
+
 }  // namespace
