@@ -1,4 +1,5 @@
-// Screens of the level scene: the start-up checks' fade-in mid-way, the win pop-up, the pause panel.
+// Screens of the level scene: the start-up checks' fade-in mid-way, the win pop-up, the level in a
+// wide window, the pause panel.
 #include "TolvanPlugins/GameFlow/GameController.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
@@ -10,6 +11,7 @@
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "app/gallery/gallery.h"
 #include "engine/core/engine.h"
+#include "engine/screen/screen.h"
 #include "engine/ui/canvas.h"
 
 namespace app {
@@ -63,6 +65,15 @@ void AddLevelGalleryScreens() {
       return false;
     g.StepSeconds(1.2);
     return true;
+  });
+
+  // The level in a maximised window on a 1920 x 1080 desktop: the portrait screen in the middle,
+  // the theme's picture around it.
+  AddGalleryScreen("level-wide", [](GalleryContext& g) {
+    eng::Screen::SetWindowSize(1920, 1080);
+    if (!WaitForPlay(g)) return false;
+    g.StepSeconds(1);
+    return eng::Screen::windowArea().width < eng::Screen::windowWidth();
   });
 
   // The pause panel: the window lost its focus during play, with one word found.
