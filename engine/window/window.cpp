@@ -92,7 +92,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return fail("cannot open a window: " + why);
   }
-  SDL_SetWindowMinimumSize(win->window_, std::min(w, kMinimumWidth), std::min(h, kMinimumHeight));
   Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   win->renderer_ = SDL_CreateRenderer(win->window_, -1, rflags);
   if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -103,6 +102,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return fail("cannot draw in the window: " + why);
   }
+  // Set once the renderer exists: making an accelerated renderer can re-create the X11 window,
+  // which forgets a minimum given before.
+  SDL_SetWindowMinimumSize(win->window_, std::min(w, kMinimumWidth), std::min(h, kMinimumHeight));
   win->painter_ = std::make_unique<Painter>(win->renderer_, 1, 1);
   win->UpdateSize();
   float ddpi = 0;
