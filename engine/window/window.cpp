@@ -194,7 +194,10 @@ bool Window::PumpEvents(Engine& engine) {
   };
   auto focus = [&](bool on) {
     if (engine.focused() == on) return;
-    if (!on) Input::ReleaseAll();
+    if (!on) {
+      Input::ReleaseAll();
+      swallowed_.clear();  // their releases may go to another window
+    }
     engine.SetFocused(on);
   };
   SDL_Event e;
