@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "TolvanPlugins/Packeter/TolvanController.h"
@@ -17,7 +18,9 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/input/input.h"
+#include "platform/ads/simulated_network.h"
 #include "platform/android/android_utils.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -62,6 +65,24 @@ class ConsentStart : public ::testing::Test {
     eng::Input::FeedMouseButton(0, false, at);
   }
 
+  // Presses answer button `n` (from 1) of the open consent question.
+  void Press(int n) {
+    auto* popup = dynamic_cast<TolvanCMP::UI::TolvanCMP_PopUp*>(PopUp_Template::GetAdvancedPopUp("CMPPopUp"));
+    ASSERT_TRUE(popup);
+    const eng::Vec3 at = popup->Buttons[n - 1]->gameObject()->transform()->position();
+    Click({at.x, at.y});
+  }
+  // The value of the last logged call `name` of the simulated ad services ("" when none).
+  std::string LastCall(const std::string& name) const {
+    std::ifstream in(folder + "/" + platform::ads::SimulatedAdNetwork::kLogFileName);
+    std::string value;
+    for (std::string line; std::getline(in, line);) {
+      auto j = nlohmann::json::parse(line, nullptr, false);
+      if (j.is_object() && j.value("call", "") == name && j.contains("value")) value = j["value"].dump();
+    }
+    return value;
+  }
+
   std::unique_ptr<eng::Engine> engine;
   std::string folder;
   std::shared_ptr<platform::android::FakeHelperLibrary> helper;
@@ -98,6 +119,28 @@ TEST_F(ConsentStart, AClickBesideTheQuestionIsAskedAgainAtTheNextLaunch) {
   Start();
   EXPECT_TRUE(StepUntil(Asking, 900)) << "the next launch asks again";
   EXPECT_FALSE(TolvanController::AllTolvansFinished());
+}
+
+TEST_F(ConsentStart, AChangeInTheSettingsReachesTheMediationAndTheBiddingService) {
+  helper->euUser = true;
+  Start();
+  ASSERT_TRUE(StepUntil(Asking, 900));
+  StepUntil([] { return false; }, 60);
+  Press(1);  // accept
+  ASSERT_TRUE(StepUntil([this] { return LastCall("SetBiddingConsent") == "\"yes\""; }, 1800))
+      << "the ads start with the answer of the start";
+  EXPECT_EQ(LastCall("SetHasUserConsent"), "true");
+
+  // Settings > Privacy: the player withdraws.
+  ASSERT_TRUE(TolvanCMPManager::IsOnDemandPopUpAvalaible());
+  TolvanCMPManager::OnDemandRuleUpdate(nullptr);
+  ASSERT_TRUE(StepUntil(Asking, 60));
+  StepUntil([] { return false; }, 60);
+  Press(2);  // decline
+  ASSERT_TRUE(StepUntil([] { return TolvanCMPManager::StatusText() != "asking"; }, 120));
+  EXPECT_EQ(TolvanCMPManager::StatusText(), "GDPR:2");
+  EXPECT_EQ(LastCall("SetHasUserConsent"), "false");
+  EXPECT_EQ(LastCall("SetBiddingConsent"), "\"no\"") << "header bidding hears the change as well";
 }
 
 TEST_F(ConsentStart, APlayerOutsideTheEuIsNotAsked) {
