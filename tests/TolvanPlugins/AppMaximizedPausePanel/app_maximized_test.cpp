@@ -237,6 +237,22 @@ TEST_F(ReturnAd, InInterstitialModeTheCheckedUnitIsShownAndARefusedCheckShowsNot
   EXPECT_EQ(events, (std::vector<std::string>{"AppMaximizedAd: ok", "AppMaximizedAd: not shown"}));
 }
 
+TEST_F(ReturnAd, DisablingTheComponentStopsItsRoutinesWithoutTheirCompletion) {
+  InPlay();
+  LeaveAndReturn();
+  ASSERT_TRUE(Waiting());
+  const float angle = panel->iconLoading->localEulerAngles().z;
+  panel->SetEnabled(false);  // the component alone; its object stays active
+  StepSeconds(2);
+  EXPECT_FALSE(AdOnScreen()) << "the stopped routine shows nothing";
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(panel->iconLoading->localEulerAngles().z, angle) << "the spinner stopped";
+  EXPECT_TRUE(Waiting()) << "no completion step ran";
+  panel->SetEnabled(true);
+  LeaveAndReturn();
+  EXPECT_TRUE(StepUntil([this] { return AdOnScreen(); }, 120)) << "a later return launches again";
+}
+
 TEST_F(ReturnAd, AfterAReturnFoundNoAdAtItsShowOnlyALoadedAdIsShown) {
   InPlay();
   AppMaximizedPausePanel::failedOnce = true;
