@@ -498,7 +498,9 @@ void BuildMenuScene(eng::Scene&) {
   quests->OnClick.AddListener([menu] { menu->ShowQuestUI(); });
   menu->QuestButton = quests->gameObject();
 
-  Cookies::Build(root->transform());  // the cookie notice, shown to EU players until seen
+  // The cookie notice, shown to EU players until seen: between the title and the level selector, where
+  // it leaves every button of the menu free.
+  Cookies::Build(content->transform(), {0, 10});
   if (CheatManager::DeveloperMode()) BuildDebugPanel(root->transform(), menu);
 }
 

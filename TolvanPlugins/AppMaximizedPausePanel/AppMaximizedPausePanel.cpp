@@ -73,7 +73,12 @@ void AppMaximizedPausePanel::Start() {
 }
 
 void AppMaximizedPausePanel::OnDisable() {
-  // The routines stop with the component, without their completion.
+  // The routines stop with the component, without their completion; the engine stops them only when
+  // the object goes inactive, not when the component alone is disabled.
+  if (eng::Engine::Current()) {
+    if (LoadCor.isRunning()) StopCoroutine(LoadCor);
+    if (spinCor.isRunning()) StopCoroutine(spinCor);
+  }
   LoadCor = {};
   spinCor = {};
 }

@@ -34,6 +34,7 @@ bool TolvanCMPManager::isNonResident = false;
 TolvanCMPManager::CMP_Response TolvanCMPManager::nonResidentResponse;
 std::vector<TolvanCMP::Actions::ActionPtr> TolvanCMPManager::actions;
 std::vector<std::string> TolvanCMPManager::rulesApplied;
+std::string TolvanCMPManager::unansweredRule;
 std::shared_ptr<TolvanCMPManager::TolvanUMPData> TolvanCMPManager::_consentData;
 bool TolvanCMPManager::adapted = false;
 int TolvanCMPManager::adaptedGDPRResponse = 0;
@@ -70,6 +71,7 @@ void TolvanCMPManager::ResetStatics() {
   nonResidentResponse = {};
   actions.clear();
   rulesApplied.clear();
+  unansweredRule.clear();
   _consentData.reset();
   adapted = false;
   adaptedGDPRResponse = 0;
@@ -111,6 +113,10 @@ CMP_ProfileData& TolvanCMPManager::p() {
 
 TolvanCMPManager::CMP_Response TolvanCMPManager::CurrentResponse() { return p().GetCurrentResponse(); }
 bool TolvanCMPManager::IsCurrentResponseSet() { return p().IsCurrentResponseSet(); }
+
+bool TolvanCMPManager::IsUnanswered(const CMP_Response& answer) {
+  return !answer.alias.empty() && answer.alias != CMP_EMPTY_RULE && answer.response <= 0;
+}
 
 bool TolvanCMPManager::IsEUUser() {
   if (IsCurrentResponseSet()) return CurrentResponse().alias == CMP_GDPR_ALIAS();
@@ -294,7 +300,9 @@ void TolvanCMPManager::ClassicCMPInit(std::function<void()> ready) {
 
 bool TolvanCMPManager::OfflineGDPRException() {
   const std::string gdpr = CMP_GDPR_ALIAS();
-  if (!IsEUUserAndroid() || IsCurrentResponseSet() || !RCData().ContainsRule(gdpr)) return false;
+  // A current answer of 0 (the question closed without a choice) is no answer: the player is asked again.
+  const bool answered = IsCurrentResponseSet() && !IsUnanswered(CurrentResponse());
+  if (!IsEUUserAndroid() || answered || !RCData().ContainsRule(gdpr)) return false;
   RulePtr rule = RCData().GetRule(gdpr);
   // A GDPR rule without pop-up data cannot ask anything: it counts as not applicable.
   if (!rule || !rule->IsOk()) return false;
@@ -637,6 +645,7 @@ eng::Routine TolvanCMPManager::ShowPopUpRoutine(std::vector<FilteredRule> rules,
     TolvanCMP_PopUp::SetParameters(data);
     const bool opened = hooks.openPopUp ? hooks.openPopUp(CMP_POPUP_NAME) : PopUp_Template::ShowAdvancedPopUp(CMP_POPUP_NAME);
     // No pop-up to ask with: the question answers at once as not answered (asked again next start).
+    // Nothing was shown, so it does not count as an opened pop-up (the start ad stays possible).
     if (!opened && !close->closed) unanswered("cannot be shown");
     auto showing = [&] {
       if (hooks.isPopUpActive) return hooks.isPopUpActive(CMP_POPUP_NAME);
@@ -649,7 +658,7 @@ eng::Routine TolvanCMPManager::ShowPopUpRoutine(std::vector<FilteredRule> rules,
     const std::string closedAlias = close->alias;
     const int closedResponse = close->response;
     TolvanCMP_PopUp::OnClosed().Remove(listener);
-    if (atStart) CMP_Popups_Opened.push_back(closedAlias);
+    if (atStart && opened) CMP_Popups_Opened.push_back(closedAlias);
     for (const auto& candidate : rules)
       if (candidate.Rule->alias == closedAlias) {
         answers.push_back(CMP_Response::CreateResponse(*candidate.Rule, closedResponse, candidate.RegionApplied, code, true));
@@ -674,6 +683,10 @@ void TolvanCMPManager::ApplyRule(const CMP_Response& answer) {
     actions = TolvanCMP::Actions::CMP_ActionManager::GetActionObjects(list ? *list : kNone,
                                                                       CMP_Response("default", 1, "", "", false, false));
   }
+  // A question left without a choice stays reachable from the settings, as its pop-up promises.
+  unansweredRule.clear();
+  if (IsUnanswered(answer))
+    if (RulePtr rule = rc.GetRule(answer.alias); rule && rule->IsOk() && !rule->handledByGoogleCMP) unansweredRule = rule->alias;
   for (const auto& a : actions) a->DoAction();
   TolvanCMP::ConsentFlags::OnChanged().Invoke();
   Ready();
@@ -682,7 +695,7 @@ void TolvanCMPManager::ApplyRule(const CMP_Response& answer) {
 // ---- the settings panel ----
 
 bool TolvanCMPManager::IsOnDemandPopUpAvalaible() {
-  if (!rulesApplied.empty()) return true;
+  if (!rulesApplied.empty() || !unansweredRule.empty()) return true;
   if (!HandledByGoogleCMP) return false;
   try {
     return GoogleCMPAndroid::IsPrivacySettingsButtonRequired();
@@ -699,7 +712,7 @@ void TolvanCMPManager::OnDemandRuleUpdate(std::function<void(CMP_Response)> call
   if (!IsOnDemandPopUpAvalaible()) return answer({});
   // One question at a time: a second press while one is open changes nothing.
   if (g_asking > 0) return answer({});
-  if (HandledByGoogleCMP && rulesApplied.empty()) {
+  if (HandledByGoogleCMP && rulesApplied.empty() && unansweredRule.empty()) {
     PassCMPControlToGoogle(
         [answer](bool applied, std::shared_ptr<TolvanUMPData> data) {
           if (applied) {
@@ -712,7 +725,7 @@ void TolvanCMPManager::OnDemandRuleUpdate(std::function<void(CMP_Response)> call
         true);
     return;
   }
-  const std::string alias = rulesApplied.front();
+  const std::string alias = rulesApplied.empty() ? unansweredRule : rulesApplied.front();
   RulePtr rule = RCData().GetRule(alias);
   CMP_Response stored;
   bool found = false;

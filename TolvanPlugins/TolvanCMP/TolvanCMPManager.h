@@ -67,6 +67,8 @@ class TolvanCMPManager {
 
   // ---- start-up and settings ----
   static void InitializeCMP(std::function<void()> ready);
+  // Whether the settings panel offers its privacy button: a rule was applied with actions, or the
+  // player's question was left without a choice (answer 0), or the platform form asks for it.
   static bool IsOnDemandPopUpAvalaible();
   // Asks again; the new answer is stored and applied at once, then given to the callback.
   static void OnDemandRuleUpdate(std::function<void(CMP_Response)> callback);
@@ -78,6 +80,9 @@ class TolvanCMPManager {
   // ---- queries ----
   static CMP_Response CurrentResponse();
   static bool IsCurrentResponseSet();
+  // An answer of 0 (or less) to a rule: the question was closed without a choice, so it counts as
+  // not answered and is asked again at the next start.
+  static bool IsUnanswered(const CMP_Response& answer);
   static bool IsEUUser();
   static bool IsCCPAUser();
   static std::shared_ptr<TolvanUMPData> ConsentData() { return _consentData; }
@@ -143,6 +148,8 @@ class TolvanCMPManager {
   static CMP_Response nonResidentResponse;
   static std::vector<TolvanCMP::Actions::ActionPtr> actions;
   static std::vector<std::string> rulesApplied;
+  // The rule applied with answer 0 by the last application (empty when none): the settings ask it.
+  static std::string unansweredRule;
   static std::shared_ptr<TolvanUMPData> _consentData;
   static bool adapted;
   static int adaptedGDPRResponse;

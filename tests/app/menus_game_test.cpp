@@ -1,6 +1,6 @@
 // The whole game around a level: from the level's header to the main menu, the settings panel
 // opened there and closed by the back key (which then does not count towards quitting), and Play
-// back into the next level.
+// back into the next level; the cookie notice an EU player meets there leaves every button free.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,7 +19,13 @@
 #include "engine/net/http.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "TolvanPlugins/BasicTools/UI/TButton.h"
+#include "TolvanPlugins/Packeter/TolvanController.h"
+#include "TolvanPlugins/TolvanCMP/Cookies/Cookies.h"
 #include "engine/input/input.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "platform/android/android_utils.h"
 #include "tests/app/whole_game.h"
 
 namespace {
@@ -52,21 +58,39 @@ class MenusGame : public testing_app::WholeGame {
     return s ? s->name() : "";
   }
   static bool SettingsOpen() { return PopUp::IsAdvancedPopUpActive(PopUp::SETTINGS_ADV_POPUP); }
+  // From the first level's header to the main menu.
+  void ToTheMenu() {
+    ASSERT_TRUE(StepUntil([] { return Profile::instance() != nullptr; }));
+    Profile::instance()->CompleteTutorial("SwipeTutorial");  // a player past the first level's guide
+    ASSERT_TRUE(StepUntil([] { return GameController::Initialized && app::ReadyForInput(); }));
+    auto* header = InGameUIController_Template::i();
+    ASSERT_TRUE(header);
+    auto* menuButton = Find(header->gameObject(), "Menu");
+    ASSERT_TRUE(menuButton);
+    Tap(menuButton);
+    ASSERT_TRUE(StepUntil([] { return Scene() == "Menu" && MenuController_Template::i(); }));
+    StepUntil([] { return false; }, 30);
+  }
+  struct Box {
+    float left, bottom, right, top;
+    bool Overlaps(const Box& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+  };
+  static Box BoxOf(eng::GameObject* g) {
+    eng::Vec3 c[4];
+    g->GetComponent<eng::RectTransform>()->GetWorldCorners(c);
+    return {c[0].x, c[0].y, c[2].x, c[2].y};
+  }
+  static bool Inside(eng::Transform* t, eng::Transform* root) {
+    for (; t; t = t->parent())
+      if (t == root) return true;
+    return false;
+  }
 
 };
 
 TEST_F(MenusGame, FromALevelToTheMenuAndBackIntoTheNextLevel) {
   StartGame();
-  ASSERT_TRUE(StepUntil([] { return Profile::instance() != nullptr; }));
-  Profile::instance()->CompleteTutorial("SwipeTutorial");  // a player past the first level's guide
-  ASSERT_TRUE(StepUntil([] { return GameController::Initialized && app::ReadyForInput(); }));
-  auto* header = InGameUIController_Template::i();
-  ASSERT_TRUE(header);
-  auto* menuButton = Find(header->gameObject(), "Menu");
-  ASSERT_TRUE(menuButton);
-  Tap(menuButton);
-  ASSERT_TRUE(StepUntil([] { return Scene() == "Menu" && MenuController_Template::i(); }));
-  StepUntil([] { return false; }, 30);
+  ToTheMenu();
 
   // Settings, then the back key: the panel closes, the game does not count the press.
   auto* menu = dynamic_cast<MenuController*>(MenuController_Template::i());
@@ -86,6 +110,36 @@ TEST_F(MenusGame, FromALevelToTheMenuAndBackIntoTheNextLevel) {
   ASSERT_TRUE(StepUntil(app::ReadyForInput));
   EXPECT_EQ(Scene(), "Game");
   EXPECT_EQ(GameFlow_Template::i()->CurrentSession->Parameters().ID, next);
+}
+
+TEST_F(MenusGame, TheCookieNoticeOfAnEuPlayerCoversNoMenuButton) {
+  StartGame();
+  // Taken as in the EU only once the consent is settled (the question is not what this test asks).
+  ASSERT_TRUE(StepUntil([] { return TolvanController::AllTolvansFinished(); }));
+  auto helper = std::make_shared<platform::android::FakeHelperLibrary>();
+  helper->euUser = true;
+  platform::android::SetHelper(helper);
+  ToTheMenu();
+  auto* cookies = Cookies::i();
+  ASSERT_TRUE(cookies && cookies->IsShown());
+  auto* menu = MenuController_Template::i();
+  ASSERT_TRUE(menu);
+  const Box notice = BoxOf(cookies->CookiesGO.get());
+  // The layout does not depend on the language: the card and the buttons keep their sizes.
+  std::vector<eng::GameObject*> controls;
+  for (auto* b : eng::FindObjectsOfType<TButton>()) controls.push_back(b->gameObject());
+  for (auto* b : eng::FindObjectsOfType<eng::Selectable>()) controls.push_back(b->gameObject());
+  int buttons = 0;
+  for (auto* g : controls) {
+    if (!g->activeInHierarchy() || !Inside(g->transform(), menu->transform()) ||
+        Inside(g->transform(), cookies->transform()))
+      continue;
+    ++buttons;
+    const Box box = BoxOf(g);
+    EXPECT_FALSE(notice.Overlaps(box)) << g->name() << " is under the cookie notice: " << box.bottom << ".." << box.top
+                                       << " against " << notice.bottom << ".." << notice.top;
+  }
+  EXPECT_GT(buttons, 3);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "TolvanPlugins/Ads/Core/AdManager.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "TolvanPlugins/Toasts/Toast.h"
 #include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/reset.h"
 
@@ -33,6 +35,24 @@ auto* Quiet(Map& dic, const std::string& alias) {
 }
 
 bool Preloading(bool hiTier) { return AdManager::PreloadingOn && AdManager::PreloadingOn(hiTier); }
+
+// Time the app spent away (paused or without focus), measured on the wall clock: the engine's clock
+// stands still while the window is minimised, yet the cool-downs must count the time away.
+struct AwayTime {
+  bool away = false;
+  int64_t wallAtLeave = 0;    // wall-clock ticks (UTC) when the app was left
+  double engineAtLeave = 0;   // the engine's unscaled seconds then
+  double added = 0;           // seconds of earlier absences
+};
+AwayTime g_away;
+
+// Seconds of the current absence that the engine's clock did not count (never negative: a wall
+// clock set back while away takes nothing off).
+double OngoingAway(int64_t wallNow, double engineNow) {
+  if (!g_away.away) return 0;
+  const double wall = static_cast<double>(wallNow - g_away.wallAtLeave) / eng::TimeSpan::TicksPerSecond;
+  return std::max(0.0, wall - (engineNow - g_away.engineAtLeave));
+}
 
 // What one check has found so far (the event reports it as it stands).
 struct Working {
@@ -275,7 +295,29 @@ std::string AdManager::CheckTimeToString(CheckTimeResult result) {
 
 // ---- timers ----
 
-double AdManager::MonotonicNow() { return eng::Engine::Current() ? eng::Engine::Get().unscaledTime() : 0.0; }
+double AdManager::MonotonicNow() {
+  auto* engine = eng::Engine::Current();
+  if (!engine) return 0.0;
+  const double engineNow = engine->unscaledTime();
+  const int64_t wallNow = eng::Clock::Get()->UtcNowTicks();
+  const bool awayNow = engine->paused() || !engine->focused();
+  if (awayNow && !g_away.away) {
+    g_away.away = true;
+    g_away.wallAtLeave = wallNow;
+    g_away.engineAtLeave = engineNow;
+  } else if (!awayNow && g_away.away) {
+    g_away.added += OngoingAway(wallNow, engineNow);
+    g_away.away = false;
+  }
+  return engineNow + g_away.added + OngoingAway(wallNow, engineNow);
+}
+
+void AdManager::OnApplicationPause(bool paused) {
+  AdManager_Template::OnApplicationPause(paused);
+  MonotonicNow();  // notes when the app was left or came back
+}
+
+void AdManager::OnApplicationFocus(bool) { MonotonicNow(); }
 
 void AdManager::SetUp_AdsCheck() {
   if (timersResetId_ == 0) timersResetId_ = AdTimersShouldReset.Add([] { ResetTimers(); });
@@ -506,6 +548,7 @@ void AdManager::ResetPolicy() {
   LAST_SCENE = ADCHECK_SPLASH;
   InterstitialTime = std::numeric_limits<double>::lowest();
   InterstitialTime_HiTier = std::numeric_limits<double>::lowest();
+  g_away = {};
   StartBehaviour = Ad_Start_Behaviour::notchecked;
   StartAdNoLimitSeconds = 10;
   StartAdOnScreenSeconds = 120;

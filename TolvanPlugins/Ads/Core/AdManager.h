@@ -10,8 +10,10 @@
 // timers, the load and the show. Every check returns a CheckResults and fires GEvent_Ads_AdOnIntCheck.
 //
 // Timers. No static or video interstitial before InterstitialTime, no hi-tier one before
-// InterstitialTime_HiTier. Both are seconds on the engine's unscaled clock (monotonic: a change of the
-// device's date, time zone or daylight saving moves neither), set by SetUp_AdsCheck and moved forward
+// InterstitialTime_HiTier. Both are seconds on the engine's unscaled clock plus the time the app spent
+// away (paused or without focus), which the wall clock measures, since the engine's clock stands still
+// while the window is minimised. A change of the device's date, time zone or daylight saving during
+// play moves neither, and a clock set back while away takes nothing off. Set by SetUp_AdsCheck and moved forward
 // by UpdateAdDateTime when an ad closes, a reward is paid, the app is left from the pause panels or a
 // check meets the no-ads state.
 //
@@ -152,7 +154,8 @@ class AdManager : public TolvanAds::Internal::AdManager_Template {
   static std::string CheckTimeToString(CheckTimeResult result);
 
   // ---- timers ----
-  // The clock of the deadlines: the engine's unscaled time in seconds (stepped in tests).
+  // The clock of the deadlines, in seconds: the engine's unscaled time (stepped in tests) plus the time
+  // spent away from the app, measured on the wall clock (eng::Clock, faked in tests). It never goes back.
   static double MonotonicNow();
   void SetUp_AdsCheck();
   void UpdateAdDateTime();
@@ -185,6 +188,8 @@ class AdManager : public TolvanAds::Internal::AdManager_Template {
   eng::Routine _waitForInitialInterstitial(float timeout, TolvanAds::Ad_Video_Interstitial* initInt, Action After);
   eng::Routine _waitForAppOpen(float timeout, TolvanAds::Ad_Video_AppOpen* initAppOpen, Action After);
   void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focus) override;
 
  private:
   int timersResetId_ = 0;

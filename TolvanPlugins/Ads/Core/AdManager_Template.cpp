@@ -160,7 +160,10 @@ void AdManager_Template::Awake() {
       SubscribeAnalytics();
       TolvanAds::ConnectLevelHooks();
       TolvanCMP::ConsentFlags::OnChanged().Add([] {
-        if (sdkRequestedOnce) ApplyConsent();
+        if (!sdkRequestedOnce) return;
+        // The Meta options follow the new answer too (a CCPA opt-out given or withdrawn).
+        TolvanCMP::Actions::CMP_Action_MaxCCPAConsent::CheckMetaLDU();
+        ApplyConsent();
       });
     }
   } else if (current != self) {

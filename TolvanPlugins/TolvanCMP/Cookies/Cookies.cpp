@@ -94,34 +94,31 @@ void Cookies::OpenCookiesURL() {
   CloseCookies();
 }
 
-Cookies* Cookies::Build(eng::Transform* parent) {
+Cookies* Cookies::Build(eng::Transform* parent, eng::Vec2 position) {
   using namespace eng::ui;
   namespace Palette = GameLook::Palette;
-  auto* holder = CreateUIObject("Cookies", parent);
-  RectOf(holder)->SetAnchors({0.5f, 0}, {0.5f, 0});
-  RectOf(holder)->SetPivot({0.5f, 0});
-  RectOf(holder)->SetSizeDelta({1000, 330});
-  RectOf(holder)->SetAnchoredPosition({0, 60});
+  constexpr eng::Vec2 kCard{1000, 270};
+  auto* holder = PlacedRect("Cookies", parent, position, kCard);
   auto* cookies = holder->AddComponent<Cookies>();
 
   auto* notice = StretchedRect("Notice", holder->transform());
   cookies->CookiesGO = eng::Ref<eng::GameObject>(notice);
-  auto* card = GameLook::MakePanel(notice->transform(), "Card", {0, 0}, {1000, 330});
+  auto* card = GameLook::MakePanel(notice->transform(), "Card", {0, 0}, kCard);
 
   // A cookie: a golden disc with chocolate chips.
-  auto* icon = PlacedRect("Icon", card->transform(), {-404, 70}, {112, 112});
+  auto* icon = PlacedRect("Icon", card->transform(), {-412, 52}, {100, 100});
   AddImage(icon, "circle", eng::Color{0.93f, 0.72f, 0.40f, 1}, false);
-  for (auto [x, y, d] : {std::tuple{-22.f, 18.f, 22.f}, {20.f, 10.f, 18.f}, {-4.f, -24.f, 20.f}, {26.f, -22.f, 14.f}})
+  for (auto [x, y, d] : {std::tuple{-20.f, 16.f, 20.f}, {18.f, 9.f, 16.f}, {-4.f, -21.f, 18.f}, {23.f, -20.f, 12.f}})
     AddImage(PlacedRect("Chip", icon->transform(), {x, y}, {d, d}), "circle", eng::Color{0.45f, 0.26f, 0.13f, 1}, false);
 
-  auto* text = GameLook::MakeLabel(card->transform(), "Text", "", {70, 70}, {780, 150}, 32, Palette::Ink, false);
+  auto* text = GameLook::MakeLabel(card->transform(), "Text", "", {62, 52}, {800, 124}, 30, Palette::Ink, false);
   text->SetAlignment(eng::TextAnchor::MiddleLeft);
   cookies->noticeText = eng::Ref<eng::Text>(text);
 
-  auto* policy = GameLook::MakeButton(card->transform(), "Policy", "", {-235, -85}, {430, 110}, GameLook::ButtonStyle::Blue);
+  auto* policy = GameLook::MakeButton(card->transform(), "Policy", "", {-235, -70}, {430, 96}, GameLook::ButtonStyle::Blue);
   policy->OnClick.AddListener([cookies] { cookies->OpenCookiesURL(); });
   cookies->policyText = eng::Ref<eng::Text>(policy->gameObject()->transform()->Find("Caption")->gameObject()->GetComponent<eng::Text>());
-  auto* ok = GameLook::MakeButton(card->transform(), "Ok", "", {235, -85}, {430, 110}, GameLook::ButtonStyle::Green);
+  auto* ok = GameLook::MakeButton(card->transform(), "Ok", "", {235, -70}, {430, 96}, GameLook::ButtonStyle::Green);
   ok->OnClick.AddListener([cookies] { cookies->CloseCookies(); });
   cookies->okText = eng::Ref<eng::Text>(ok->gameObject()->transform()->Find("Caption")->gameObject()->GetComponent<eng::Text>());
   notice->SetActive(false);

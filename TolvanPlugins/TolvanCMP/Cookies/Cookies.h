@@ -35,8 +35,9 @@ class Cookies : public eng::Behaviour {
   void Start() override;
   void OnDestroy() override;
 
-  // Builds the notice (hidden until its first frame decides) at the bottom of `parent`.
-  static Cookies* Build(eng::Transform* parent);
+  // Builds the notice (hidden until its first frame decides), its card centred at `position` from the
+  // centre of `parent`. The card is 1000 by 270 units; the menu places it where it covers no button.
+  static Cookies* Build(eng::Transform* parent, eng::Vec2 position = {0, 0});
 
  private:
   void OnSceneChange(GEvent_GF_SceneChange& e);

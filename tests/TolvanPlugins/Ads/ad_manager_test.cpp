@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "TolvanPlugins/GameFlow/GameFlow.h"
+#include "TolvanPlugins/TolvanCMP/Actions/CMP_Actions.h"
 #include "TolvanPlugins/TolvanCMP/Actions/ConsentFlags.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "tests/TolvanPlugins/Ads/ads_fixture.h"
@@ -135,9 +136,15 @@ TEST_F(AdsWorld, TheConsentFlagsReachTheServiceBeforeItStartsAndAgainOnAChange) 
   EXPECT_LT(consent, text.find(R"("call":"InitializeSdk")"));
   EXPECT_NE(text.find(R"("call":"SetDoNotSell","value":false)"), std::string::npos);
   EXPECT_EQ(text.find("SetIsAgeRestrictedUser"), std::string::npos) << "a flag no consent action set is left alone";
+  // An opt-out given later (as from the settings): the flag and the Meta options follow it.
   flags.doNotSell = true;
+  TolvanCMP::Actions::CMP_Action_MaxCCPAConsent::IsCCPAActive = true;
+  TolvanCMP::Actions::CMP_Action_MaxCCPAConsent::IsCCPAConsent = false;
   TolvanCMP::ConsentFlags::OnChanged().Invoke();
-  EXPECT_NE(log().find(R"("call":"SetDoNotSell","value":true)"), std::string::npos);
+  text = log();
+  EXPECT_NE(text.find(R"("call":"SetDoNotSell","value":true)"), std::string::npos);
+  EXPECT_NE(text.find(R"("call":"SetMetaDataProcessingOptions","options":["LDU"],"country":1,"state":1000)"), std::string::npos)
+      << text;
 }
 
 // ---- hand-off ----

@@ -91,7 +91,7 @@ TEST_F(BannerSpace, TheRoomFollowsTheBannerAndTheBackdropShowsOnlyWhileItIsMeant
   LoadBanner();
   const float banner = network->BannerUnitsToPixels(Manager::Banner_Height());
   EXPECT_FLOAT_EQ(RoomPixels(), banner + 15);
-  EXPECT_EQ(backdrop->alpha(), 1) << "a loaded banner shows its backdrop";
+  EXPECT_EQ(backdrop->alpha(), 0) << "a loaded banner that is not shown leaves the backdrop hidden";
   Manager::default_banner->Show();
   Step();
   EXPECT_GE(RoomPixels(), network->BannerPixelHeight()) << "the strip drawn fits in the room";
@@ -104,6 +104,38 @@ TEST_F(BannerSpace, TheRoomFollowsTheBannerAndTheBackdropShowsOnlyWhileItIsMeant
   EXPECT_EQ(backdrop->alpha(), 0) << "a failed load hides the backdrop";
   EXPECT_FLOAT_EQ(RoomPixels(), banner + 15) << "and keeps the room";
 }
+
+// The backdrop after the banner's loads (one every refresh), as the banner stands.
+struct BackdropCase {
+  const char* name;
+  int bannerLevel;  // THRLVL_BANNER (no level won yet)
+  bool show;        // the screen asks for the banner
+  bool hideAfter;   // a pop-up covers the board afterwards
+  float alpha;
+};
+class BannerBackdrop : public BannerSpace, public ::testing::WithParamInterface<BackdropCase> {};
+
+TEST_P(BannerBackdrop, ShowsOnlyWhileABannerIsShownWhateverTheRefreshes) {
+  const auto& c = GetParam();
+  SetRemote("THRLVL_BANNER", c.bannerLevel);
+  BuildScreen();
+  LoadBanner();
+  if (c.show) Manager::Banner_Show(true);
+  if (c.hideAfter) Manager::Banner_Hide();
+  Step();
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    Manager::OnBannerLoaded.Invoke(Manager::default_banner, TolvanAds::AdInfo{});
+    Step();
+    EXPECT_EQ(backdrop->alpha(), c.alpha) << "after refresh " << refresh + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BannerBackdrop,
+                         ::testing::Values(BackdropCase{"BelowItsLevel", 5, true, false, 0},
+                                           BackdropCase{"LoadedAndHidden", 0, true, true, 0},
+                                           BackdropCase{"NeverAskedFor", 0, false, false, 0},
+                                           BackdropCase{"Shown", 0, true, false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BannerSpace, ABannerLoadedBeforeTheScreenOpenedSetsItsRoomAndBackdropAtOnce) {
   LoadBanner();

@@ -123,13 +123,13 @@ TEST_F(Preloaders, AClosedAdIsReloadedAfterTheCooldown) {
   EXPECT_TRUE(RunFor(1, [unit] { return unit->isLoaded(); }));
 }
 
-TEST_F(Preloaders, InterstitialsOffMeansNoPreloadForTheThreeInterstitialsWhileAppOpenRuns) {
+TEST_F(Preloaders, InterstitialsOffMeansNoPreloadForTheThreeInterstitialsWhileBothAppOpenUnitsAreKept) {
   SetRemote("PRELOAD_ADS_CONFIG", R"({"interstitialPreloads":{"preload":false}})");
   StartReady();
   StepSeconds(2);
   for (auto* alias : {"StaticInterstitial", "Video", "InterstitialHiTier"}) EXPECT_FALSE(Unit(alias)->isLoaded()) << alias;
-  EXPECT_TRUE(Manager::GetAppOpen("InitialAppOpen")->isLoaded());
-  EXPECT_FALSE(Manager::GetAppOpen("AppOpen")->isLoaded()) << "only the start unit is preloaded";
+  EXPECT_TRUE(Manager::GetAppOpen("InitialAppOpen")->isLoaded()) << "the start ad's unit";
+  EXPECT_TRUE(Manager::AppOpen_isLoaded()) << "the unit the return-to-app ad asks for";
   ASSERT_TRUE(AdManager::PreloadingOn);
   EXPECT_FALSE(AdManager::PreloadingOn(false));
   EXPECT_FALSE(AdManager::PreloadingOn(true)) << "the checks load for themselves";

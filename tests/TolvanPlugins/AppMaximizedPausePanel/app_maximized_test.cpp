@@ -9,6 +9,7 @@
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/GameFlow/Models/LevelSession.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
+#include "engine/core/clock.h"
 #include "engine/ui/ui_system.h"
 #include "tests/TolvanPlugins/Ads/ads_fixture.h"
 
@@ -131,6 +132,49 @@ TEST_F(ReturnAd, WithTheFeatureOffTheOrdinaryPausePanelHandlesLeaving) {
   EXPECT_FALSE(AdOnScreen());
 }
 
+// ---- time away ----
+
+struct AwayCase {
+  const char* name;
+  int awaySeconds;  // on the wall clock, while the engine's clock stands still
+  bool shown;
+};
+class TimeAway : public ReturnAd, public ::testing::WithParamInterface<AwayCase> {};
+
+TEST_P(TimeAway, TheCoolDownCountsTheTimeAwayFromAMinimisedWindow) {
+  const auto& c = GetParam();
+  auto clock = eng::Clock::UseFake(eng::DateTime(2026, 5, 4, 10, 0, 0, eng::DateTimeKind::Utc));
+  SetRemote("FIRST_TIME_WITHOUT_AD", 0);
+  SetRemote("TIME_WITHOUT_AD", 90);
+  InPlay();
+  manager->SetUp_AdsCheck();
+  Step();
+  // Minimised: paused and out of focus; leaving restarts the cool-down of 90 s.
+  engine.SetPaused(true);
+  engine.SetFocused(false);
+  clock->Advance(eng::TimeSpan::FromSeconds(c.awaySeconds));
+  engine.SetPaused(false);
+  engine.SetFocused(true);
+  StepSeconds(1.5);
+  EXPECT_EQ(AdOnScreen(), c.shown);
+  EXPECT_EQ(events, (std::vector<std::string>{c.shown ? "AppMaximizedAd: ok" : "AppMaximizedAd: not shown"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimeAway,
+                         ::testing::Values(AwayCase{"Away30s", 30, false}, AwayCase{"Away120s", 120, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReturnAd, AWallClockSetBackWhileAwayTakesNothingOffPlayTime) {
+  auto clock = eng::Clock::UseFake(eng::DateTime(2026, 5, 4, 10, 0, 0, eng::DateTimeKind::Utc));
+  InPlay();
+  const double before = AdManager::MonotonicNow();
+  engine.SetFocused(false);
+  clock->Advance(eng::TimeSpan::FromDays(-1));
+  engine.SetFocused(true);
+  StepSeconds(2);
+  EXPECT_NEAR(AdManager::MonotonicNow() - before, 2, 0.05);
+}
+
 // ---- the waiting panel ----
 
 TEST_F(ReturnAd, TheWaitingPanelStaysItsMinimumShowsTheAppOpenAdAndGoesWhenTheAdCloses) {
@@ -191,6 +235,22 @@ TEST_F(ReturnAd, InInterstitialModeTheCheckedUnitIsShownAndARefusedCheckShowsNot
   LeaveAndReturn();
   EXPECT_FALSE(Waiting());
   EXPECT_EQ(events, (std::vector<std::string>{"AppMaximizedAd: ok", "AppMaximizedAd: not shown"}));
+}
+
+TEST_F(ReturnAd, DisablingTheComponentStopsItsRoutinesWithoutTheirCompletion) {
+  InPlay();
+  LeaveAndReturn();
+  ASSERT_TRUE(Waiting());
+  const float angle = panel->iconLoading->localEulerAngles().z;
+  panel->SetEnabled(false);  // the component alone; its object stays active
+  StepSeconds(2);
+  EXPECT_FALSE(AdOnScreen()) << "the stopped routine shows nothing";
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(panel->iconLoading->localEulerAngles().z, angle) << "the spinner stopped";
+  EXPECT_TRUE(Waiting()) << "no completion step ran";
+  panel->SetEnabled(true);
+  LeaveAndReturn();
+  EXPECT_TRUE(StepUntil([this] { return AdOnScreen(); }, 120)) << "a later return launches again";
 }
 
 TEST_F(ReturnAd, AfterAReturnFoundNoAdAtItsShowOnlyALoadedAdIsShown) {

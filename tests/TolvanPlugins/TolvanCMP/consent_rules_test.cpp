@@ -125,15 +125,53 @@ TEST_F(CMPWorld, CountryOnlyPlayerGetsATemporaryNotApplicableUntilTheStateIsKnow
   EXPECT_TRUE(TolvanCMPManager::IsCCPAUser());
 }
 
-TEST_F(CMPWorld, AnswerZeroIsAskedAgainAtTheNextStart) {
-  SetRegion("ES-MD");
+// A question closed without a choice (a click beside the card, the back key) answers 0: not answered.
+struct UnansweredCase {
+  const char* name;
+  const char* region;  // see CMPWorld::SetRegion
+};
+class AnswerZero : public CMPWorld, public ::testing::WithParamInterface<UnansweredCase> {};
+
+TEST_P(AnswerZero, KeepsThePrivacyButtonAndIsAskedAgainAtTheNextStart) {
+  SetRegion(GetParam().region);
+  helper->euUser = true;
   EXPECT_FALSE(Start());
   Answer(0);
   ASSERT_TRUE(StepUntilReady(3));
-  EXPECT_FALSE(TolvanCMPManager::IsOnDemandPopUpAvalaible());
+  EXPECT_EQ(TolvanCMPManager::CurrentResponse().response, 0);
+  EXPECT_TRUE(TolvanCMPManager::IsOnDemandPopUpAvalaible()) << "the pop-up promised the choice under Settings";
+
   opened.clear();
-  EXPECT_FALSE(Start());
+  EXPECT_FALSE(Start()) << "the next start asks again";
   EXPECT_EQ(opened, std::vector<std::string>{"CMPPopUp:GDPR"});
+  Answer(2);
+  ASSERT_TRUE(StepUntilReady(3));
+  EXPECT_EQ(TolvanCMPManager::CurrentResponse().alias, "GDPR");
+  EXPECT_EQ(TolvanCMPManager::CurrentResponse().response, 2);
+  EXPECT_EQ(Flags().hasUserConsent, false) << "the answer's actions ran";
+  EXPECT_TRUE(TolvanCMPManager::IsOnDemandPopUpAvalaible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnswerZero,
+                         ::testing::Values(UnansweredCase{"RegionKnown", "ES-MD"}, UnansweredCase{"RegionUnknown", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CMPWorld, AnUnansweredQuestionCanBeAnsweredFromTheSettings) {
+  SetRegion("");
+  helper->euUser = true;
+  EXPECT_FALSE(Start());
+  Answer(0);
+  ASSERT_TRUE(StepUntilReady(3));
+  std::optional<Response> got;
+  TolvanCMPManager::OnDemandRuleUpdate([&](Response r) { got = r; });
+  Step(3);
+  EXPECT_EQ(opened.back(), "CMPPopUp:GDPR");
+  Answer(1);
+  Step(1);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->response, 1);
+  EXPECT_EQ(TolvanCMPManager::CurrentResponse().response, 1);
+  EXPECT_EQ(Flags().hasUserConsent, true);
 }
 
 TEST_F(CMPWorld, AnswerOfARemovedRuleFallsBackToTheRuleThatNowApplies) {
@@ -153,11 +191,12 @@ TEST_F(CMPWorld, StoredAnswersThatPointAtEachOtherEndInBoundedSteps) {
   EXPECT_TRUE(Start());
 }
 
-TEST_F(CMPWorld, PopUpThatCannotOpenAnswersAtOnce) {
+TEST_F(CMPWorld, PopUpThatCannotOpenAnswersAtOnceAndDoesNotCountAsOpened) {
   popUpOpens = false;
   SetRegion("ES-MD");
   ASSERT_TRUE(Start());
   EXPECT_EQ(Store().GetResponseFromList("GDPR").response, 0);
+  EXPECT_TRUE(TolvanCMPManager::CMP_Popups_Opened.empty()) << "nothing was shown: the start ad stays possible";
 }
 
 TEST_F(CMPWorld, PopUpThatDisappearsWithoutAnsweringEndsTheWait) {

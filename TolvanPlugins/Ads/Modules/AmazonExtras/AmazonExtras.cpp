@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
+#include "TolvanPlugins/TolvanCMP/Actions/ConsentFlags.h"
 #include "TolvanPlugins/TolvanCMP/TolvanCMPManager.h"
 #include "engine/core/reset.h"
 #include "platform/ads/mediation.h"
@@ -14,9 +15,13 @@ using platform::ads::AdKind;
 
 namespace {
 
+// The listener that hands a changed consent answer to the service (-1 until the service is set up).
+int g_consentListener = -1;
+
 [[maybe_unused]] const bool g_reset = eng::OnReset([] {
   AmazonExtrasBanner::instances.clear();
   AdSettings_AmazonExtras::SettingsInstance.reset();
+  g_consentListener = -1;
 });
 
 template <class List>
@@ -251,16 +256,24 @@ void AmazonExtrasRewarded::Load() {
 
 // ---- set-up ----
 
+void ApplyHeaderBiddingConsent() {
+  auto service = bid::Current();
+  if (!service) return;
+  if (TolvanCMPManager::IsEUUser() && TolvanCMPManager::IsCurrentResponseSet()) {
+    const bool yes = TolvanCMPManager::CurrentResponse().response == 1;
+    service->SetConsent(bid::ConsentPlatform::NotDefined, yes ? bid::ConsentStatus::ExplicitYes : bid::ConsentStatus::ExplicitNo);
+  }
+}
+
 void SetUpHeaderBidding() {
   auto service = bid::Current();
   if (!service) return;
   const auto& settings = AdSettings_AmazonExtras::SettingsInstance;
   service->Initialize(settings ? settings->AmazonAppID_Android : std::string());
   service->SetUseGeoLocation(false);
-  if (TolvanCMPManager::IsEUUser() && TolvanCMPManager::IsCurrentResponseSet()) {
-    const bool yes = TolvanCMPManager::CurrentResponse().response == 1;
-    service->SetConsent(bid::ConsentPlatform::NotDefined, yes ? bid::ConsentStatus::ExplicitYes : bid::ConsentStatus::ExplicitNo);
-  }
+  ApplyHeaderBiddingConsent();
+  // The service took the answer of the start: a change made later in the settings reaches it too.
+  if (g_consentListener < 0) g_consentListener = TolvanCMP::ConsentFlags::OnChanged().Add([] { ApplyHeaderBiddingConsent(); });
   auto mediation = platform::ads::Current();
   service->SetMediationNetwork(mediation ? mediation->ServiceName() : std::string());
 }

@@ -121,7 +121,10 @@ class AmazonExtrasRewarded : public AmazonExtrasFullscreen {
 
 // The header-bidding set-up that the ad manager's AmazonSetUp runs: the service gets the application
 // id, no geolocation, the consent answer of an EU player, and the mediation service as the network
-// that receives the bids.
+// that receives the bids. From then on every change of the consent answer is handed to it as well.
 void SetUpHeaderBidding();
+// The consent answer of an EU player as the service's consent status: explicit yes for the first
+// button, explicit no for any other answer; nothing for a player outside the EU or without an answer.
+void ApplyHeaderBiddingConsent();
 
 }  // namespace TolvanAds::AmazonExtra

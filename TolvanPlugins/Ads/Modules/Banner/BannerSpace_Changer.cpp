@@ -100,7 +100,8 @@ void BannerSpace_Changer::TakeBannerHeight() {
 void BannerSpace_Changer::BannerLoaded() {
   try {
     TakeBannerHeight();
-    SetCG(true);
+    // A load (every refresh) does not show the banner: the backdrop follows whether one is shown.
+    SetCG(Ads::Banner_Shown());
   } catch (const std::exception& e) {
     Trace::Log(std::string("BannerSpace: ") + e.what());
   }

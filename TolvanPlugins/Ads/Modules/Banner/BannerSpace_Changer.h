@@ -2,9 +2,9 @@
 // Keeps room free for the banner ad at the bottom of a screen. Every frame the spacer objects
 // (BannersGO) are shown unless the player has no ads, and the spacer layout elements (BannersLE)
 // take the banner's height (plus ExtraHeight screen pixels) in canvas units, written only when it
-// changes. The backdrop (alphaCG) is visible only while a banner is meant to be on screen: after a
-// show, once a banner has loaded in this run; a hide or a failed load makes it invisible and keeps
-// the space.
+// changes. The backdrop (alphaCG) is visible only while a banner is shown, once a banner has loaded in
+// this run; a load alone (a banner below its level, or hidden under a pop-up) leaves it invisible, and
+// a hide or a failed load makes it invisible and keeps the space.
 //
 // The banner's height is shared by every instance for the run, so a screen opened after the first
 // banner load reserves the right height at once; before it, 60 screen pixels are kept.
@@ -47,7 +47,7 @@ class BannerSpace_Changer : public eng::Behaviour {
   void SetLEHeight(float height);
   // Canvas units of a height in screen pixels.
   float ScreenPixelsToCanvas(float pixels) const;
-  // What the banner loaded notification does: the new height, the backdrop shown.
+  // What the banner loaded notification does: the new height, the backdrop as the banner is shown or not.
   void BannerLoaded();
 
  private:

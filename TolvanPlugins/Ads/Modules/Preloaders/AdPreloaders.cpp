@@ -367,8 +367,13 @@ std::shared_ptr<AppOpenPreloader> AppOpenPreloader::Instance() { return g_appOpe
 
 void AppOpenPreloader::InitializePreload() {
   if (g_appOpen || !AppMaximizedRC::Current()->IsAppMaximizedAppOpen()) return;
-  g_appOpen = std::make_shared<AppOpenPreloader>(PlinkettPreloadSettings::Current()->AppOpenPreloads(),
-                                                 std::vector<std::string>{AdManager::INIT_APPOPEN_UNIT_ID});
+  // The unit each caller shows: the return-to-app ad shows the default app-open unit, the start ad
+  // its own one.
+  std::vector<std::string> aliases;
+  if (auto* shown = AdManager::default_AppOpen) aliases.push_back(shown->Alias());
+  if (std::find(aliases.begin(), aliases.end(), AdManager::INIT_APPOPEN_UNIT_ID) == aliases.end())
+    aliases.push_back(AdManager::INIT_APPOPEN_UNIT_ID);
+  g_appOpen = std::make_shared<AppOpenPreloader>(PlinkettPreloadSettings::Current()->AppOpenPreloads(), std::move(aliases));
   g_appOpen->Start();
 }
 

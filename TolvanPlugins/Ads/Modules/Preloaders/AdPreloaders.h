@@ -9,7 +9,8 @@
 //   can still need it at the player's progress; a unit needed only later waits for that level. A unit
 //   another part loads for itself (its PreloadOrigin is neither ours nor empty) is left to it.
 // * InterstitialHiTierPreloader: "InterstitialHiTier".
-// * AppOpenPreloader: "InitialAppOpen", only when the return-to-app ad is an app-open ad.
+// * AppOpenPreloader: the default app-open unit (the one the return-to-app ad shows) and
+//   "InitialAppOpen" (the start ad's), only when the return-to-app ad is an app-open ad.
 //
 // Waits are routines of the ad manager counting real seconds; a guarded load that waits stops when
 // its unit or the preloader is gone.
