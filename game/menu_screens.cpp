@@ -149,7 +149,9 @@ class LevelTitle : public eng::Behaviour {
   void Start() override {
     if (!text || GameFlow_Template::isInstanceNull()) return;
     auto* flow = GameFlow_Template::i();
-    const int id = flow && flow->CurrentSession ? flow->CurrentSession->Parameters().ID : 0;
+    int id = flow && flow->CurrentSession ? flow->CurrentSession->Parameters().ID : 0;
+    // A replay (level 0) shows the level it replays.
+    if (id == 0 && flow && flow->CurrentSession) id = flow->CurrentSession->Level();
     text->SetText(Localization::TranslateNoError("<LEVEL>") + " " + std::to_string(id));
   }
 };

@@ -92,7 +92,8 @@ bool DailyGiftManager_Template::isGiftReady_Time(const TimeState& tnow, const Ti
     if (dt < dn && dt + eng::TimeSpan(1, 0, 0, 0) != dn && RemoteConfigManager::DAILYGIFT_RESET_ON_FAIL() >= 1) {
       if (auto* p = Profile::instance()) p->_NextGiftIndex = 0;
     }
-    return dn != dt;
+    // Only a later date is a new day: a clock set back and forth again must not pay a gift each time.
+    return dn > dt;
   }
   return (n - t).TotalSeconds() >= GiftPeriod();
 }

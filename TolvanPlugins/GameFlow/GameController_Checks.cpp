@@ -260,7 +260,11 @@ void GameController::CheckNotifications(GCCheckParameters p) {
     Complete(kept, false);
   };
   notificationClickHeard_ = false;
-  LevelNeighbours::FireNotificationStart();
+  try {
+    LevelNeighbours::FireNotificationStart();
+  } catch (const std::exception& e) {
+    Trace::LogWarning(std::string("GC: the notification that opened the game could not be replayed: ") + e.what());
+  }
   // The replay produced no click (a stale notification): nothing will say it finished.
   if (!notificationClickHeard_ && notCheckParams) {
     LevelNeighbours::NotificatinActionFinished = nullptr;

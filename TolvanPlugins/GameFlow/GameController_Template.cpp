@@ -148,8 +148,28 @@ void GameController_Template::LaunchCheckList(bool happened, int id) {
     }
     if (!item.Checker) return;  // the list stalls here
     auto checker = item.Checker;  // the item may be replaced while the check runs
-    checker(MakeParameters(next, true));
+    RunCheck(checker, next);
     return;
+  }
+}
+
+void GameController_Template::RunCheck(const std::function<void(GCCheckParameters)>& checker, int id) {
+  // A check that throws before it answers would hold the level's input blocker up for good: it
+  // counts as answered, not happened.
+  auto answered = std::make_shared<bool>(false);
+  GCCheckParameters p = MakeParameters(id, true);
+  p.Callback = [answered, callback = p.Callback](bool happened, int next) {
+    *answered = true;
+    callback(happened, next);
+  };
+  try {
+    checker(p);
+  } catch (const std::exception& e) {
+    const std::string name = InitializeCheckList && id < static_cast<int>(InitializeCheckList->size())
+                                 ? (*InitializeCheckList)[static_cast<size_t>(id)].Name
+                                 : std::to_string(id);
+    Trace::LogWarning("GC: the start check " + name + " failed: " + e.what());
+    if (!*answered) p.Callback(false, id);
   }
 }
 

@@ -96,6 +96,8 @@ class GameController_Template : public eng::Behaviour {
   // ---- the check list ----
   // Runs the list from the check after `id` (recording `happened` for `id`), then GameStart.
   void LaunchCheckList(bool happened, int id);
+  // Runs the check at `id`; one that throws before answering counts as answered, not happened.
+  void RunCheck(const GCCheckListDelegate& checker, int id);
   virtual void GameStart(GCCheckParameters p) { (void)p; }
 
   // ---- the level end ----

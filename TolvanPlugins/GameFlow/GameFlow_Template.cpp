@@ -11,6 +11,7 @@
 #include "TolvanPlugins/GameFlow/GameFlowServiceLinks.h"
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
+#include "TolvanPlugins/Toasts/Toast.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "TolvanPlugins/ValkoLocalization/LocalizationInitializer.h"
 #include "engine/core/engine.h"
@@ -109,17 +110,18 @@ void GameFlow_Template::Initialize(std::shared_ptr<GameBehaviour> myBehaviour, s
   Trace::Log("GF: Initialize...");
   if (scene_changed_id_ < 0)
     scene_changed_id_ = eng::SceneManager::activeSceneChanged().Add([this](eng::Scene* a, eng::Scene* b) { SceneChanged(a, b); });
+  data_detail::SetSaveFailureNotice([] { Toast::ShowToast(Localization::TranslateNoError("<SAVE_FAILED>")); });
   LoadSession();
   LoadProfile();
-  // A finished session whose record is already the last of the history was merged just before the
-  // game stopped (the profile is saved before the session file is removed): it is not merged twice.
-  if (CurrentSession && CurrentSession->FinishedSession && !CurrentSession->NewSession && _Profile &&
-      !_Profile->LevelHistory().empty()) {
+  // A session whose record is already the last of the history was stored just before the game
+  // stopped (the profile is saved before the session file is removed): it is neither resumed nor
+  // merged twice. Files of earlier builds hold it unfinished, later ones finished.
+  if (CurrentSession && !CurrentSession->NewSession && _Profile && !_Profile->LevelHistory().empty()) {
     const LevelProfile& last = _Profile->LevelHistory().back();
     CurrentSession->OnBeforeSerialize();
     if (last._sessionStarted_binary == CurrentSession->_sessionStarted_binary &&
         last.Parameters.ID == CurrentSession->Parameters().ID && last.Level == CurrentSession->Level()) {
-      eng::Log::Warning("GF: the finished session on disk was already stored; removing it");
+      eng::Log::Warning("GF: the session on disk was already stored; removing it");
       DeleteSavedFile(CurrentSession->SAVE_FILE());
       CurrentSession = NewFreshSession();
     }
@@ -144,10 +146,10 @@ void GameFlow_Template::LoadSession() {
     Trace::LogWarning(text);
     eng::Log::Warning(text);
     // A file that could not be opened is left alone, and the fresh session does not save over it.
-    const bool blocked = CurrentSession->SaveBlocked;
-    if (!blocked) DeleteSavedFile(CurrentSession->SAVE_FILE());
+    const auto discarded = CurrentSession;
+    if (!discarded->SaveBlocked) DeleteSavedFile(discarded->SAVE_FILE());
     CurrentSession = NewFreshSession();
-    CurrentSession->SaveBlocked = blocked;
+    CurrentSession->InheritSaveBlock(*discarded);
   }
   if (!CurrentSession->FirstSave) CurrentSession->Save();
 }
@@ -163,7 +165,7 @@ void GameFlow_Template::LoadProfile() {
     eng::Log::Warning("GF: the profile was written by a newer version of the game (" +
                       std::to_string(profile->VersionCode) + " > " + std::to_string(VersionCode()) +
                       "); it is played but not saved over");
-    profile->SaveBlocked = true;
+    profile->BlockSaves();
   }
   // No save file was read: the profile is born in this run (a flag of the run, never saved).
   profile->CreatedThisRun = !profile->FirstSave;
@@ -455,6 +457,9 @@ void GameFlow_Template::GoToGame_Internal(int level_id, bool discardOldSession, 
   }
   const bool fromGame = isGameScene();
   if (!CurrentSession) CurrentSession = NewFreshSession();
+  // A level won but not yet merged (the game stopped during its end) is merged first, so that the
+  // next level counts it.
+  if (level_id == -1 && CurrentSession->FinishedSession && !CurrentSession->NewSession) FinishSession(discardOldSession);
   if (level_id == -1) {
     level_id = (!_Profile || _Profile->LevelHistory().empty()) ? 1 : _Profile->GetNextLevel_ID(fromGame);
     if (level_id == 0) {
@@ -553,6 +558,10 @@ void GameFlow_Template::SessionDispose(bool noUI, bool fromMenu, std::optional<e
   }
   if (!CurrentSession->FinishedSession) Trace::LogWarning("La sesión no se marcó como terminada.");
   if (fromMenu && !IsMenuScene()) Trace::LogWarning("SessionDispose debe ser llamado desde el Menu");
+  // The level's end is written first: a stop from here until the profile is saved finds the session
+  // finished on disk and merges it at the next start; a stop after that finds its record in the
+  // history and drops it. Either way the level is counted once and the game goes on after it.
+  if (CurrentSession->FinishedSession) CurrentSession->Save();
   if (_Profile) _Profile->MergeSessionResults(*CurrentSession, position);
   if (fromMenu && IsMenuScene() && !noUI) Trace::LogWarning("No se ha encontrado a MenuController!");
   const std::string file = CurrentSession->SAVE_FILE();
@@ -636,10 +645,8 @@ void GameFlow_Template::SaveAndQuit() {
 
 bool GameFlow_Template::DeleteSavedFile(const std::string& SAVE_FILE) {
   const std::string folder = eng::Paths::persistentDataPath();
-  std::error_code ec;
-  const bool existed = std::filesystem::exists(eng::Paths::Join(folder, SAVE_FILE), ec);
-  std::filesystem::remove(eng::Paths::Join(folder, SAVE_FILE), ec);
-  std::filesystem::remove(eng::Paths::Join(folder, "temp_" + SAVE_FILE), ec);
+  const bool existed = data_detail::Remove(eng::Paths::Join(folder, SAVE_FILE));
+  data_detail::Remove(eng::Paths::Join(folder, "temp_" + SAVE_FILE));
   return existed;
 }
 

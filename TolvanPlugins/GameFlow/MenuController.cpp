@@ -189,9 +189,11 @@ void MenuController::UpdateUI_LevelDropDown(Profile* profile) {
   if (!profile) return;
   const bool debug = GameFlow_Template::GB_UseLevelSelector_Debug();
   std::vector<int> levels = debug ? profile->GetAllLevelsInLevelParameters() : profile->GetLevelsAvalaible();
-  // Never a level past the last one of the database (the "next" after every level beaten).
+  // Never a replay (stored as level 0) nor a level past the last one of the database (the "next"
+  // after every level beaten).
   const int last = NO_DBREADER::GetMaxLevel();
-  if (last > 0) levels.erase(std::remove_if(levels.begin(), levels.end(), [last](int l) { return l > last; }), levels.end());
+  levels.erase(std::remove_if(levels.begin(), levels.end(), [last](int l) { return l < 1 || (last > 0 && l > last); }),
+               levels.end());
   std::vector<std::string> texts;
   const std::string word = Localization::Translate("<LEVEL>");
   for (int l : levels) {

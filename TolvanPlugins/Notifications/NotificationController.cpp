@@ -150,7 +150,12 @@ void NotificationController_Template::HandleIntent(const platform::notifications
 void NotificationController_Template::Foregrounding(bool clickTest) {
   Platform->OnForeground();
   if (clickTest) {
-    if (auto intent = Platform->TakeLastIntent()) HandleIntent(*intent);
+    // Whatever the click's handling does, the scheduled reminders are still cancelled below.
+    try {
+      if (auto intent = Platform->TakeLastIntent()) HandleIntent(*intent);
+    } catch (const std::exception& e) {
+      Trace::LogWarning(std::string("Notifications: the click could not be handled: ") + e.what());
+    }
   }
   UnScheduleNotifications();
   Platform->CancelAll();
@@ -311,8 +316,17 @@ std::optional<NotificationPayload_Plinkett> NotificationController::Parse(const 
 }
 
 void NotificationController::ClickCheck(const NotificationPayload_Plinkett& payload, const std::string& raw) {
-  const eng::DateTime delivery = eng::DateTime::FromBinary(payload.deliveryTime);
-  const eng::DateTime due = delivery.AddHours(-1);
+  // A payload without a usable delivery time (absent, zero, or too early to take the hour off) is
+  // not one this game scheduled: it opens the game as a plain start.
+  const auto delivery = eng::DateTime::TryFromBinary(payload.deliveryTime);
+  if (payload.deliveryTime == 0 || !delivery || delivery->Ticks() < eng::TimeSpan::TicksPerHour) {
+    const std::string text = "Notifications: a notification without a valid delivery time (" +
+                             std::to_string(payload.deliveryTime) + ") is ignored";
+    Trace::LogWarning(text);
+    eng::Log::Warning(text);
+    return;
+  }
+  const eng::DateTime due = delivery->AddHours(-1);
   if (!(eng::DateTime::Now() > due)) return;
   GEVent_Not_NotificationClicked e;
   e.payload = raw;

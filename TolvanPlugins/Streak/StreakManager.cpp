@@ -67,7 +67,11 @@ void StreakManager::SetUnFocusTime(const TimeState& t) {
 bool StreakManager::IsStreakBoostActive() {
   auto* p = Profile();
   if (!p || !p->Streak_Boost_ExpireTime()) return false;
-  return p->Streak_Boost_ExpireTime()->GMTTime > TimeSystem::CreateFakeGMTTime().GMTTime;
+  // Compared as the time away is: trusted GMT on both sides, or the device clock on both.
+  const TimeState& expiry = *p->Streak_Boost_ExpireTime();
+  const TimeState now = TimeSystem::CreateFakeGMTTime();
+  if (IsDeviceReading(expiry) || IsDeviceReading(now)) return expiry.OfflineTime > now.OfflineTime;
+  return expiry.GMTTime > now.GMTTime;
 }
 
 void StreakManager::DoStreakList() {

@@ -81,10 +81,18 @@ void TimeSystem::Deliver(const Answer& callback, const TimeState& state, TimeTyp
   if (callback) callback(state, type, regionData);
 }
 
+eng::DateTime TimeSystem::GMTReading(eng::DateTime deviceNow) {
+  // The device's local time moved by the trusted offset is a GMT time: it is kept as one, so that it
+  // packs and reads back the same in every time zone. Without trusted time the reading is the device
+  // clock as it stands.
+  if (!gmtOffset) return deviceNow;
+  return eng::DateTime::SpecifyKind(deviceNow + *gmtOffset, eng::DateTimeKind::Utc);
+}
+
 TimeState TimeSystem::CreateFakeGMTTime(std::optional<eng::TimeSpan> otherOffset) {
   eng::TimeSpan extra = otherOffset.value_or(eng::TimeSpan());
   eng::DateTime now = eng::DateTime::Now();
-  return TimeState(now + (GMTOffset() + extra), now + (LocalOffset() + extra), now + extra);
+  return TimeState(GMTReading(now + extra), now + (LocalOffset() + extra), now + extra);
 }
 
 void TimeSystem::GetOnlineTime(Answer callback, bool ForceUpdate) {
@@ -99,7 +107,7 @@ void TimeSystem::GetOnlineTime(Answer callback, bool ForceUpdate) {
   }
   if (callback) {
     eng::DateTime now = eng::DateTime::Now();
-    Deliver(callback, TimeState(now + GMTOffset(), now + LocalOffset(), now), TimeType::GMT);
+    Deliver(callback, TimeState(GMTReading(now), now + LocalOffset(), now), TimeType::GMT);
   }
 }
 
@@ -199,7 +207,7 @@ eng::Routine TimeSystem::RequestRoutine(Answer callback) {
     if (!header || header->empty()) {
       dateError = "date_extraction";
     } else if (auto utc = eng::DateTime::ParseHttpDate(*header)) {
-      gmt = eng::DateTime::SpecifyKind(*utc, eng::DateTimeKind::Unspecified);
+      gmt = eng::DateTime::SpecifyKind(*utc, eng::DateTimeKind::Utc);
       local = eng::DateTime::SpecifyKind(*utc, eng::DateTimeKind::Utc).ToLocalTime();
     } else {
       dateError = "date_format";
@@ -260,6 +268,9 @@ eng::Routine TimeSystem::TickRoutine() {
                   : period == TimeSystemUpdatePeriodEnum::EveryMinute ? since >= eng::TimeSpan(0, 1, 0)
                   : period == TimeSystemUpdatePeriodEnum::EveryHour   ? since >= eng::TimeSpan(1, 0, 0)
                                                                       : since >= eng::TimeSpan(0, 0, 1);
+    // A clock set behind the last tick (the end of daylight saving, a change by hand) ticks at once
+    // and starts its period again from now, so countdowns never wait for the clock to catch up.
+    if (since < eng::TimeSpan()) passed = true;
     if (!passed) continue;
     LastTickTime = ClampDateTimeTo(now, period);
     OnTimerUpdate.Invoke(LastTickTime);

@@ -72,6 +72,8 @@ class TimeSystem : public eng::Behaviour {
   static int AddTimerUpdate(std::function<void(eng::DateTime)> listener) { return OnTimerUpdate.Add(std::move(listener)); }
   static void RemoveTimerUpdate(int id) { OnTimerUpdate.Remove(id); }
   static eng::DateTime ClampDateTimeTo(eng::DateTime convert, TimeSystemUpdatePeriodEnum period);
+  // GMT at the device's local time `deviceNow`: a UTC-kind time when trusted time is known.
+  static eng::DateTime GMTReading(eng::DateTime deviceNow);
   static eng::TimeSpan GMTOffset() { return gmtOffset.value_or(eng::TimeSpan()); }
   static eng::TimeSpan LocalOffset() { return localOffset.value_or(eng::TimeSpan()); }
   static RegionData& RegionData_() { return regionData; }

@@ -74,6 +74,9 @@ void Engine::NotifyQuit() {
   if (quitting_) return;
   quit_requested_ = true;
   quitting_ = true;
+  // Quitting leaves the app as going to the background does (the window closed, the back key's
+  // second press): what listens for the focus loss (time away, reminders) hears it first.
+  if (focused_) SetFocused(false);
   ApplicationNotify([](Behaviour* b) { b->OnApplicationQuit(); });
 }
 

@@ -1,6 +1,7 @@
 // The whole game with the services that start before the game flow: the analytics names carry the
 // language and the level in play, the launch count grows with each start of the same data folder, the
-// review prompt's outcome is sent, and the loading screen waits for the time check.
+// review prompt's outcome is sent, the loading screen waits for the time check, and closing the game
+// counts as leaving it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "TolvanPlugins/RateCheck/RateCheckManager.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "app/run.h"
+#include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -196,6 +198,30 @@ TEST_F(ServiceLinksInGame, ServicesReadTheRunningGame) {
        }},
   };
   for (const auto& c : cases) EXPECT_TRUE(c.holds()) << c.name;
+}
+
+// Closing the window is leaving the game: the time away for the win streak counts from the close,
+// and the reminders are scheduled as when the game goes to the background.
+TEST_F(ServiceLinksInGame, AWindowClosedAfterALongPlayKeepsTheStreakAtAStartAnHourLater) {
+  const eng::DateTime first(2024, 6, 1, 8, 0, 0, eng::DateTimeKind::Utc);
+  const eng::TimeSpan zone(-3, 0, 0);
+  Start();
+  auto clock = eng::Clock::UseFake(first, zone);
+  ASSERT_TRUE(ReachLevel());
+  Profile::instance()->_Current_Streak = 2;
+  Profile::instance()->_Last_Streak = 1;
+  clock->Advance(eng::TimeSpan(23, 30, 0));  // a long session, longer than the streak allows away
+  engine->Step(1.0 / 60);
+  engine->NotifyQuit();  // the window is closed
+  ASSERT_TRUE(Profile::instance()->Streak_AppLostFocus());
+  EXPECT_EQ(Profile::instance()->Streak_AppLostFocus()->OfflineTime, eng::DateTime::Now()) << "the close is the leaving";
+  EXPECT_FALSE(Profile::instance()->ScheduledNotificationIDs.empty()) << "the reminders are scheduled";
+
+  Start();
+  eng::Clock::UseFake(first + eng::TimeSpan(24, 30, 0), zone);
+  ASSERT_TRUE(StepUntil([] { return TolvanController::AllTolvansFinished(); }));
+  EXPECT_EQ(Profile::instance()->_Current_Streak, 2);
+  EXPECT_EQ(Profile::instance()->_Last_Streak, 1);
 }
 
 }  // namespace

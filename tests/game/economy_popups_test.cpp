@@ -444,7 +444,7 @@ TEST_F(FreeHelpOffer, ContinuingWithoutAVideoPaysNothing) {
 
 // ---- prize wheel ----
 
-TEST_F(EconomyPopUps, TheWheelSpinsOncePerOpeningAndPaysTheSliceItShows) {
+TEST_F(EconomyPopUps, TheWheelSpinsOncePerOpeningAndPaysTheSliceItShowsOnLanding) {
   auto* chest = MakeChest();
   (void)chest;
   auto* root = game::BuildRoulettePopUp();
@@ -466,10 +466,12 @@ TEST_F(EconomyPopUps, TheWheelSpinsOncePerOpeningAndPaysTheSliceItShows) {
   ASSERT_GE(shown, 0);
   const RewardData* prize = wheel->myTable.loots[shown].Reward();
   ASSERT_NE(prize, nullptr);
+  const int expected = RewardData::GetCoinsRewards(0).Currency_Key == prize->Currency_Key ? 100 + prize->Amount
+                                                                                          : prize->Amount;
+  // Paid on landing, while the slice is still in view: a quit now keeps it.
+  EXPECT_EQ(Balance(prize->Currency_Key), expected);
   StepSeconds(1.5);
-  EXPECT_EQ(Balance(prize->Currency_Key), RewardData::GetCoinsRewards(0).Currency_Key == prize->Currency_Key
-                                                ? 100 + prize->Amount
-                                                : prize->Amount);
+  EXPECT_EQ(Balance(prize->Currency_Key), expected) << "the chest shows the prize without paying it again";
   StepSeconds(6);
   EXPECT_EQ(chestClosed, 1);
   EXPECT_EQ(wheelClosed, 1);

@@ -14,7 +14,7 @@
 // ciphertext (PKCS#7) of the object's compact JSON text, no header. A save writes the temporary copy,
 // flushes it, then replaces the main file in one step (a neighbouring ".part" file renamed over it),
 // so a crash at any moment leaves a pair from which the last or the previous save loads. A load reads
-// both and keeps the later save moment, the main file on a tie.
+// both; when both read and differ, the temporary copy is the newer save and is kept.
 //
 // Neither Save nor Load lets an exception out. A file that was read but does not decrypt or parse is
 // moved aside ("<name>.corrupt-<time>") with an error, so it is never overwritten; when it cannot be
@@ -51,7 +51,8 @@ class Data {
   bool SaveLock = false;    // a save of this object runs
   bool LoadLock = false;    // a load into this object runs
   // Set by Load when a file could not be opened, or was unreadable and could not be moved aside:
-  // saving would overwrite it.
+  // saving would overwrite it. A block that comes only from files that could not be opened is
+  // looked at again at each save (see Save).
   bool SaveBlocked = false;
 
   // ---- stored ----
@@ -88,6 +89,18 @@ class Data {
 
   void Save();
   T Load();
+  // Blocks every save of this object for the run (a file of a newer version must not be written over).
+  void BlockSaves() {
+    SaveBlocked = true;
+    unopened_.clear();
+  }
+  // Takes over another object's save block (a fresh object that replaces a loaded one).
+  void InheritSaveBlock(const Data& other) {
+    SaveBlocked = other.SaveBlocked;
+    unopened_ = other.unopened_;
+    loadedBytes_ = other.loadedBytes_;
+  }
+
   // The main file exists or, failing that, the temporary one.
   bool CheckExists() const { return data_detail::Exists(MainPath()) || data_detail::Exists(TempPath()); }
   // Whether the temporary file's object is newer than the main file's (false unless both read).
@@ -119,6 +132,14 @@ class Data {
   std::optional<T> LoadFrom(const std::string& filename) const;
   std::optional<T> LoadFrom_old(const std::string& filename) const;
   void MoveUnreadableAside(const std::string& path, const Attempt& attempt, bool& blocked) const;
+  // For a save refused only because files could not be opened at the load: opens them again and
+  // lifts the block when none holds a save this object does not already carry.
+  bool ReopenBlockedFiles();
+
+  // ---- not stored: what the load saw ----
+  std::vector<std::string> unopened_;        // files that could not be opened when loading
+  std::vector<uint8_t> loadedBytes_;         // the bytes of the file the object was read from
+  bool unsaveableFromFile_ = false;          // the file read said "Saveable": false
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -126,12 +147,18 @@ class Data {
 template <class T>
 void Data<T>::Save() {
   if (SaveLock) return;
-  if (!Saveable) return;
+  if (!Saveable) {
+    // Objects the game builds unsaveable are simply not saved; one read from a file that says so
+    // (every save writes true, so the file was damaged or edited) loses its progress: reported.
+    if (unsaveableFromFile_) SaveFailed("the " + SAVE_FILE() + " on disk says it must not be saved (\"Saveable\": false)");
+    return;
+  }
   const std::string key = JSON_ENCRYPTED_KEY();
   if (key.empty()) {
     SaveFailed("the save settings are not usable");
     return;
   }
+  if (SaveBlocked && !unopened_.empty() && ReopenBlockedFiles()) SaveBlocked = false;
   if (SaveBlocked) {
     SaveFailed("the " + SAVE_FILE() + " on disk could not be read or set aside, or is of a newer version; it is not overwritten");
     return;
@@ -180,6 +207,35 @@ void Data<T>::Save() {
 }
 
 template <class T>
+bool Data<T>::ReopenBlockedFiles() {
+  std::vector<std::string> still;
+  for (const auto& path : unopened_) {
+    if (!data_detail::Exists(path)) continue;
+    data_detail::FileRead file = data_detail::ReadWhole(path);
+    if (file.openFailed) {
+      still.push_back(path);
+      continue;
+    }
+    if (file.bytes.empty() || file.bytes == loadedBytes_) continue;
+    std::string error;
+    if (FromFileBytes(file.bytes, &error, nullptr)) {
+      // A whole save this run never read: kept, and not written over.
+      eng::Log::Warning("DATA: " + path + " holds a save that was not loaded; it is not overwritten");
+      still.push_back(path);
+      continue;
+    }
+    std::string moveError;
+    if (auto moved = data_detail::MoveAside(path, &moveError)) {
+      eng::Log::Error("DATA: unreadable save file moved aside to " + *moved);
+    } else {
+      still.push_back(path);
+    }
+  }
+  unopened_ = std::move(still);
+  return unopened_.empty();
+}
+
+template <class T>
 void Data<T>::SaveFailed(const std::string& reason) const {
   const std::string text = "DATA: Save Failed!, reason: " + reason;
   Trace::LogError(text);
@@ -211,6 +267,9 @@ std::optional<T> Data<T>::FromPlainText(const std::string& text, std::string* er
   loaded.SaveLock = false;
   loaded.LoadLock = false;
   loaded.SaveBlocked = false;
+  loaded.unopened_.clear();
+  loaded.loadedBytes_.clear();
+  loaded.unsaveableFromFile_ = !loaded.Saveable;
   return loaded;
 }
 
@@ -318,6 +377,7 @@ T Data<T>::Load() {
     const std::string className = data_detail::ClassName(typeid(T));
 
     std::string problems;  // of the object taken
+    const std::vector<uint8_t>* source = nullptr;
     if (!main.object && !temp.object) {
       if (report) {
         std::string lower = eng::utf8::ToLower(className);
@@ -329,16 +389,23 @@ T Data<T>::Load() {
       if (report) Trace::LogWarning("DATA: Warning default No se cargó, pero backup Sí en " + className + parts);
       result = std::move(*temp.object);
       problems = temp.problems;
+      source = &tempBytes;
     } else if (!temp.object) {
       if (report) Trace::LogWarning("DATA: Warning backup No se cargó, pero default Sí en " + className + parts);
       result = std::move(*main.object);
       problems = main.problems;
-    } else if (main.object->Save_Time >= temp.object->Save_Time) {
+      source = &mainBytes;
+    } else if (tempBytes == mainBytes) {
       result = std::move(*main.object);
       problems = main.problems;
+      source = &mainBytes;
     } else {
+      // Two different saves: the temporary copy is written first and the main file replaced by the
+      // same bytes after it, so the copy is the newer one. Save moments are not compared: they go
+      // back with the clock (the end of daylight saving, a clock set by hand).
       result = std::move(*temp.object);
       problems = temp.problems;
+      source = &tempBytes;
     }
     if (!problems.empty()) {
       const std::string text = "DATA: " + className + " loaded with members read as their defaults: " + problems;
@@ -346,10 +413,28 @@ T Data<T>::Load() {
       eng::Log::Warning(text);
     }
 
-    bool blocked = false;
-    MoveUnreadableAside(mainPath, main, blocked);
-    MoveUnreadableAside(tempPath, temp, blocked);
-    result.SaveBlocked = blocked;
+    // A file that could not be opened is not known to be damaged: it is left alone and blocks saving
+    // over it, a block looked at again at each save. The temporary copy is written first: when it was
+    // read, it is the newest save, so a main file that could not be opened may be replaced.
+    bool openBlock = false, moveBlock = false;
+    result.unopened_.clear();
+    result.loadedBytes_.clear();
+    const bool newestRead = temp.object && source == &tempBytes;
+    if (main.openFailed && !newestRead) {
+      openBlock = true;
+      result.unopened_.push_back(mainPath);
+    } else if (!main.openFailed) {
+      MoveUnreadableAside(mainPath, main, moveBlock);
+    }
+    if (temp.openFailed) {
+      openBlock = true;
+      result.unopened_.push_back(tempPath);
+    } else {
+      MoveUnreadableAside(tempPath, temp, moveBlock);
+    }
+    if (moveBlock) result.unopened_.clear();
+    if (source && !result.unopened_.empty()) result.loadedBytes_ = *source;
+    result.SaveBlocked = openBlock || moveBlock;
   } catch (const std::exception& e) {
     Trace::LogError(std::string("DATA: Load Failed!, reason: ") + e.what());
     result = static_cast<const T&>(*this);

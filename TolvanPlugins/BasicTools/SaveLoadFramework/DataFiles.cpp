@@ -21,11 +21,17 @@ namespace {
 
 bool g_durable = true;
 std::function<int(const std::string&)> g_readFailure;
+std::function<void(const std::string&, const std::string&)> g_stepObserver;
 
 [[maybe_unused]] const bool g_reset = eng::OnReset([] {
   g_durable = true;
   g_readFailure = nullptr;
+  g_stepObserver = nullptr;
 });
+
+void Step(const char* step, const std::string& path) {
+  if (g_stepObserver) g_stepObserver(step, path);
+}
 
 std::string Errno(const std::string& what, int err) { return what + ": " + std::strerror(err); }
 
@@ -135,10 +141,27 @@ std::map<std::string, bool>& SaveOutcomes() {
   static std::map<std::string, bool> outcomes;
   return outcomes;
 }
-[[maybe_unused]] const bool g_resetOutcomes = eng::OnReset([] { SaveOutcomes().clear(); });
+std::function<void()> g_failureNotice;
+bool g_failureNoticed = false;
+[[maybe_unused]] const bool g_resetOutcomes = eng::OnReset([] {
+  SaveOutcomes().clear();
+  g_failureNotice = nullptr;
+  g_failureNoticed = false;
+});
 }  // namespace
 
-void RecordSaveOutcome(const std::string& file, bool ok) { SaveOutcomes()[file] = ok; }
+void SetSaveFailureNotice(std::function<void()> notice) { g_failureNotice = std::move(notice); }
+
+void RecordSaveOutcome(const std::string& file, bool ok) {
+  SaveOutcomes()[file] = ok;
+  if (ok || g_failureNoticed || !g_failureNotice) return;
+  g_failureNoticed = true;
+  try {
+    g_failureNotice();
+  } catch (const std::exception&) {
+    // telling the player is best effort; the failure itself is already reported
+  }
+}
 
 bool LastSavesSucceeded() {
   for (const auto& [file, ok] : SaveOutcomes())
@@ -161,7 +184,19 @@ std::string DescribeBytes(std::string_view bytes) {
   return out;
 }
 
+void SetStepObserver(std::function<void(const std::string&, const std::string&)> observer) {
+  g_stepObserver = std::move(observer);
+}
+
+bool Remove(const std::string& path) {
+  const bool existed = Exists(path);
+  if (existed) Step("remove", path);
+  std::remove(path.c_str());
+  return existed;
+}
+
 void WriteDurable(const std::string& path, const std::vector<uint8_t>& bytes) {
+  Step("write", path);
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) throw std::runtime_error(Errno("cannot open " + path, errno));
   try {
@@ -181,6 +216,7 @@ void WriteDurable(const std::string& path, const std::vector<uint8_t>& bytes) {
 void ReplaceAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string next = path + ".part";
   WriteDurable(next, bytes);
+  Step("rename", path);
   if (std::rename(next.c_str(), path.c_str()) != 0) {
     int err = errno;
     std::remove(next.c_str());

@@ -33,6 +33,9 @@ void SetReadFailure(std::function<int(const std::string& path)> failure);
 // The outcome of the last save of each file, for the status line: false when the last save of any
 // file failed or was refused.
 void RecordSaveOutcome(const std::string& file, bool ok);
+// Called at the first failed or refused save of the run (the player is told once that progress is
+// not being kept). Cleared by the engine reset.
+void SetSaveFailureNotice(std::function<void()> notice);
 bool LastSavesSucceeded();
 
 // A short description of bytes that must not be shown (a damaged file's plain text): their length
@@ -51,6 +54,14 @@ void WriteDurable(const std::string& path, const std::vector<uint8_t>& bytes);
 // Replaces `path` with the bytes in one step: a neighbouring file is written and flushed, then renamed
 // over it, so the file is always either its old or its new content. Throws std::runtime_error.
 void ReplaceAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Removes a file; true when it existed.
+bool Remove(const std::string& path);
+
+// Tests: called just before each step that changes a save file ("write", "rename", "remove") with
+// the path it changes, so that a test can take the folder as a process killed at that moment would
+// leave it. Cleared by the engine reset.
+void SetStepObserver(std::function<void(const std::string& step, const std::string& path)> observer);
 
 // Renames an unreadable file to "<path>.corrupt-<UTC time>"; the new path, or nothing on failure.
 std::optional<std::string> MoveAside(const std::string& path, std::string* error);

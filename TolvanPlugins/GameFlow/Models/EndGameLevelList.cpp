@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <random>
 
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
+#include "engine/core/random.h"
 #include "engine/core/reset.h"
 
 namespace {
@@ -28,8 +28,8 @@ void SingleEndgameList::SetRandomIndex(RandomIndexFn fn) { S().random = std::mov
 int SingleEndgameList::RandomIndex(int count) {
   if (count <= 0) return 0;
   if (S().random) return std::clamp(S().random(count), 0, count - 1);
-  static std::mt19937 engine{std::random_device{}()};
-  return std::uniform_int_distribution<int>(0, count - 1)(engine);
+  // The game's random source, so that a seeded run replays the same draws.
+  return static_cast<int>(eng::Random::Global().Below(static_cast<uint64_t>(count)));
 }
 
 void SingleEndgameList::SetLevelCountSource(LevelCountFn fn) { S().levelCount = std::move(fn); }

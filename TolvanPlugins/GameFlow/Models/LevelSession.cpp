@@ -142,7 +142,10 @@ void LevelSession::StartSession(int levelID, int level, int tile, bool lastLevel
     int substitute = profile->Endgame_GetListedRandomLevelID_Nearby(levelID, 15, 5);
     substituted = true;
     found = SetParameters(substitute);
+    if (found) id = substitute;
   }
+  // A replay is recorded as level 0; its level number is the level drawn, which the header shows.
+  if (levelID == 0 && level == 0 && found) level = id;
   if (!found) {
     Trace::LogError("LevelSession: Failed while lookinf for PuzzleID for level: LevelID => " + std::to_string(levelID));
   }

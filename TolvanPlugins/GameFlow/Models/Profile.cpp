@@ -37,8 +37,8 @@ void AddMoney(Profile& p, const std::string& type, int amount, bool particles, s
 
 void Profile_Template::Save() {
   auto& history = LevelHistory();
-  if (packedHistory_ != &history || packedCount_ > history.size()) {
-    packedHistory_ = &history;
+  if (packedHistory_.lock() != _LevelHistory || packedCount_ > history.size()) {
+    packedHistory_ = _LevelHistory;
     packedCount_ = 0;
   }
   for (size_t i = packedCount_; i < history.size(); ++i) history[i].OnBeforeSerialize();
@@ -50,7 +50,7 @@ Profile Profile_Template::Load() {
   Profile loaded = Data::Load();
   auto& history = loaded.LevelHistory();
   for (auto& e : history) e.OnAfterDeserialize();
-  loaded.packedHistory_ = &history;
+  loaded.packedHistory_ = loaded._LevelHistory;
   loaded.packedCount_ = history.size();
   return loaded;
 }
@@ -95,19 +95,27 @@ std::optional<int> Profile_Template::GetHistory_GreaterLevelEverBeated(float thr
   return best;
 }
 
-const LevelProfile* Profile_Template::GetHistory_MostRecentBeated(float threshold) const {
+// The most recent of the entries that `counts`: the history is appended as levels end and never
+// reordered, so a later entry is the more recent one even when its finish time is earlier (the clock
+// went back: daylight saving ended, or the player changed it). Entries finished at the same moment
+// keep the earlier one.
+template <class Pred>
+static const LevelProfile* MostRecent(const std::vector<LevelProfile>& history, Pred counts) {
   const LevelProfile* best = nullptr;
-  for (const auto& e : LevelHistory())
-    if (BeatenAt(e, threshold) && e.Parameters.ID != 0 && (!best || e.LevelFinished > best->LevelFinished)) best = &e;
+  for (const auto& e : history)
+    if (counts(e) && (!best || e.LevelFinished != best->LevelFinished)) best = &e;
   return best;
 }
 
+const LevelProfile* Profile_Template::GetHistory_MostRecentBeated(float threshold) const {
+  return MostRecent(LevelHistory(),
+                    [threshold](const LevelProfile& e) { return BeatenAt(e, threshold) && e.Parameters.ID != 0; });
+}
+
 const LevelProfile* Profile_Template::GetHistory_MostRecentBeated_OnTile(int tile, float threshold) const {
-  const LevelProfile* best = nullptr;
-  for (const auto& e : LevelHistory())
-    if (BeatenAt(e, threshold) && e.Parameters.ParentLevel == tile && (!best || e.LevelFinished > best->LevelFinished))
-      best = &e;
-  return best;
+  return MostRecent(LevelHistory(), [tile, threshold](const LevelProfile& e) {
+    return BeatenAt(e, threshold) && e.Parameters.ParentLevel == tile;
+  });
 }
 
 int Profile_Template::GetHistory_DistinctLevelsCompleted(float threshold) const {

@@ -146,8 +146,9 @@ class Profile_Template : public Data<Profile> {
   }
 
  private:
-  // How many entries of which history list have their dates packed already.
-  const std::vector<LevelProfile>* packedHistory_ = nullptr;
+  // How many entries of which history list have their dates packed already. The list is held by a
+  // weak reference: a list replaced since (even one built at the same address) never matches it.
+  std::weak_ptr<const std::vector<LevelProfile>> packedHistory_;
   size_t packedCount_ = 0;
 };
 
@@ -260,6 +261,14 @@ class Profile : public Profile_Template {
   template <class V>
   void Fields(V& v) {
     Profile_Template::Fields(v);
+    // The parts of the other modules sit around the game flow's own: the rewarded-video count, the
+    // calendar gift and the daily gift before it; consent, notifications, the review prompt, the
+    // rotatory hint sale and the win streak after it. Files are read by name, so any order loads.
+    v("amountOfRewardedsSeen", amountOfRewardedsSeen);
+    v("calendarGiftProfile", calendarGiftProfile);
+    v("_LastGivenGiftTime", _LastGivenGiftTime);
+    v("_NextGiftIndex", _NextGiftIndex);
+    v("_dailyGiftOnlineTime", _dailyGiftOnlineTime);
     v("_prog", _prog);
     v("HiddenSet", HiddenSet);
     v("_sale", _sale);
@@ -271,20 +280,15 @@ class Profile : public Profile_Template {
     v("Level1Choice", Level1Choice);
     v("HiddenLightActive", HiddenLightActive);
     v("endgameList", endgameList);
-    v("amountOfRewardedsSeen", amountOfRewardedsSeen);
-    v("calendarGiftProfile", calendarGiftProfile);
-    v("_LastGivenGiftTime", _LastGivenGiftTime);
-    v("_NextGiftIndex", _NextGiftIndex);
-    v("_dailyGiftOnlineTime", _dailyGiftOnlineTime);
     v("cMPProfileData", cMPProfileData);
     v("ScheduledNotificationIDs", ScheduledNotificationIDs);
     v("NotificationsAskedForPermisionAtStartUp", NotificationsAskedForPermisionAtStartUp);
     v("NotificationScheduledTime", NotificationScheduledTime);
     v("lastRate", lastRate);
     v("rateTrys", rateTrys);
-    v("RotatoryCurrentHint", RotatoryCurrentHint);
     v("RotatoryResetTime", RotatoryResetTime);
     v("RotatoryHintsUsed", RotatoryHintsUsed);
+    v("RotatoryCurrentHint", RotatoryCurrentHint);
     v("_Streak_AppLostFocus", _Streak_AppLostFocus);
     v("_Last_Streak", _Last_Streak);
     v("_Current_Streak", _Current_Streak);

@@ -452,11 +452,14 @@ void RoulettePopUp::Claim(const Roulette_Loot& prize, bool watched) {
   chestClosed_.Listen([self](GEvent_ChestPopUp_Closed&) {
     if (auto* p = self.get()) p->ClosePopUp();
   });
+  // The prize is the player's as soon as the wheel has landed: granted now, so that a quit while the
+  // landed slice is still in view keeps it; the chest only shows it.
+  RewardData::GiveRewardsToPlayer(std::vector<RewardData>{paid});
   StartCoroutine([](eng::Ref<RoulettePopUp> me, RewardData r) -> eng::Routine {
     co_await eng::WaitForSeconds{1.2f};  // the landed slice stays in view a moment
     auto* p = me.get();
     if (!p) co_return;
-    const bool opened = ChestPopUp::SetChest_Normal({r}, "<THANKYOU>", "Normal_Chest", false, true, true, true, false,
+    const bool opened = ChestPopUp::SetChest_Normal({r}, "<THANKYOU>", "Normal_Chest", false, true, true, false, false,
                                                     false);
     if (!opened && p->chestClosed_.active()) {
       // No chest to show it: the prize was granted; the wheel closes by itself.

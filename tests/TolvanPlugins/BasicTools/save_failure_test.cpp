@@ -30,7 +30,7 @@ class LoadFailure : public ::testing::TestWithParam<LoadFailureCase> {
   SaveWorld w;
 };
 
-TEST_P(LoadFailure, TheOtherFileLoadsAndOnlyADamagedFileIsSetAside) {
+TEST_P(LoadFailure, TheOtherFileLoadsSavesGoOnAndOnlyADamagedFileIsSetAside) {
   const LoadFailureCase& c = GetParam();
   savetest::Profile saved;
   saved.counter = 5;
@@ -50,15 +50,28 @@ TEST_P(LoadFailure, TheOtherFileLoadsAndOnlyADamagedFileIsSetAside) {
   loaded.counter = 6;
   loaded.Save();
   if (c.damage == Damage::CannotOpen) {
-    // Not known to be damaged: reported, left as it is, and not saved over.
     const std::string prefix = c.mainFile ? "Carga Fallado: From: " : "Carga de TEMP Fallado: From: ";
     const auto texts = w.ReportTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), prefix + damaged + " || " + std::strerror(c.error)), texts.end());
+  }
+  if (c.damage == Damage::CannotOpen && !c.mainFile) {
+    // The copy is written first, so it may hold a newer save: while it cannot be opened it is left
+    // as it is and not saved over; once it opens again and holds the save that was loaded, the next
+    // save goes through.
     EXPECT_EQ(w.Bytes(DamagedName()), before);
     EXPECT_TRUE(log.Contains("DATA: Save Failed!", eng::LogLevel::Error));
     EXPECT_FALSE(data_detail::LastSavesSucceeded());
     data_detail::SetReadFailure(nullptr);
     EXPECT_EQ(savetest::Profile().Load().counter, 5);
+    loaded.counter = 7;
+    loaded.Save();
+    EXPECT_TRUE(data_detail::LastSavesSucceeded());
+    EXPECT_EQ(savetest::Profile().Load().counter, 7);
+  } else if (c.damage == Damage::CannotOpen) {
+    // The copy that loaded is the newest save: saving goes on through it and replaces the main file.
+    EXPECT_TRUE(data_detail::LastSavesSucceeded());
+    data_detail::SetReadFailure(nullptr);
+    EXPECT_EQ(savetest::Profile().Load().counter, 6);
   } else {
     EXPECT_TRUE(data_detail::LastSavesSucceeded());
     EXPECT_EQ(savetest::Profile().Load().counter, 6);
@@ -75,6 +88,56 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadFailureCase{"MainEmpty", true, Damage::Empty},
                       LoadFailureCase{"TempEmpty", false, Damage::Empty}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Neither file gave the object because the main file could not be opened for a moment: the fresh
+// object is not saved over the save it never read, and the player is told once.
+TEST(SaveFailureTest, AFreshObjectNeverReplacesASaveThatCouldNotBeOpened) {
+  SaveWorld w;
+  savetest::Profile saved;
+  saved.counter = 5;
+  saved.Save();
+  std::filesystem::remove(w.Path("temp_ProfileFile.dat"));
+  int told = 0;
+  data_detail::SetSaveFailureNotice([&told] { ++told; });
+  data_detail::SetReadFailure([&](const std::string& path) { return path == w.Path("ProfileFile.dat") ? EMFILE : 0; });
+  savetest::Profile fresh = savetest::Profile().Load();
+  EXPECT_FALSE(fresh.FirstSave);
+  data_detail::SetReadFailure(nullptr);
+  fresh.Save();
+  fresh.Save();
+  EXPECT_FALSE(data_detail::LastSavesSucceeded());
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(savetest::Profile().Load().counter, 5);
+}
+
+struct UnsaveableCase {
+  const char* name;
+  bool fromFile;
+};
+void PrintTo(const UnsaveableCase& c, std::ostream* out) { *out << c.name; }
+class Unsaveable : public ::testing::TestWithParam<UnsaveableCase> {};
+
+// An object the game builds unsaveable is quietly not written; a file that says so is a refused save.
+TEST_P(Unsaveable, OnlyAFileSayingSoIsReportedAsARefusedSave) {
+  SaveWorld w;
+  savetest::Profile object(false);
+  if (GetParam().fromFile) {
+    auto bytes = Rijndael().Encrypt(R"({"Save_Time_Binary":0,"Saveable":false,"FirstSave":true,"counter":5})", savetest::kKey);
+    ASSERT_TRUE(bytes);
+    w.Write("ProfileFile.dat", *bytes);
+    object = savetest::Profile().Load();
+    ASSERT_EQ(object.counter, 5);
+  }
+  eng::LogCapture log;
+  object.counter = 6;
+  object.Save();
+  EXPECT_EQ(data_detail::LastSavesSucceeded(), !GetParam().fromFile);
+  EXPECT_EQ(log.Contains("DATA: Save Failed!", eng::LogLevel::Error), GetParam().fromFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, Unsaveable,
+                         ::testing::Values(UnsaveableCase{"BuiltUnsaveable", false}, UnsaveableCase{"FileSaysUnsaveable", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveFailureTest, ReachesTheConsoleWhenCrashReportingCannotWriteEither) {
   SaveWorld w;

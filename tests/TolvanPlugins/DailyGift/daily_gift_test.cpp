@@ -65,6 +65,19 @@ TEST_F(DailyGiftTest, CountPeriodWaitsTheWholePeriod) {
   EXPECT_TRUE(Ready(m));
 }
 
+TEST_F(DailyGiftTest, AClockSetBackAndForthPaysNoExtraGift) {
+  time.Offline();
+  auto* m = Start(DailyGiftType::CalendarDay);
+  ASSERT_TRUE(Ready(m));
+  ASSERT_TRUE(m->GivePlayerDailyGift(false));
+  time.Advance(TimeSpan(-1, 0, 0, 0));  // the day before
+  EXPECT_FALSE(Ready(m));
+  time.Advance(TimeSpan(1, 0, 0, 0));  // back to the day of the gift
+  EXPECT_FALSE(Ready(m));
+  time.Advance(TimeSpan(1, 0, 0, 0));
+  EXPECT_TRUE(Ready(m)) << "the next day still pays";
+}
+
 struct ListCase {
   const char* name;
   bool restart;

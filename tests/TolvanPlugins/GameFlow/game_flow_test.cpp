@@ -279,6 +279,12 @@ TEST_F(GameFlowTest, OnceEveryLevelIsBeatenLevelsReplayAsLevelZero) {
   Step(2);
   EXPECT_EQ(flow->CurrentSession->Parameters().ID, 0);
   EXPECT_FALSE(flow->CurrentSession->Words().empty());
+  // The replay's level number is the level drawn: its puzzle is that level's.
+  const int replayed = flow->CurrentSession->Level();
+  ASSERT_GE(replayed, 1);
+  ASSERT_LE(replayed, 5);
+  ASSERT_TRUE(flow->CurrentSession->Parameters().GetPuzzleParameters());
+  EXPECT_EQ(flow->CurrentSession->Parameters().GetPuzzleParameters()->PuzzleID, 10 + replayed);
   flow->GoToGame_Internal(3, false, 0, 2, false);
   EXPECT_EQ(flow->CurrentSession->Parameters().ID, 0) << "every level id of 0 or more becomes a replay";
   EXPECT_EQ(flow->CurrentSession->Tile(), 0);

@@ -181,6 +181,20 @@ TEST_F(ProfileTest, SavedProfileKeepsHistoryDatesSettingsAndBalances) {
   EXPECT_EQ(loaded.ProfileName, "DefualtProfile");
 }
 
+// The debug level panel replaces the whole history; twice between two saves, the second list may
+// be built where the first saved one lived.
+TEST_F(ProfileTest, AHistoryReplacedTwiceBetweenSavesKeepsItsDates) {
+  profile.SetLevelHistory({Entry(1, 1, 1), Entry(2, 1, 2)});
+  profile.Save();
+  for (int round = 0; round < 2; ++round) profile.SetLevelHistory({Entry(1, 1, 1), Entry(2, 1, 2), Entry(3, 1, 3)});
+  profile.Save();
+
+  Profile loaded = Profile(47).Load();
+  ASSERT_EQ(loaded.LevelHistory().size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(loaded.LevelHistory()[i].LevelFinished, profile.LevelHistory()[i].LevelFinished);
+  EXPECT_EQ(loaded.PeekNextLevel_ID(true), 4);
+}
+
 TEST_F(ProfileTest, PlayerSettingsClampVolumesAndACopyTurnsAdsOn) {
   PlayerConfig c;
   c.SetMasterSoundVolume(1.5f);
@@ -211,6 +225,39 @@ TEST_F(ProfileTest, SavedTextIsTheJsonLibrarysOwnDump) {
   EXPECT_EQ(eng::ToJson(profile), dump(profile));
   EXPECT_EQ(eng::ToJson(session), dump(session));
   EXPECT_EQ(eng::ToJson(PlayerConfig()), dump(PlayerConfig()));
+}
+
+// The stored order of the profile's members; a file in another order (earlier builds) still loads.
+TEST_F(ProfileTest, MembersAreStoredInTheirPartsOrderAndReadByName) {
+  const nlohmann::ordered_json stored = eng::ToJsonValue(profile);
+  std::vector<std::string> names;
+  for (const auto& [name, value] : stored.items()) names.push_back(name);
+  const std::vector<std::string> expected = {
+      "Save_Time_Binary", "Saveable", "FirstSave", "UpdateBD", "VersionCode", "NewProfile", "ProfileName", "Settings",
+      "_LevelHistory", "Quests", "CookiesSeen", "oldSSPath", "oldSSPath_def", "_NoAds", "_firstTimeShare",
+      "QuestLightActive", "Currency", "GDPRAnswer", "_UnlockTileAnimation", "_GameBeated", "_TutorialsCompleted",
+      "_AnalyticsCount", "amountOfRewardedsSeen", "calendarGiftProfile", "_LastGivenGiftTime", "_NextGiftIndex",
+      "_dailyGiftOnlineTime", "_prog", "HiddenSet", "_sale", "_currentLevel", "_currentExp", "hintSalesCounter",
+      "numWordsTutorial", "levelCounter", "Level1Choice", "HiddenLightActive", "endgameList", "cMPProfileData",
+      "ScheduledNotificationIDs", "NotificationsAskedForPermisionAtStartUp", "NotificationScheduledTime", "lastRate",
+      "rateTrys", "RotatoryResetTime", "RotatoryHintsUsed", "RotatoryCurrentHint", "_Streak_AppLostFocus",
+      "_Last_Streak", "_Current_Streak", "_Streak_Boost_ExpireTime"};
+  EXPECT_EQ(names, expected);
+
+  // An earlier build's order: the rotatory and daily-gift members where they were.
+  nlohmann::ordered_json earlier;
+  earlier["_currentLevel"] = 4;
+  earlier["RotatoryCurrentHint"] = "Rocket";
+  earlier["RotatoryHintsUsed"] = 2;
+  earlier["amountOfRewardedsSeen"] = 9;
+  earlier["_NextGiftIndex"] = 3;
+  Profile loaded(47);
+  ASSERT_TRUE(eng::FromJson(earlier.dump(), loaded));
+  EXPECT_EQ(loaded.CurrentRank(), 4);
+  EXPECT_EQ(loaded.RotatoryCurrentHint, "Rocket");
+  EXPECT_EQ(loaded.RotatoryHintsUsed, 2);
+  EXPECT_EQ(loaded.amountOfRewardedsSeen, 9);
+  EXPECT_EQ(loaded._NextGiftIndex, 3);
 }
 
 }  // namespace

@@ -10,6 +10,16 @@ namespace {
 
 class NotificationLevelStart : public gftest::LevelWorld {};
 
+// The level's chest, faked: records the amount of each one opened and closes it at once.
+void RecordChests(std::vector<int>& chests) {
+  LevelNeighbours::SetChest_Normal = [&chests](const LevelChestRequest& r) {
+    chests.push_back(r.rewards.empty() ? 0 : r.rewards[0].Amount);
+    GEvent_ChestPopUp_Closed closed;
+    closed.FireEvent();
+    return true;
+  };
+}
+
 TEST_F(NotificationLevelStart, ACoinsPayloadIsPaidByTheStartCheckOnce) {
   auto service = std::make_shared<platform::notifications::FakeNotificationService>();
   platform::notifications::SetService(service);
@@ -19,12 +29,7 @@ TEST_F(NotificationLevelStart, ACoinsPayloadIsPaidByTheStartCheckOnce) {
   payload.deliveryTime = eng::DateTime::Now().ToBinary();
   service->intent = platform::notifications::NotificationIntent{10, eng::ToJson(payload)};
   std::vector<int> chests;
-  LevelNeighbours::SetChest_Normal = [&chests](const LevelChestRequest& r) {
-    chests.push_back(r.rewards.empty() ? 0 : r.rewards[0].Amount);
-    GEvent_ChestPopUp_Closed closed;
-    closed.FireEvent();
-    return true;
-  };
+  RecordChests(chests);
   auto* c = eng::GameObject::Create("Notifications")->AddComponent<NotificationController>();
   c->Initialize(std::make_shared<NotificationSettings>());
   Enter(2);
@@ -34,6 +39,62 @@ TEST_F(NotificationLevelStart, ACoinsPayloadIsPaidByTheStartCheckOnce) {
   ASSERT_NE(item, nullptr);
   EXPECT_TRUE(item->Checked);
   EXPECT_FALSE(item->Happened);
+}
+
+// Payloads that this game never schedules: the level still comes into play, and only a payload with a
+// real delivery time pays.
+struct OddPayload {
+  std::string name;
+  std::string deliveryField;  // the JSON member, or empty for none
+  bool pays;
+};
+void PrintTo(const OddPayload& c, std::ostream* os) { *os << c.name; }
+
+class OddNotificationPayloads : public gftest::LevelWorld, public ::testing::WithParamInterface<OddPayload> {};
+
+TEST_P(OddNotificationPayloads, TheLevelComesIntoPlay) {
+  auto service = std::make_shared<platform::notifications::FakeNotificationService>();
+  platform::notifications::SetService(service);
+  std::string json = R"({"type":"coins","behaviour":1)";
+  if (!GetParam().deliveryField.empty()) json += "," + GetParam().deliveryField;
+  json += "}";
+  service->intent = platform::notifications::NotificationIntent{10, json};
+  std::vector<int> chests;
+  RecordChests(chests);
+  auto* c = eng::GameObject::Create("Notifications")->AddComponent<NotificationController>();
+  c->Initialize(std::make_shared<NotificationSettings>());
+  Enter(2);
+  ASSERT_TRUE(StepUntilPlaying()) << "the check list completes";
+  EXPECT_EQ(chests.size(), GetParam().pays ? 1u : 0u);
+  const auto* item = Item("Notifications");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->Checked);
+}
+
+const std::string kTwoDaysAgo =
+    R"("deliveryTime":)" + std::to_string((eng::DateTime::Now() - eng::TimeSpan(2, 0, 0, 0)).ToBinary());
+INSTANTIATE_TEST_SUITE_P(Cases, OddNotificationPayloads,
+                         ::testing::Values(OddPayload{"WithoutDeliveryTime", "", false},
+                                           OddPayload{"ZeroDeliveryTime", R"("deliveryTime":0)", false},
+                                           OddPayload{"TinyDeliveryTime", R"("deliveryTime":5)", false},
+                                           OddPayload{"PastDeliveryTime", kTwoDaysAgo, true}),
+                         [](const auto& info) { return info.param.name; });
+
+// The same payload arriving while the game is in the background: the focus gain still cancels the
+// reminders scheduled when the game left.
+TEST_F(NotificationLevelStart, AnOddPayloadInTheBackgroundStillCancelsTheReminders) {
+  auto service = std::make_shared<platform::notifications::FakeNotificationService>();
+  platform::notifications::SetService(service);
+  StartFlow();
+  auto* c = eng::GameObject::Create("Notifications")->AddComponent<NotificationController>();
+  c->Initialize(std::make_shared<NotificationSettings>());
+  Step(2);
+  c->OnApplicationFocus(false);
+  const int before = service->cancelAllCalls;
+  service->intent = platform::notifications::NotificationIntent{10, R"({"type":"coins","behaviour":1,"deliveryTime":0})"};
+  c->OnApplicationFocus(true);
+  EXPECT_GT(service->cancelAllCalls, before);
+  EXPECT_TRUE(flow->Profile()->ScheduledNotificationIDs.empty());
 }
 
 }  // namespace

@@ -117,6 +117,40 @@ TEST_F(StreakTest, SavedInOneZoneLoadedInAnother) {
   EXPECT_NEAR(StreakManager::SecondsAway(*loaded._Streak_AppLostFocus, now, false), 7200, 1e-3);
 }
 
+// A player who leaves in Tokyo and comes back in Los Angeles, with trusted time on both sides: the
+// readings go through the real save files.
+TEST_F(StreakTest, ReadingsSavedInTokyoReadTheSameInLosAngeles) {
+  time.MoveTo(TimeSpan(9, 0, 0));
+  auto* m = StartStreak();
+  P()._Current_Streak = 3;
+  P()._Last_Streak = 2;
+  m->OnApplicationFocus(false);
+  P().Save();
+  time.MoveTo(TimeSpan(-8, 0, 0));
+  time.Advance(TimeSpan(2, 0, 0));
+  Restart();
+  ASSERT_TRUE(P()._Streak_AppLostFocus);
+  EXPECT_NEAR(StreakManager::SecondsAway(*P()._Streak_AppLostFocus, TimeSystem::CreateFakeGMTTime(), false), 7200,
+              1e-3);
+  StartStreak();
+  EXPECT_EQ(P()._Current_Streak, 3);
+  EXPECT_EQ(P()._Last_Streak, 2);
+}
+
+TEST_F(StreakTest, ABoostSetInTokyoRunsItsLengthInLosAngeles) {
+  time.MoveTo(TimeSpan(9, 0, 0));
+  StartStreak();
+  StreakManager::SetStreakBoost(120);
+  P().Save();
+  time.MoveTo(TimeSpan(-8, 0, 0));
+  time.Advance(TimeSpan(1, 0, 0));
+  Restart();
+  StartStreak();
+  EXPECT_TRUE(StreakManager::IsStreakBoostActive());
+  time.Advance(TimeSpan(1, 1, 0));
+  EXPECT_FALSE(StreakManager::IsStreakBoostActive());
+}
+
 // ---- the marker panel ----
 
 TEST(StreakPanelGrid, CellWidthShrinksToFitButNotBelowTheMinimum) {

@@ -321,4 +321,27 @@ TEST_F(TimeSystemTest, TicksFallOnTheFirstFrameAfterEachWholeMinute) {
   EXPECT_EQ(ticks[0].Second(), 0);
 }
 
+TEST_F(TimeSystemTest, AClockSetBackTicksAtOnceAndKeepsItsPeriodFromThere) {
+  reachability->value = NetworkReachability::NotReachable;
+  settings->TimerUpdate = TimeSystemUpdatePeriodEnum::EverySecond;
+  std::vector<DateTime> ticks;
+  TimeSystem::AddTimerUpdate([&](DateTime t) { ticks.push_back(t); });
+  Start();
+  clock->Advance(TimeSpan(0, 0, 1));
+  Step();
+  ASSERT_EQ(ticks.size(), 1u);
+  // The end of daylight saving: the clock goes back an hour.
+  clock->Advance(TimeSpan(-1, 0, 0));
+  Step();
+  ASSERT_EQ(ticks.size(), 2u);
+  EXPECT_EQ(ticks[1], ticks[0] - TimeSpan(1, 0, 0));
+  Step();
+  EXPECT_EQ(ticks.size(), 2u);  // within the same second
+  for (int i = 0; i < 3; ++i) {
+    clock->Advance(TimeSpan(0, 0, 1));
+    Step();
+  }
+  EXPECT_EQ(ticks.size(), 5u);
+}
+
 }  // namespace

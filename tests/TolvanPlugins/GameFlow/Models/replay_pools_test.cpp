@@ -5,6 +5,7 @@
 
 #include "TolvanPlugins/GameFlow/Models/EndGameLevelList.h"
 #include "TolvanPlugins/GameFlow/Models/LevelParameters.h"
+#include "engine/core/random.h"
 #include "engine/core/record.h"
 #include "engine/core/reset.h"
 
@@ -82,6 +83,23 @@ TEST_F(ReplayPools, NearbyDrawAlwaysEnds) {
   SingleEndgameList far(30, "EN");
   far.LevelsAvalaible = {1};
   EXPECT_EQ(far.GetRandomID_Nearby(29, 15, 5), 1);
+}
+
+// Without a test's own picker the draws come from the game's random source: one seed, one order.
+TEST(ReplayPoolsSeeded, TheSameSeedReplaysTheSameDraws) {
+  auto draws = [](uint64_t seed) {
+    eng::ResetAll();
+    eng::Random::Global().Seed(seed);
+    SingleEndgameList::SetLevelCountSource([] { return 200; });
+    EndGameLevelList pools;
+    std::vector<int> out;
+    for (int i = 0; i < 8; ++i) out.push_back(pools.GetRandomID(200, "EN"));
+    out.push_back(pools.GetRandomID_Nearby(200, "EN", 100, 15, 5));
+    return out;
+  };
+  EXPECT_EQ(draws(7), draws(7));
+  EXPECT_NE(draws(7), draws(8));
+  eng::ResetAll();
 }
 
 TEST(LevelParametersCopy, CopyOfKeepsTheWordsButNotThePuzzle) {
