@@ -271,7 +271,14 @@ void BuildLevelScene(eng::Scene&) {
   // The helps' buttons under the wheel; hidden words fly into their button, bees over the board. The
   // helps' hidden-words button counts, lists and pays the hidden words, so the header's own goes.
   auto helps = BuildLevelHelps(content->transform(), content->transform());
-  if (helps.hidden && header.hiddenButton) header.hiddenButton->SetActive(false);
+  if (helps.hidden && header.hiddenButton) {
+    header.hiddenButton->SetActive(false);
+    // The quests button takes the corner the hidden-words button leaves, clear of the board's first
+    // row, which on seven- and eight-letter levels reaches under the second place.
+    if (header.questButton)
+      eng::ui::RectOf(header.questButton)
+          ->SetAnchoredPosition(eng::ui::RectOf(header.hiddenButton)->anchoredPosition());
+  }
   const LevelBoardParts parts = BuildLevelBoard(content->transform(), helps.hiddenTarget, 170, kHelpsStripHeight + 10);
   ConnectLevelHelps(helps, header.coins);
 

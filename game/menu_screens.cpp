@@ -553,6 +553,7 @@ LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   quest->OnClick.AddListener([ui] { ui->ShowQuestPopUp(); });
   if (!MenuNeighbours::Quests()) quest->gameObject()->SetActive(false);
   ui->questNotifiation = questLight;
+  out.questButton = quest->gameObject();
 
   // The chest panel at the right under the coins.
   auto* chest = eng::ui::PlacedRect("ChestPanel", header->transform(), {-100, -150}, {130, 130}, {1, 0.5f});
