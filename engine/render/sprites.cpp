@@ -225,6 +225,10 @@ Table BuildTable() {
   Add(t, "ring", 256, 256, 0, 1, [](Texture2D& img) {
     Fill(img, [](Vec2 p) { return Ring(p, {0.5f, 0.5f}, 0.44f, 0.1f); }, kWhite);
   });
+  // A square with a round hole: it turns a square opening in a dim layer into a round one.
+  Add(t, "hole_round", 256, 256, 0, 1, [](Texture2D& img) {
+    Fill(img, [](Vec2 p) { return -Circle(p, {0.5f, 0.5f}, 0.496f); }, kWhite);
+  });
   Add(t, "ring_thin", 256, 256, 0, 1, [](Texture2D& img) {
     Fill(img, [](Vec2 p) { return Ring(p, {0.5f, 0.5f}, 0.47f, 0.04f); }, kWhite);
   });
