@@ -236,7 +236,8 @@ TButton* SwitchRow(eng::Transform* parent, const std::string& key, const std::st
     Icon(g->transform(), "pill", {0, 0}, {210, 96}, color, true);
     Icon(g->transform(), "circle", {knob, 0}, {78, 78}, GameLook::Palette::Paper);
     Icon(g->transform(), icon, {knob, 0}, {48, 48}, color);
-    auto* caption = Words(g->transform(), word, {-knob * 0.65f, 0}, {110, 70}, 32, GameLook::Palette::Paper);
+    // Clear of the knob by a few units, so a long word (French "Activé") shrinks instead of touching it.
+    auto* caption = Words(g->transform(), word, {-knob * 0.7f, 0}, {100, 70}, 32, GameLook::Palette::Paper);
     caption->SetResizeTextMinSize(14);
     return g;
   };
