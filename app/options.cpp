@@ -25,7 +25,9 @@ std::string Usage() {
          "  --screenshot FILE   write the frame after --frames N to FILE (PNG) and exit\n"
          "  --autoplay N        play N levels through the game flow (headless)\n"
          "  --gallery DIR       render every named screen to DIR/NAME.png (headless) and exit\n"
-         "  --screens A,B       with --gallery: only these screens\n"
+         "  --screens A,B       with --gallery or --check-text-fit: only these screens\n"
+         "  --check-text-fit    lay the gallery's screens out (in --lang, else EN, ES, FR and DE) and\n"
+         "                      report every text that is cut or runs past its label, then exit\n"
          "  --lang L            with --gallery: show the screens in language L (EN, ES, FR, DE)\n"
          "  --notification-payload JSON  start as if opened from a notification with this payload\n"
          "  --dev               developer tools in the level (the cheat panel)\n"
@@ -92,6 +94,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       auto* v = value("a folder");
       if (!v) return r;
       o.gallery_dir = *v;
+    } else if (a == "--check-text-fit") {
+      o.check_text_fit = true;
     } else if (a == "--screens") {
       auto* v = value("a comma-separated list of screen names");
       if (!v) return r;

@@ -17,6 +17,7 @@ struct Options {
   int autoplay = 0;             // play this many levels through the real game flow
   std::string gallery_dir;      // render the gallery's screens into this folder and exit
   std::vector<std::string> gallery_screens;  // only these screens (empty: all)
+  bool check_text_fit = false;  // lay the gallery's screens out and report every text that does not fit
   std::string lang;             // language of the gallery's screens ("ES", "French", ...)
   std::string notification_payload;  // started as if from a notification with this payload
   bool developer = false;       // developer tools in the level scene (the cheat panel)

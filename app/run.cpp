@@ -87,7 +87,9 @@ int Run(const Options& options) {
   std::signal(SIGTERM, OnSignal);
   // Without a window no one can answer a consent question: headless runs, the level harness and the
   // gallery take the player as outside the EU unless WORDGAME_EU_USER says otherwise.
-  if (options.headless || options.autoplay > 0 || !options.gallery_dir.empty()) setenv("WORDGAME_EU_USER", "0", 0);
+  if (options.headless || options.autoplay > 0 || !options.gallery_dir.empty() || options.check_text_fit)
+    setenv("WORDGAME_EU_USER", "0", 0);
+  if (options.check_text_fit) return CheckGalleryTextFit(options);
   if (!options.gallery_dir.empty()) return RunGallery(options);
   // Nobody closes a simulated full-window ad in a run without a window: it closes at its end.
   platform::ads::SimulatedAdNetwork::SetUnattended(options.headless || options.autoplay > 0);

@@ -30,17 +30,6 @@ const eng::Color kTakenBack{0.86f, 0.95f, 0.89f, 1};
 const eng::Color kReadyBack{1.0f, 0.86f, 0.45f, 1};
 const eng::Color kNextBack{0.86f, 0.91f, 1.0f, 1};
 
-// The pop-up is built once at start, maybe before the player's language is chosen: its fixed
-// captions are translated again each time it shows.
-class CaptionsOnShow : public eng::Behaviour {
- public:
-  std::vector<std::pair<eng::Ref<eng::Text>, std::string>> captions;
-  void OnEnable() override {
-    for (auto& [text, key] : captions)
-      if (auto* t = text.get()) t->SetText(Localization::TranslateNoError(key));
-  }
-};
-
 eng::Image* Pic(eng::Transform* parent, const std::string& name, const std::string& sprite, eng::Vec2 pos,
                 eng::Vec2 size, eng::Color color = eng::Color::white(), bool sliced = false) {
   auto* image = eng::ui::AddImage(eng::ui::PlacedRect(name, parent, pos, size), sprite, color, sliced);
@@ -108,10 +97,10 @@ CalendarGiftSlate* MakeSlate(eng::Transform* parent) {
   auto* bottom = eng::ui::PlacedRect("Bottom", g->transform(), {0, -114}, {230, 52});
   slate->AllBottom = bottom;
   auto* takenPill = Pill(bottom->transform(), "Taken", P::GreenLight);
-  GameLook::MakeLabel(takenPill->transform(), "Text", Localization::TranslateNoError("<CALENDAR_TAKEN>"), {0, 0},
+  GameLook::MakeKeyLabel(takenPill->transform(), "Text", "<CALENDAR_TAKEN>", {0, 0},
                       {220, 48}, 30, P::Paper);
   auto* readyPill = Pill(bottom->transform(), "Collect", P::Green);
-  GameLook::MakeLabel(readyPill->transform(), "Text", Localization::TranslateNoError("<COLLECT>"), {0, 0}, {220, 48},
+  GameLook::MakeKeyLabel(readyPill->transform(), "Text", "<COLLECT>", {0, 0}, {220, 48},
                       32, P::Paper);
   auto* nextPill = Pill(bottom->transform(), "Timer", P::Blue);
   slate->TimerText = GameLook::MakeLabel(nextPill->transform(), "Text", "", {0, 0}, {220, 48}, 30, P::Paper);
@@ -168,8 +157,9 @@ eng::GameObject* BuildCalendarGiftPopUp() {
   shade->SetRaycastTarget(true);
 
   auto* card = GameLook::MakePanel(root->transform(), "Card", {0, 0}, {kCardWidth, 1370});
-  auto* title = GameLook::MakeLabel(card->transform(), "Title", Localization::TranslateNoError("<CALENDARGIFT>"),
-                                    {0, 640}, {880, 100}, 70, P::Ink);
+  // Built once at start, maybe before the player's language is chosen: the captions translate
+  // themselves, and again on every language change.
+  auto* title = GameLook::MakeKeyLabel(card->transform(), "Title", "<CALENDARGIFT>", {0, 640}, {880, 100}, 70, P::Ink);
   auto* icon = Pic(card->transform(), "TitleIcon", "calendar", {0, 760}, {150, 150}, P::Orange);
   const float rowsHeight = 3 * kSlateHeight + 2 * kRowSpacing;
   auto* areaA = eng::ui::PlacedRect("CalendarA", card->transform(), {0, 560 - rowsHeight / 2},
@@ -185,12 +175,9 @@ eng::GameObject* BuildCalendarGiftPopUp() {
   popup->CalendarBHolder = holderB;
   holderB->SetActive(false);
 
-  auto* close = GameLook::MakeButton(card->transform(), "Close", Localization::TranslateNoError("<CLOSE>"), {0, -620},
-                                     {440, 130}, GameLook::ButtonStyle::Orange);
+  auto* close =
+      GameLook::MakeKeyButton(card->transform(), "Close", "<CLOSE>", {0, -620}, {440, 130}, GameLook::ButtonStyle::Orange);
   close->OnClick_zero.AddListener([popup] { popup->ClosePopUp(); });
-  auto* captions = root->AddComponent<CaptionsOnShow>();
-  captions->captions = {{eng::Ref<eng::Text>(title), "<CALENDARGIFT>"},
-                        {eng::Ref<eng::Text>(close->gameObject()->GetComponentInChildren<eng::Text>()), "<CLOSE>"}};
 
   // One calendar: the card holds the title, three rows and the button. Two: it grows for the second
   // calendar's strip between the rows and the button.

@@ -148,6 +148,24 @@ DailyGiftSlate* MakeDaySlate(eng::Transform* parent) {
   return slate;
 }
 
+// Clips its mask's view above this object while the object is shown.
+class ClipViewAbove : public eng::Behaviour {
+ public:
+  eng::Ref<eng::RectMask2D> mask;
+  float bottom = 0;
+  void OnEnable() override { SetBottom(bottom); }
+  void OnDisable() override { SetBottom(0); }
+
+ private:
+  void SetBottom(float value) {
+    if (auto* m = mask.get()) {
+      eng::Vec4 padding = m->padding();
+      padding.y = value;
+      m->SetPadding(padding);
+    }
+  }
+};
+
 }  // namespace
 
 LocalizationText* KeyText(eng::Transform* parent, const std::string& name, const std::string& key, eng::Vec2 position,
@@ -235,6 +253,17 @@ eng::GameObject* BuildDailyGiftPopUp() {
   eng::ui::AddImage(warn, "pill", eng::Color{0.13f, 0.11f, 0.21f, 0.95f})->SetRaycastTarget(false);
   KeyText(warn->transform(), "Text", "<DAILYGIFT_RESET>", {0, 0}, {900, 84}, 38, P::Paper);
   panel->whiteText = warn;
+  // While the warning shows, the days end above it instead of passing under it.
+  auto* clip = warn->AddComponent<ClipViewAbove>();
+  clip->mask = view->GetComponent<eng::RectMask2D>();
+  clip->bottom = (-868 + 52 + 16) - (-191 - 950);
+
+  // A panel with no day to take closes at a tap anywhere; the button shows the way out.
+  auto* close = GameLook::MakeKeyButton(root->transform(), "Close", "<CLOSE>", {0, -700}, {440, 130},
+                                        GameLook::ButtonStyle::Orange);
+  close->OnClick_zero.AddListener([panel] { panel->BackgroundTapped(); });
+  close->gameObject()->SetActive(false);
+  panel->closeButton = close->gameObject();
   return root;
 }
 

@@ -113,7 +113,7 @@ RewardPanel* MakeClaimPanel(eng::Transform* parent, eng::Vec2 position, float wi
     holder->transform()->SetLocalScale({0, 0, 1});
     animator = holder->AddComponent<eng::Animator>();
     animator->SetController(eng::AnimatorController::Load("ClaimButton"));
-    return GameLook::MakeButton(holder->transform(), name, Localization::TranslateNoError(key), {0, 0}, {420, 140}, style);
+    return GameLook::MakeKeyButton(holder->transform(), name, key, {0, 0}, {420, 140}, style);
   };
   panel->NormalButton = button("Normal", "<COLLECT>", -230, GameLook::ButtonStyle::Green, fader->NormalAnimator);
   panel->RewardedButton = button("Video", "<WATCH_VIDEO>", 230, GameLook::ButtonStyle::Blue, fader->RewardedAnimator);
@@ -193,7 +193,7 @@ eng::GameObject* BuildChestPopUp() {
                                    GameLook::Palette::Gold, false);
   ribbon->SetType(eng::Image::Type::Sliced);
   ribbon->SetRaycastTarget(false);
-  chest->_title = GameLook::MakeLabel(card->transform(), "Title", "", {0, 560}, {660, 110}, 72, Ink);
+  chest->_title = GameLook::ShrinkToFit(GameLook::MakeLabel(card->transform(), "Title", "", {0, 560}, {660, 110}, 72, Ink));
   Pic(card->transform(), "Glow", "circle_soft", {0, 310}, {560, 560}, eng::Color{1, 0.84f, 0.35f, 0.5f});
   chest->ChestImage = Pic(card->transform(), "Chest", "chest", {0, 310}, {340, 340});
   chest->FinalChestImage = Pic(card->transform(), "FinalChest", "chest", {0, 340}, {240, 240});
@@ -205,7 +205,7 @@ eng::GameObject* BuildChestPopUp() {
   chest->Q3_Slates = SlateRow(slates->transform(), "Q3", 3);
   chest->Q4_Slates = SlateRow(slates->transform(), "Q4", 4);
   chest->Q5_Slates = SlateRow(slates->transform(), "Q5", 5);
-  auto* open = GameLook::MakeButton(card->transform(), "Open", Localization::TranslateNoError("<COLLECT>"), {0, -530},
+  auto* open = GameLook::MakeKeyButton(card->transform(), "Open", "<COLLECT>", {0, -530},
                                     {480, 140}, GameLook::ButtonStyle::Green);
   chest->_reclaimButton = open;
   // The video variant's claim panel takes the open button's place.
@@ -233,7 +233,7 @@ eng::GameObject* BuildRoulettePopUp() {
   auto* root = Root("RoulettePopUp");
   auto* popup = root->AddComponent<RoulettePopUp>();
   popup->_fadePopUp = root->AddComponent<eng::CanvasGroup>();
-  GameLook::MakeLabel(root->transform(), "Title", Localization::TranslateNoError("<ROULETTE>"), {0, 760}, {900, 120}, 84,
+  GameLook::MakeKeyLabel(root->transform(), "Title", "<ROULETTE>", {0, 760}, {900, 120}, 84,
                       GameLook::Palette::Paper);
   // The wheel: a rim, the rotator with its slices, and the pointer on top. The holder is turned half
   // a turn so the wheel's pointer position (180 degrees from its zero) is at the top of the screen.
@@ -300,7 +300,7 @@ eng::GameObject* BuildPopUpNewLevel() {
         {50, 50}, k % 2 ? GameLook::Palette::Gold : GameLook::Palette::GreenLight);
   particles->SetActive(false);
   popup->_endGameParticles = particles;
-  GameLook::MakeLabel(card->transform(), "Title", Localization::TranslateNoError("<NEW_RANK>"), {0, 360}, {780, 110}, 76,
+  GameLook::MakeKeyLabel(card->transform(), "Title", "<NEW_RANK>", {0, 360}, {780, 110}, 76,
                       Ink);
   Pic(card->transform(), "Badge", "star", {0, 160}, {300, 300}, GameLook::Palette::Gold);
   auto rankText = [](eng::Transform* panel) {
@@ -361,7 +361,7 @@ eng::GameObject* BuildPopUpNewLevel() {
   locked->MoneyText = GameLook::MakeLabel(coins->transform(), "Money", "", {60, 0}, {240, 110}, 64, Ink);
   popup->CoinsOrigin = locked->RewardImage->transform();
   for (auto* d : {next, opened, coins}) d->SetActive(false);
-  auto* button = GameLook::MakeButton(card->transform(), "Continue", Localization::TranslateNoError("<CONTINUE>"),
+  auto* button = GameLook::MakeKeyButton(card->transform(), "Continue", "<CONTINUE>",
                                       {0, -330}, {520, 150}, GameLook::ButtonStyle::Green);
   button->OnClick_zero.AddListener([popup] { popup->ContinueLevelClicked(); });
   return root;
@@ -371,8 +371,9 @@ eng::GameObject* BuildCurrencyAdsPopUp() {
   auto* root = Root("CurrencyAds");
   auto* popup = root->AddComponent<CurrencyAdsPopUp>();
   auto* card = GameLook::MakePanel(root->transform(), "Card", {0, 0}, {860, 900});
-  popup->TitleText = GameLook::MakeLabel(card->transform(), "Title", "", {0, 330}, {780, 110}, 70, Ink);
-  popup->DescText = GameLook::MakeLabel(card->transform(), "Desc", "", {0, 210}, {740, 120}, 44, InkSoft, false);
+  popup->TitleText = GameLook::ShrinkToFit(GameLook::MakeLabel(card->transform(), "Title", "", {0, 330}, {780, 110}, 70, Ink));
+  popup->DescText =
+      GameLook::ShrinkToFit(GameLook::MakeLabel(card->transform(), "Desc", "", {0, 210}, {740, 120}, 44, InkSoft, false));
   eng::ui::AddImage(eng::ui::PlacedRect("Inset", card->transform(), {0, 10}, {420, 220}), "rounded",
                     GameLook::Palette::PaperShade);
   auto* panelGO = eng::ui::PlacedRect("RewardPanel", card->transform(), {0, -120}, {800, 560});
@@ -380,11 +381,11 @@ eng::GameObject* BuildCurrencyAdsPopUp() {
   panel->CurrencyImage_Rewarded = Pic(panelGO->transform(), "Icon", "hint", {-70, 130}, {130, 130},
                                       ImageDictionary::GetColor("Hint"));
   panel->RewardAmountText = GameLook::MakeLabel(panelGO->transform(), "Amount", "", {70, 130}, {160, 110}, 72, Ink);
-  panel->RewardedButton = GameLook::MakeButton(panelGO->transform(), "Video",
-                                               Localization::TranslateNoError("<WATCH_VIDEO>"), {0, -60}, {560, 150},
+  panel->RewardedButton = GameLook::MakeKeyButton(panelGO->transform(), "Video",
+                                               "<WATCH_VIDEO>", {0, -60}, {560, 150},
                                                GameLook::ButtonStyle::Blue);
-  panel->NormalButton = GameLook::MakeButton(panelGO->transform(), "Continue",
-                                             Localization::TranslateNoError("<CONTINUE>"), {0, -230}, {420, 120},
+  panel->NormalButton = GameLook::MakeKeyButton(panelGO->transform(), "Continue",
+                                             "<CONTINUE>", {0, -230}, {420, 120},
                                              GameLook::ButtonStyle::Grey);
   panel->keepNormalAlwaysInteractable = true;
   // While its video loads the offer's picture and amount are greyed.

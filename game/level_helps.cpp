@@ -78,8 +78,13 @@ UIHint* HintButton(eng::Transform* parent, const std::string& type, const std::s
   auto* badge = Pill(panel->transform(), "Badge", {0, -64}, {118, 50}, kBadge);
   hint->CoinObject = Picture(badge->transform(), "Coin", "coin", {-32, 0}, {36, 36}, eng::Color::white())->gameObject();
   hint->xTextObject = Label(badge->transform(), "X", "x", {-22, 1}, {30, 44}, 30)->gameObject();
-  hint->_hintCostText = Label(badge->transform(), "Cost", "", {12, 1}, {64, 44}, 34);
+  // Prices run up to four digits: the label spans the badge right of the coin and shrinks a long
+  // price to fit on one line rather than wrap it.
+  hint->_hintCostText = Label(badge->transform(), "Cost", "", {18, 1}, {70, 44}, 34);
   hint->_hintCostText->SetAlignment(eng::TextAnchor::MiddleCenter);
+  hint->_hintCostText->SetResizeTextForBestFit(true);
+  hint->_hintCostText->SetResizeTextMinSize(16);
+  hint->_hintCostText->SetResizeTextMaxSize(34);
   auto* sale = Pill(panel->transform(), "Sale", {48, 68}, {96, 46}, kSaleRed);
   hint->SaleTextGO = sale->gameObject();
   hint->SaleText = Label(sale->transform(), "Percent", "", {0, 1}, {90, 40}, 28);

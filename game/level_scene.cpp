@@ -168,7 +168,7 @@ PausePanel* BuildPausePanel() {
       ->SetType(eng::Image::Type::Sliced);
   Picture(words->transform(), "Check", "check", {-130, 0}, {64, 64}, GameLook::Palette::Green);
   panel->wordsText = GameLook::MakeLabel(words->transform(), "Count", "0/0", {40, 0}, {260, 90}, 60, Ink);
-  auto* resume = GameLook::MakeButton(card->transform(), "Continue", Localization::TranslateNoError("<CONTINUE>"),
+  auto* resume = GameLook::MakeKeyButton(card->transform(), "Continue", "<CONTINUE>",
                                       {0, -225}, {520, 140}, GameLook::ButtonStyle::Green);
   resume->OnClick.AddListener([panel] { panel->UnPause(); });
   panel->MainPausePanel = main;
@@ -271,7 +271,14 @@ void BuildLevelScene(eng::Scene&) {
   // The helps' buttons under the wheel; hidden words fly into their button, bees over the board. The
   // helps' hidden-words button counts, lists and pays the hidden words, so the header's own goes.
   auto helps = BuildLevelHelps(content->transform(), content->transform());
-  if (helps.hidden && header.hiddenButton) header.hiddenButton->SetActive(false);
+  if (helps.hidden && header.hiddenButton) {
+    header.hiddenButton->SetActive(false);
+    // The quests button takes the corner the hidden-words button leaves, clear of the board's first
+    // row, which on seven- and eight-letter levels reaches under the second place.
+    if (header.questButton)
+      eng::ui::RectOf(header.questButton)
+          ->SetAnchoredPosition(eng::ui::RectOf(header.hiddenButton)->anchoredPosition());
+  }
   const LevelBoardParts parts = BuildLevelBoard(content->transform(), helps.hiddenTarget, 170, kHelpsStripHeight + 10);
   ConnectLevelHelps(helps, header.coins);
 
@@ -351,7 +358,7 @@ eng::GameObject* BuildPopUpWin() {
   Picture(stars->transform(), "Star1", "star", {-170, -10}, {140, 140}, GameLook::Palette::Gold);
   Picture(stars->transform(), "Star2", "star", {0, 20}, {180, 180}, GameLook::Palette::Gold);
   Picture(stars->transform(), "Star3", "star", {170, -10}, {140, 140}, GameLook::Palette::Gold);
-  auto* button = GameLook::MakeButton(card->transform(), "Continue", Localization::TranslateNoError("<CONTINUE>"),
+  auto* button = GameLook::MakeKeyButton(card->transform(), "Continue", "<CONTINUE>",
                                       {0, -310}, {540, 150}, GameLook::ButtonStyle::Green);
   button->OnClick_zero.AddListener([win] { win->ContinueLevelClicked(); });
 

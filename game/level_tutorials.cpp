@@ -65,6 +65,7 @@ class TutorialButtonTarget : public eng::Behaviour {
   std::string ButtonName;
   eng::Ref<eng::RectTransform> button;
   eng::RectTransform* labelHolder = nullptr;
+  eng::RectTransform* tapContinue = nullptr;  // the "Tap to continue" line under the card
   TutorialComponent_Focus* focus = nullptr;
 
   bool Resolve() {
@@ -86,8 +87,10 @@ class TutorialButtonTarget : public eng::Behaviour {
     auto* parent = labelHolder->parentRect();
     if (!parent) return;
     const eng::Vec3 local = parent->InverseTransformPoint(button->position());
+    // Above the hole, "Tap to continue" under the card sits between the two: the gap makes room for it.
+    const float tapLine = tapContinue ? tapContinue->sizeDelta().y + 20 : 0;
     const float half = focus->Mask_RT->sizeDelta().y / 2 + labelHolder->sizeDelta().y / 2 + 60;
-    const float y = local.y < 0 ? local.y + half : local.y - half;
+    const float y = local.y < 0 ? local.y + half + tapLine : local.y - half;
     const float xLimit = parent->rect().width / 2 - labelHolder->sizeDelta().x / 2 - 30;
     labelHolder->SetAnchoredPosition({std::clamp(local.x, -xLimit, xLimit), y});
   }
@@ -214,6 +217,11 @@ Tutorial* BuildHelpTutorial(eng::Transform* canvas, const TutorialEntry& entry, 
     eng::ui::RectOf(g)->SetOffsetMax(s.offMax);
     DimImage(g);
   }
+  // The round buttons' opening is round: the square's corners are dimmed like the rest.
+  auto* corners = eng::ui::StretchedRect("Corners", hole->transform())->AddComponent<eng::Image>();
+  corners->SetSprite("hole_round");
+  corners->SetColor(kDim);
+  corners->SetRaycastTarget(false);
   auto* ringImage = eng::ui::StretchedRect("Ring", hole->transform())->AddComponent<eng::Image>();
   ringImage->SetSprite("ring");
   ringImage->SetColor(GameLook::Palette::Gold);
@@ -237,6 +245,7 @@ Tutorial* BuildHelpTutorial(eng::Transform* canvas, const TutorialEntry& entry, 
   target->ButtonName = entry.Button;
   target->button.Reset(button);
   target->labelHolder = eng::ui::RectOf(labelHolder);
+  target->tapContinue = eng::ui::RectOf(hintLine);
   target->focus = focus;
   eng::Ref<TutorialButtonTarget> resolver(target);
   tut->CanShow = [resolver] { return resolver && resolver->Resolve(); };

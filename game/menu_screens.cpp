@@ -238,7 +238,8 @@ TButton* SwitchRow(eng::Transform* parent, const std::string& key, const std::st
     Icon(g->transform(), "pill", {0, 0}, {210, 96}, color, true);
     Icon(g->transform(), "circle", {knob, 0}, {78, 78}, GameLook::Palette::Paper);
     Icon(g->transform(), icon, {knob, 0}, {48, 48}, color);
-    auto* caption = Words(g->transform(), word, {-knob * 0.65f, 0}, {110, 70}, 32, GameLook::Palette::Paper);
+    // Clear of the knob by a few units, so a long word (French "Activé") shrinks instead of touching it.
+    auto* caption = Words(g->transform(), word, {-knob * 0.7f, 0}, {100, 70}, 32, GameLook::Palette::Paper);
     caption->SetResizeTextMinSize(14);
     return g;
   };
@@ -557,6 +558,7 @@ LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   quest->OnClick.AddListener([ui] { ui->ShowQuestPopUp(); });
   if (!MenuNeighbours::Quests()) quest->gameObject()->SetActive(false);
   ui->questNotifiation = questLight;
+  out.questButton = quest->gameObject();
 
   // The chest panel at the right under the coins.
   auto* chest = eng::ui::PlacedRect("ChestPanel", header->transform(), {-100, -150}, {130, 130}, {1, 0.5f});

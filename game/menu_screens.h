@@ -32,6 +32,7 @@ struct LevelHeader {
   eng::Text* levelTitle = nullptr;  // "Level N"; the pause panel copies it, the win flight starts there
   CurrencyUI* coins = nullptr;       // the coin counter (coin flights and count-ups land on it)
   eng::GameObject* hiddenButton = nullptr;  // the header's hidden-words button
+  eng::GameObject* questButton = nullptr;   // the header's quests button, beside it
 };
 // The header along the top of `parent`; `fade` is the level content's fade (darkened before the
 // quest pop-up).

@@ -222,7 +222,13 @@ void DailyGiftPanelUI::InitializePopUp() {
     return;
   }
   const int opening = opening_;
+  Show(closeButton, false);
   RunThroughSchedule([this, opening] {
+    // With no day to take a tap anywhere closes the panel; the close button says so.
+    bool anyToOpen = false;
+    for (auto* s : SlatePool)
+      if (s->gameObject()->activeSelf() && s->myState == DailyGiftStateEnum::ToOpen) anyToOpen = true;
+    Show(closeButton, !anyToOpen);
     WaitOneFrame([this, opening] {
       if (opening != opening_ || closed_) return;
       OpenAnim();

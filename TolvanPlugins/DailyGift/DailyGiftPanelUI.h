@@ -112,6 +112,7 @@ class DailyGiftPanelUI : public AdvancedPopUp {
   eng::CanvasGroup* myParticles = nullptr;  // the background sparkles, faded in and out
   eng::GameObject* whiteText = nullptr;    // shown when missed days send the list back
   eng::Image* redShadow = nullptr;         // shown when they do not
+  eng::GameObject* closeButton = nullptr;  // shown when no day is there to take, so the panel can close
   std::vector<DailyGiftSlate*> SlatePool;
   std::function<DailyGiftSlate*(eng::Transform* parent)> OriginalSlate;
   eng::Transform* CloneTo = nullptr;

@@ -81,16 +81,65 @@ std::string_view LoadCSVLoader::TrimSpace(std::string_view text) {
   return text.substr(start, end - start);
 }
 
-std::vector<std::string> LoadCSVLoader::SplitCells(std::string_view line) {
+std::vector<std::string> LoadCSVLoader::SplitCells(std::string_view line, bool* unclosedQuote) {
   std::vector<std::string> cells;
-  size_t start = 0;
+  if (unclosedQuote) *unclosedQuote = false;
+  size_t at = 0;
   while (true) {
-    size_t comma = line.find(',', start);
-    cells.emplace_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    std::string cell;
+    if (at < line.size() && line[at] == '"') {
+      // A quoted cell: commas inside are text, and "" stands for one double quote.
+      size_t i = at + 1;
+      bool closed = false;
+      while (i < line.size()) {
+        if (line[i] == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            cell += '"';
+            i += 2;
+            continue;
+          }
+          closed = true;
+          ++i;
+          break;
+        }
+        cell += line[i++];
+      }
+      if (!closed && unclosedQuote) *unclosedQuote = true;
+      at = i;
+    }
+    // The unquoted rest of the cell (all of it for an unquoted cell) runs to the next comma.
+    size_t comma = line.find(',', at);
+    cell += line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
+    cells.push_back(std::move(cell));
     if (comma == std::string_view::npos) break;
-    start = comma + 1;
+    at = comma + 1;
   }
   return cells;
+}
+
+std::vector<std::string> LoadCSVLoader::CheckCSV(std::string_view text) {
+  std::vector<std::string> problems;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  size_t headerCells = 0;
+  size_t start = 0;
+  for (int number = 1; start <= text.size(); ++number) {
+    size_t feed = text.find('\n', start);
+    std::string_view line = text.substr(start, feed == std::string_view::npos ? std::string_view::npos : feed - start);
+    start = feed == std::string_view::npos ? text.size() + 1 : feed + 1;
+    if (number == 1) {
+      headerCells = SplitCells(TrimSpace(line)).size();
+      continue;
+    }
+    if (line.empty()) continue;
+    bool unclosed = false;
+    auto cells = SplitCells(TrimSpace(line), &unclosed);
+    const std::string where = "line " + std::to_string(number) + " (" + cells[0] + "): ";
+    if (unclosed) problems.push_back(where + "a quoted cell is not closed");
+    if (cells.size() != headerCells)
+      problems.push_back(where + std::to_string(cells.size()) + " cells where the header has " +
+                         std::to_string(headerCells) + " (quote a text that holds a comma)");
+  }
+  return problems;
 }
 
 LanguageColumns LoadCSVLoader::GetLanguages(const std::vector<std::string>& cells, bool skipFirst) {

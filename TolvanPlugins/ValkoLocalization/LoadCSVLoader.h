@@ -2,7 +2,9 @@
 // The string tables: the comma-separated text format of the two shipped tables, the remote override,
 // the merge of the three, and the loader component that reads the shipped tables asynchronously.
 //
-// Comma-separated table: lines end at line feeds; there is no quoting. The first line is the header:
+// Comma-separated table: lines end at line feeds. A cell that begins with a double quote is quoted:
+// it runs to the next lone double quote, commas inside are text and "" is one double quote (a quote
+// anywhere else is an ordinary character). The first line is the header:
 // cell 0 heads the key column, every later cell that names a language (a code or a name of the
 // language table, exactly) makes its column that language's column; other columns are not read.
 // Each later line that is not exactly empty is trimmed and split at every comma: cell 0 is the key,
@@ -65,8 +67,13 @@ class LoadCSVLoader : public eng::Behaviour {
   // `first`'s languages, then each language of the others not yet listed.
   static LanguageListPtr MergeAvalaibleLanguage(const LanguageListPtr& first, const std::vector<LanguageListPtr>& others);
 
-  // Splits at every comma; empty cells are kept.
-  static std::vector<std::string> SplitCells(std::string_view line);
+  // Splits at every comma outside a quoted cell; empty cells are kept. `unclosedQuote`, when given,
+  // tells whether the line ends inside a quoted cell (that cell then runs to the end of the line).
+  static std::vector<std::string> SplitCells(std::string_view line, bool* unclosedQuote = nullptr);
+  // The faults of a table's lines, one readable text each: a line whose cell count differs from the
+  // header's, or whose quoted cell is not closed. The loader reads such lines all the same; the
+  // shipped tables are checked with this so that a stray comma cannot silently cut a text.
+  static std::vector<std::string> CheckCSV(std::string_view text);
   // Removes leading and trailing white space.
   static std::string_view TrimSpace(std::string_view text);
 

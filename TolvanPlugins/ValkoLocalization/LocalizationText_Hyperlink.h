@@ -57,6 +57,11 @@ class LocalizationText_Hyperlink : public LocalizationText {
   void DoUnderlines();
   void LinkClicked(const std::string& address);
   int usedFontSize() const { return generator_.fontSizeUsedForBestFit(); }
+  // The display text: link labels without their mark-up.
+  std::string shownText() const override {
+    std::vector<LinkIndexes> links;
+    return DisplayText(text(), links);
+  }
 
  protected:
   void OnPopulateMesh(eng::VertexHelper& vh) override;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "TolvanPlugins/Packeter/TolvanController.h"
 #include "TolvanPlugins/PopUps/PopUpObject.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "TolvanPlugins/ValkoLocalization/LocalizationText.h"
 #include "app/autoplay.h"
 #include "app/run.h"
 #include "engine/core/engine.h"
@@ -22,6 +24,7 @@
 #include "engine/net/http.h"
 #include "engine/render/draw_list_renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
 
 namespace app {
@@ -66,7 +69,11 @@ std::optional<SystemLanguage> LanguageOfCode(const std::string& code) {
   return std::nullopt;
 }
 
-bool RenderOne(const GalleryScreen& screen, const Options& options, const std::filesystem::path& file) {
+// Builds one screen as the gallery shows it, then hands the shown frame to `finish` (which says
+// whether the screen's work succeeded). The game starts in the device language `startLanguage`
+// (the screen's own language when empty) and changes to the screen's language once it is ready.
+bool ShowOne(const GalleryScreen& screen, const Options& options, const std::function<bool()>& finish,
+             const std::string& startLanguage = {}) {
   TempDataDir data;
   if (data.path().empty()) {
     std::fprintf(stderr, "gallery: %s: no temporary data folder\n", screen.name.c_str());
@@ -79,7 +86,8 @@ bool RenderOne(const GalleryScreen& screen, const Options& options, const std::f
   eng::Engine engine;
   // The screen's language is the new player's device language, so the game starts in it and every
   // text a scene translates while it is built is already in that language.
-  if (auto language = LanguageOfCode(o.lang)) Localization::SetDeviceLanguageSource([l = *language] { return l; });
+  if (auto language = LanguageOfCode(startLanguage.empty() ? o.lang : startLanguage))
+    Localization::SetDeviceLanguageSource([l = *language] { return l; });
   // Screens never depend on this machine's network: a request fails in the next frame, as offline.
   eng::net::HttpClient::SetNetworkOff(true);
   SetUpGame(engine, o);
@@ -98,11 +106,76 @@ bool RenderOne(const GalleryScreen& screen, const Options& options, const std::f
     return false;
   }
   g.Step();
-  std::string error;
-  const bool written = eng::DrawListRenderer::WriteWindowFrame(file.string(), &error);
-  if (!written) std::fprintf(stderr, "gallery: %s: %s\n", screen.name.c_str(), error.c_str());
+  const bool done = finish();
   engine.NotifyQuit();
-  return written;
+  return done;
+}
+
+bool RenderOne(const GalleryScreen& screen, const Options& options, const std::filesystem::path& file) {
+  return ShowOne(screen, options, [&] {
+    std::string error;
+    const bool written = eng::DrawListRenderer::WriteWindowFrame(file.string(), &error);
+    if (!written) std::fprintf(stderr, "gallery: %s: %s\n", screen.name.c_str(), error.c_str());
+    return written;
+  });
+}
+
+// The key a label's text was translated from: the label's own key, else the key whose text in the
+// selected language is the label's text, with its "#n#" parameters standing for any text.
+std::string KeyOfLabel(eng::Text& label) {
+  if (auto* localized = dynamic_cast<LocalizationText*>(&label); localized && !localized->Key.empty())
+    return localized->Key;
+  const std::string& shown = label.text();
+  auto matches = [&shown](const std::string& pattern) {
+    size_t at = 0, from = 0;
+    bool first = true;
+    while (true) {
+      size_t token = pattern.find('#', from);
+      while (token != std::string::npos &&
+             !(token + 2 < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[token + 1])) &&
+               pattern[token + 2] == '#'))
+        token = pattern.find('#', token + 1);
+      const std::string piece = pattern.substr(from, token == std::string::npos ? std::string::npos : token - from);
+      if (token == std::string::npos) {
+        if (first) return shown == piece;
+        return shown.size() >= at + piece.size() && shown.compare(shown.size() - piece.size(), piece.size(), piece) == 0;
+      }
+      if (first ? shown.compare(0, piece.size(), piece) != 0 : (at = shown.find(piece, at)) == std::string::npos)
+        return false;
+      at += piece.size();
+      first = false;
+      from = token + 3;
+    }
+  };
+  for (const auto& key : Localization::GetAllKeys())
+    if (matches(Localization::TranslateNoError(key))) return key;
+  return "text \"" + shown + "\"";
+}
+
+// Every shown label of the screen that does not show its whole text, or that still shows the
+// English text of a key after the change to `language`, one line each.
+std::vector<std::string> TextFitFaults(const std::string& screen, const std::string& language) {
+  std::vector<std::string> faults;
+  const SystemLanguage selected = Localization::SelectedLanguage();
+  const bool english = selected == SystemLanguage::English;
+  const auto keys = Localization::GetAllKeys();
+  for (auto* label : eng::FindObjectsOfType<eng::Text>()) {
+    if (!label->isActiveAndEnabled() || label->text().empty()) continue;
+    auto report = [&](const std::string& key, const std::string& fault) {
+      faults.push_back("text-fit: " + key + " in " + language + " on " + screen + " (label " +
+                       label->gameObject()->name() + "): " + fault);
+    };
+    if (const std::string fault = eng::TextFitFault(*label); !fault.empty()) report(KeyOfLabel(*label), fault);
+    if (english) continue;
+    for (const auto& key : keys) {
+      const std::string inEnglish = Localization::Translate(key, SystemLanguage::English);
+      if (label->text() == inEnglish && Localization::Translate(key, selected) != inEnglish) {
+        report(key, "still shows the English text after the language change");
+        break;
+      }
+    }
+  }
+  return faults;
 }
 
 }  // namespace
@@ -188,6 +261,37 @@ int RunGallery(const Options& options) {
   std::printf("gallery: %d written, %d failed\n", written, failed);
   std::fflush(stdout);
   return failed == 0 ? 0 : 1;
+}
+
+}  // namespace app
+
+namespace app {
+
+int CheckGalleryTextFit(const Options& options) {
+  ClearGalleryScreens();
+  RegisterGalleryScreens();
+  const std::set<std::string> asked(options.gallery_screens.begin(), options.gallery_screens.end());
+  const std::vector<std::string> languages =
+      options.lang.empty() ? std::vector<std::string>{"EN", "ES", "FR", "DE"} : std::vector<std::string>{options.lang};
+  int faults = 0, failed = 0, checked = 0;
+  for (const auto& language : languages) {
+    Options o = options;
+    o.lang = language;
+    for (const auto& screen : GalleryScreens()) {
+      if (!asked.empty() && !asked.count(screen.name)) continue;
+      const bool shown = ShowOne(screen, o, [&] {
+        for (const auto& fault : TextFitFaults(screen.name, language)) {
+          std::printf("%s\n", fault.c_str());
+          ++faults;
+        }
+        return true;
+      }, "EN");
+      if (shown) ++checked; else ++failed;
+    }
+  }
+  std::printf("text-fit: %d screens checked, %d faults, %d not shown\n", checked, faults, failed);
+  std::fflush(stdout);
+  return faults == 0 && failed == 0 && checked > 0 ? 0 : 1;
 }
 
 }  // namespace app

@@ -68,4 +68,11 @@ void RegisterGalleryScreens();
 // Returns the process exit code: 0 when every asked screen was written.
 int RunGallery(const Options& options);
 
+// Builds the screens named in options.gallery_screens (all when empty) in options.lang (EN, ES, FR
+// and DE when empty) without drawing them, and prints one line for every shown label that does not
+// show its whole text, naming its key, the language and the screen. Each game starts in English and
+// changes to the screen's language before the screen is shown, as a player does in Settings, so a
+// label still in English after the change is reported too. Returns 0 when every text fits.
+int CheckGalleryTextFit(const Options& options);
+
 }  // namespace app

@@ -21,15 +21,11 @@
 namespace app {
 namespace {
 
-// The first level is on screen (the first-level question already answered), as in play.
+// The first level in play for a player past its swipe guide (the first-level question answered), so
+// the reward screens show over the level as a player sees them, not over the guide.
 void WaitForLevel(GalleryContext& g) {
   if (auto* p = Profile::instance()) p->Level1Choice = SmallPopupResponseEnum::Yes;
-  g.StepUntil(
-      [] {
-        auto* flow = GameFlow_Template::isInstanceNull() ? nullptr : GameFlow_Template::i();
-        return !LoadingScreenManager_Template::isActive && flow && flow->CurrentSession && GameController::Initialized;
-      },
-      60 * 20, "first level");
+  g.WaitForLevelInPlay(true);
   g.StepSeconds(0.5);
 }
 

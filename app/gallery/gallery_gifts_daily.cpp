@@ -4,17 +4,15 @@
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
-#include "app/autoplay.h"
 #include "app/gallery/gallery.h"
 
 namespace app {
 namespace {
-constexpr int kLimit = 60 * 60;
 
-// The first level on screen, its first-level question answered.
+// The first level on screen for a player past its swipe guide, its first-level question answered.
 bool LevelOnScreen(GalleryContext& g) {
   if (auto* p = Profile::instance()) p->Level1Choice = SmallPopupResponseEnum::Yes;
-  return g.StepUntil(ReadyForInput, kLimit, "the level in play");
+  return g.WaitForLevelInPlay(true);
 }
 
 bool ShowDailyGift(GalleryContext& g) {

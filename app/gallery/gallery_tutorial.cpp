@@ -1,5 +1,8 @@
 // Screens of the tutorials: the guided first words of level 1 with the hand mid-trace, and the
-// hint's tutorial with its hole on the hint button and its label.
+// hint's and the hidden words' tutorials with their holes on their buttons and their labels.
+#include <functional>
+#include <string>
+
 #include "TolvanPlugins/BasicTools/Tutorial/TutorialManager.h"
 #include "TolvanPlugins/BasicTools/Tutorial/TutorialSwipe.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
@@ -46,10 +49,39 @@ eng::RectTransform* HintButton() {
   return rt;
 }
 
+// The level screen's help button of that name, when it is in play.
+eng::RectTransform* HelpButton(const std::string& name) {
+  for (auto* rt : eng::FindObjectsOfType<eng::RectTransform>())
+    if (rt->gameObject()->name() == name && rt->gameObject()->activeInHierarchy()) return rt;
+  return nullptr;
+}
+
 // Answers the start-up dialogs as a player saying yes would.
 void AnswerDialogs() {
   for (auto* dialog : eng::FindObjectsOfType<PopUpObject>())
     if (dialog->InUse() && dialog->ButtonsActive) dialog->ButtonYes();
+}
+
+// A help's tutorial over the level in play, pointed at `button`, its label the text of `key`.
+bool ShowHelpTutorial(GalleryContext& g, const std::string& key, const std::function<eng::RectTransform*()>& button) {
+  if (!g.StepUntil(
+          [] {
+            AnswerDialogs();
+            return ReadyForInput();
+          },
+          kLimit, "the level in play"))
+    return false;
+  for (auto* t : Tutorial::ActiveTutorials()) t->CancelTutorial(false);
+  auto* canvas = FindRect("TutorialCanvas");
+  auto* target = button();
+  if (!canvas || !target) return false;
+  game::TutorialEntry entry{"HelpTutorialPreview", 0, "", key};
+  auto* tut = game::BuildHelpTutorial(canvas, entry, target);
+  g.Step(2);
+  if (tut->CanShow && !tut->CanShow()) return false;
+  tut->StartTutorial(nullptr, nullptr);
+  g.StepSeconds(1.0);
+  return tut->isActive();
 }
 
 }  // namespace
@@ -69,25 +101,10 @@ void AddTutorialGalleryScreens() {
   });
 
   // The hint's tutorial: the hole pulsing on the hint button, its label above it.
-  AddGalleryScreen("tutorial-hint", [](GalleryContext& g) {
-    if (!g.StepUntil(
-            [] {
-              AnswerDialogs();
-              return ReadyForInput();
-            },
-            kLimit, "the level in play"))
-      return false;
-    for (auto* t : Tutorial::ActiveTutorials()) t->CancelTutorial(false);
-    auto* canvas = FindRect("TutorialCanvas");
-    auto* button = HintButton();
-    if (!canvas || !button) return false;
-    game::TutorialEntry entry{"HintTutorialPreview", 0, "", "<TUT_HINT>"};
-    auto* tut = game::BuildHelpTutorial(canvas, entry, button);
-    g.Step(2);
-    if (tut->CanShow && !tut->CanShow()) return false;
-    tut->StartTutorial(nullptr, nullptr);
-    g.StepSeconds(1.0);
-    return tut->isActive();
+  AddGalleryScreen("tutorial-hint", [](GalleryContext& g) { return ShowHelpTutorial(g, "<TUT_HINT>", HintButton); });
+  // The hidden words' tutorial: the hole on the hidden-words button at the left edge, its label above.
+  AddGalleryScreen("tutorial-hidden", [](GalleryContext& g) {
+    return ShowHelpTutorial(g, "<TUT_HIDDEN>", [] { return HelpButton("HiddenWords"); });
   });
 }
 

@@ -225,6 +225,10 @@ Table BuildTable() {
   Add(t, "ring", 256, 256, 0, 1, [](Texture2D& img) {
     Fill(img, [](Vec2 p) { return Ring(p, {0.5f, 0.5f}, 0.44f, 0.1f); }, kWhite);
   });
+  // A square with a round hole: it turns a square opening in a dim layer into a round one.
+  Add(t, "hole_round", 256, 256, 0, 1, [](Texture2D& img) {
+    Fill(img, [](Vec2 p) { return -Circle(p, {0.5f, 0.5f}, 0.496f); }, kWhite);
+  });
   Add(t, "ring_thin", 256, 256, 0, 1, [](Texture2D& img) {
     Fill(img, [](Vec2 p) { return Ring(p, {0.5f, 0.5f}, 0.47f, 0.04f); }, kWhite);
   });
@@ -268,13 +272,27 @@ Table BuildTable() {
       return Union(Union(Circle(p, {0.3f, 0.64f}, 0.21f), Circle(p, {0.7f, 0.64f}, 0.21f)), Polygon(p, tri));
     }, kWhite);
   });
-  AddIcon(t, "coin", [](Texture2D& img) {
-    Fill(img, [](Vec2 p) { return Circle(p, {0.5f, 0.5f}, 0.46f); }, kGoldDark);
-    Fill(img, [](Vec2 p) { return Circle(p, {0.5f, 0.52f}, 0.42f); }, kGold);
-    Fill(img, [](Vec2 p) { return Ring(p, {0.5f, 0.52f}, 0.32f, 0.04f); }, kGoldDark);
-    auto v = StarPoints({0.5f, 0.51f}, 0.2f, 0.09f, 5);
+  // One coin of radius r around c (the whole icon is the coin at c = (0.5, 0.5), r = 0.46).
+  auto coinAt = [](Texture2D& img, Vec2 c, float r) {
+    const float k = r / 0.46f;
+    Fill(img, [c, r](Vec2 p) { return Circle(p, c, r); }, kGoldDark);
+    Fill(img, [c, k](Vec2 p) { return Circle(p, c + Vec2{0, 0.02f * k}, 0.42f * k); }, kGold);
+    Fill(img, [c, k](Vec2 p) { return Ring(p, c + Vec2{0, 0.02f * k}, 0.32f * k, 0.04f * k); }, kGoldDark);
+    auto v = StarPoints(c + Vec2{0, 0.01f * k}, 0.2f * k, 0.09f * k, 5);
     Fill(img, [v](Vec2 p) { return Polygon(p, v); }, kGoldDark);
-    Fill(img, [](Vec2 p) { return Ellipse(p, {0.34f, 0.72f}, {0.08f, 0.05f}); }, Color(1, 1, 1, 0.55f));
+    Fill(img, [c, k](Vec2 p) { return Ellipse(p, c + Vec2{-0.16f * k, 0.22f * k}, {0.08f * k, 0.05f * k}); },
+         Color(1, 1, 1, 0.55f));
+  };
+  AddIcon(t, "coin", [coinAt](Texture2D& img) { coinAt(img, {0.5f, 0.5f}, 0.46f); });
+  // Bigger amounts of coins: two coins, and a pile of three (the calendar's big-coin days).
+  AddIcon(t, "coins_two", [coinAt](Texture2D& img) {
+    coinAt(img, {0.36f, 0.4f}, 0.32f);
+    coinAt(img, {0.64f, 0.6f}, 0.32f);
+  });
+  AddIcon(t, "coins_pile", [coinAt](Texture2D& img) {
+    coinAt(img, {0.27f, 0.3f}, 0.25f);
+    coinAt(img, {0.73f, 0.3f}, 0.25f);
+    coinAt(img, {0.5f, 0.68f}, 0.27f);
   });
   AddIcon(t, "bee", [](Texture2D& img) {
     Fill(img, [](Vec2 p) { return Ellipse(p, {0.42f, 0.7f}, {0.16f, 0.13f}); }, Color(1, 1, 1, 0.8f));

@@ -277,6 +277,7 @@ bool TextGenerator::Populate(const std::string& text, const TextGenerationSettin
   visible_ = 0;
   extents_ = {};
   content_width_ = content_height_ = 0;
+  dropped_lines_ = broke_inside_word_ = false;
 
   const float ppu = s.scaleFactor > 0 ? s.scaleFactor : 1;
   const bool baseBold = s.fontStyle == FontStyle::Bold || s.fontStyle == FontStyle::BoldAndItalic;
@@ -328,6 +329,8 @@ bool TextGenerator::Populate(const std::string& text, const TextGenerationSettin
       ++kept;
     }
   }
+  dropped_lines_ = kept < broken.lines.size();
+  broke_inside_word_ = broken.brokeInsideWord;
   float total = 0;
   for (size_t i = 0; i < kept; ++i) {
     total += fonts.regular->LineHeight(broken.lines[i].size) * spacing;
@@ -418,6 +421,21 @@ float TextGenerator::GetPreferredHeight(const std::string& text, const TextGener
 }
 
 // ---- text ----
+
+std::string TextFitFault(Text& text) {
+  const std::string shown = text.shownText();
+  if (shown.empty()) return {};
+  auto* rt = text.rectTransform();
+  const Vec2 size = rt ? rt->rect().size() : Vec2{};
+  TextGenerator g;
+  g.Populate(shown, text.GetGenerationSettings(size));
+  const Vec2 box = size * text.pixelsPerUnit();
+  if (g.droppedLines()) return "cut: its last lines do not fit the label's height";
+  if (g.brokeInsideWord()) return "a word is broken across lines";
+  if (g.contentWidth() > box.x + 0.5f) return "runs past the label's width";
+  if (g.contentHeight() > box.y + 0.5f) return "runs past the label's height";
+  return {};
+}
 
 void Text::SetText(std::string value) {
   if (value == text_) return;

@@ -81,6 +81,10 @@ class TextGenerator {
   // Widest line and total height of the last layout, in pixels.
   float contentWidth() const { return content_width_; }
   float contentHeight() const { return content_height_; }
+  // The last layout dropped lines that did not fit the box's height (truncating labels only).
+  bool droppedLines() const { return dropped_lines_; }
+  // The last layout broke a word that was wider than the line.
+  bool brokeInsideWord() const { return broke_inside_word_; }
 
  private:
   bool valid_ = false;
@@ -93,12 +97,15 @@ class TextGenerator {
   int used_size_ = 0;
   Rect extents_;
   float content_width_ = 0, content_height_ = 0;
+  bool dropped_lines_ = false, broke_inside_word_ = false;
 };
 
 class Text : public MaskableGraphic, public ILayoutElement {
  public:
   const std::string& text() const { return text_; }
   virtual void SetText(std::string value);
+  // The text the label lays out and draws: its text, unless a label rewrites its mark-up first.
+  virtual std::string shownText() const { return text_; }
   const std::string& font() const { return font_; }
   void SetFont(std::string name);
   int fontSize() const { return font_size_; }
@@ -164,6 +171,11 @@ class Text : public MaskableGraphic, public ILayoutElement {
   TextGenerator generator_;
   mutable TextGenerator width_generator_, height_generator_;
 };
+
+// Why a label does not show its whole text in its rectangle, laid out as it stands: lines dropped
+// at the bottom, a word broken across lines, or text running past the rectangle of a label that
+// lets it overflow. Empty when the text fits. Measures only; draws nothing.
+std::string TextFitFault(Text& text);
 
 // The mesh-text label: a text whose font size is a real number, drawn at exactly that size.
 class MeshText : public Text {

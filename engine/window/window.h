@@ -32,7 +32,7 @@ namespace eng {
 class Engine;
 
 struct WindowOptions {
-  std::string title = "Word Game";
+  std::string title = "Word Wheel";  // the game's name, as every screen shows it
   int width = 0, height = 0;  // 0: fit the display in portrait
   bool resizable = true;
   bool hidden = false;        // tests

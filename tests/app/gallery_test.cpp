@@ -32,4 +32,18 @@ TEST(GalleryTest, ConsentScreensRender) {
   std::filesystem::remove_all(dir);
 }
 
+// Every text of every gallery screen, laid out in each shipped language after a change from English
+// (as a player changes it in Settings), shows whole and in that language; a fault names the key, the
+// language and the screen.
+class GalleryTextFit : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GalleryTextFit, EveryScreenShowsItsTextsWholeAndTranslated) {
+  auto run = testing_app::RunGame(std::string("--headless --check-text-fit --lang ") + GetParam());
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find(" 0 faults, 0 not shown"), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, GalleryTextFit, ::testing::Values("EN", "ES", "FR", "DE"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 }  // namespace

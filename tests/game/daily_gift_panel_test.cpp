@@ -3,6 +3,7 @@
 // refuses closes the panel so the level starts.
 #include <gtest/gtest.h>
 
+#include "TolvanPlugins/BasicTools/UI/TButton.h"
 #include "TolvanPlugins/BasicTools/Utils/GEvents.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/DailyGift/DailyGiftPanelUI.h"
@@ -164,11 +165,27 @@ TEST_F(DailyGiftPanelTest, APanelWithNoGiftToTakeClosesAtATapBesideTheSlates) {
   ASSERT_TRUE(LevelNeighbours::Popup("DailyGiftPopUp"));
   ASSERT_TRUE(StepUntilClickable());
   EXPECT_EQ(Today(), nullptr);
-  panel->BackgroundTapped();
+  // The way out is shown: its close button closes the panel.
+  ASSERT_NE(panel->closeButton, nullptr);
+  ASSERT_TRUE(panel->closeButton->activeInHierarchy());
+  auto* close = panel->closeButton->GetComponent<TButton>();
+  ASSERT_NE(close, nullptr);
+  close->OnClick_zero.Invoke();
   Step(60);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(chestShown, 0);
   EXPECT_FALSE(panel->gameObject()->activeSelf());
+}
+
+TEST_F(DailyGiftPanelTest, WithADayToTakeThereIsNoCloseButton) {
+  Enter(1);
+  ASSERT_TRUE(StepUntilPlaying());
+  Manager();
+  ASSERT_TRUE(LevelNeighbours::Popup("DailyGiftPopUp"));
+  ASSERT_TRUE(StepUntilClickable());
+  ASSERT_NE(Today(), nullptr);
+  ASSERT_NE(panel->closeButton, nullptr);
+  EXPECT_FALSE(panel->closeButton->activeInHierarchy());
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "engine/ui/line_renderer.h"
 #include "engine/ui/raycast.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
 #include "game/level_tutorials.h"
 #include "tests/game/level_board_fixture.h"
 
@@ -392,6 +394,39 @@ TEST_F(TutorialWorld, TheFocusHoleTakesTheTargetsSizeAndAMaskWithoutFourBlockers
   EXPECT_EQ(entered, 0) << "the mask reports at the end of the frame";
   Step();
   EXPECT_EQ(entered, 1);
+}
+
+// A help tutorial on a round button near the bottom: the card stands above the opening with
+// "Tap to continue" between them, clear of the opening, and the opening's corners are dimmed.
+TEST_F(TutorialWorld, AHelpTutorialsOpeningIsRoundAndTapToContinueStaysClearOfIt) {
+  eng::ui::AddReferenceScaler(canvas);
+  auto* button = eng::ui::CreateUIObject("RoundButton", canvas->transform());
+  auto* buttonRt = static_cast<eng::RectTransform*>(button->transform());
+  buttonRt->SetAnchors({0, 0}, {0, 0});
+  buttonRt->SetSizeDelta({160, 160});
+  buttonRt->SetAnchoredPosition({110, 300});
+  Step();
+  game::TutorialEntry entry{"RoundPreview", 0, "", "<TUT_HIDDEN>"};
+  auto* tut = game::BuildHelpTutorial(canvas->transform(), entry, buttonRt);
+  Step();
+  ASSERT_TRUE(tut->CanShow && tut->CanShow());
+  Step();
+  auto find = [tut](const std::string& name) -> eng::RectTransform* {
+    for (auto* rt : tut->gameObject()->GetComponentsInChildren<eng::RectTransform>(true))
+      if (rt->gameObject()->name() == name) return rt;
+    return nullptr;
+  };
+  auto* hole = find("Hole");
+  auto* tap = find("TapToContinue");
+  auto* corners = find("Corners");
+  ASSERT_TRUE(hole && tap && corners);
+  auto* cornerImage = corners->gameObject()->GetComponent<eng::Image>();
+  ASSERT_NE(cornerImage, nullptr);
+  EXPECT_EQ(cornerImage->sprite(), "hole_round");
+  eng::Vec3 h[4], t[4];
+  hole->GetWorldCorners(h);
+  tap->GetWorldCorners(t);
+  EXPECT_GT(t[0].y, h[1].y) << "Tap to continue's bottom lies above the opening's top";
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 
+#include <algorithm>
+#include <type_traits>
+
 #include "TolvanPlugins/BasicTools/UI/UIGradient.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "TolvanPlugins/ValkoLocalization/LocalizationText.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -145,16 +150,51 @@ eng::GameObject* MakePanel(eng::Transform* parent, const std::string& name, eng:
   return g;
 }
 
-eng::Text* MakeLabel(eng::Transform* parent, const std::string& name, const std::string& text, eng::Vec2 position,
-                     eng::Vec2 size, int fontSize, eng::Color color, bool bold) {
-  auto* t = Box(name, parent, position, size)->AddComponent<eng::Text>();
+namespace {
+
+template <class Label>
+Label* StyledLabel(eng::Transform* parent, const std::string& name, eng::Vec2 position, eng::Vec2 size, int fontSize,
+                   eng::Color color, bool bold) {
+  auto* t = Box(name, parent, position, size)->AddComponent<Label>();
   t->SetFont(kFont);
   t->SetFontStyle(bold ? eng::FontStyle::Bold : eng::FontStyle::Normal);
   t->SetFontSize(fontSize);
   t->SetAlignment(eng::TextAnchor::MiddleCenter);
   t->SetColor(color);
   t->SetRaycastTarget(false);
+  return t;
+}
+
+// The key's text at once, also for a label built inactive (it translates itself when enabled, and
+// again on every language change).
+void ShowKeyText(LocalizationText* label) {
+  if (Localization::Initilized) label->Translate(SystemLanguage::Unknown);
+}
+
+}  // namespace
+
+eng::Text* MakeLabel(eng::Transform* parent, const std::string& name, const std::string& text, eng::Vec2 position,
+                     eng::Vec2 size, int fontSize, eng::Color color, bool bold) {
+  auto* t = StyledLabel<eng::Text>(parent, name, position, size, fontSize, color, bold);
   t->SetText(text);
+  return t;
+}
+
+eng::Text* ShrinkToFit(eng::Text* label, float share) {
+  label->SetResizeTextForBestFit(true);
+  label->SetResizeTextMaxSize(label->fontSize());
+  label->SetResizeTextMinSize(std::max(1, static_cast<int>(static_cast<float>(label->fontSize()) * share)));
+  return label;
+}
+
+LocalizationText* MakeKeyLabel(eng::Transform* parent, const std::string& name, const std::string& key,
+                               eng::Vec2 position, eng::Vec2 size, int fontSize, eng::Color color, bool bold) {
+  auto* t = StyledLabel<LocalizationText>(parent, name, position, size, fontSize, color, bold);
+  ShrinkToFit(t);
+  // The label keeps the game's font; the key gives only the text.
+  t->UseAutoFont = false;
+  t->Key = key;
+  ShowKeyText(t);
   return t;
 }
 
@@ -170,8 +210,11 @@ void ButtonLook::LateUpdate() {
   g->Set(top, bottom);
 }
 
-TButton* MakeButton(eng::Transform* parent, const std::string& name, const std::string& caption, eng::Vec2 position,
-                    eng::Vec2 size, ButtonStyle style) {
+namespace {
+
+template <class Label>
+TButton* BuildButton(eng::Transform* parent, const std::string& name, const std::string& caption, eng::Vec2 position,
+                     eng::Vec2 size, ButtonStyle style) {
   // The button's root scales as it pulses; shadow, body and caption move with it.
   auto* root = Box(name, parent, position, size);
   MakeShadow(root->transform(), {0, 0}, size, 22);
@@ -184,12 +227,20 @@ TButton* MakeButton(eng::Transform* parent, const std::string& name, const std::
   StyleColors(style, top, bottom);
   auto* gradient = body->AddComponent<UIGradient>();
   gradient->Set(top, bottom);
-  auto* label = MakeLabel(root->transform(), "Caption", caption, {0, 4}, size - eng::Vec2{40, 20},
-                          static_cast<int>(size.y * 0.36f), Palette::Paper);
+  auto* label = StyledLabel<Label>(root->transform(), "Caption", {0, 4}, size - eng::Vec2{40, 20},
+                                   static_cast<int>(size.y * 0.36f), Palette::Paper, true);
+  if constexpr (std::is_same_v<Label, LocalizationText>) {
+    label->UseAutoFont = false;
+    label->Key = caption;
+    ShowKeyText(label);
+  } else {
+    label->SetText(caption);
+  }
   label->SetResizeTextForBestFit(true);
   label->SetResizeTextMinSize(18);
   label->SetResizeTextMaxSize(static_cast<int>(size.y * 0.36f));
-  auto* textShadow = label->gameObject()->AddComponent<eng::Shadow>();
+  eng::Text* captionLabel = label;
+  auto* textShadow = captionLabel->gameObject()->AddComponent<eng::Shadow>();
   textShadow->SetEffectColor({0, 0, 0, 0.22f});
   textShadow->SetEffectDistance({0, -3});
 
@@ -212,6 +263,18 @@ TButton* MakeButton(eng::Transform* parent, const std::string& name, const std::
   button->Animate_Disabled = true;
   button->sound_disabled = true;
   return button;
+}
+
+}  // namespace
+
+TButton* MakeButton(eng::Transform* parent, const std::string& name, const std::string& caption, eng::Vec2 position,
+                    eng::Vec2 size, ButtonStyle style) {
+  return BuildButton<eng::Text>(parent, name, caption, position, size, style);
+}
+
+TButton* MakeKeyButton(eng::Transform* parent, const std::string& name, const std::string& key, eng::Vec2 position,
+                       eng::Vec2 size, ButtonStyle style) {
+  return BuildButton<LocalizationText>(parent, name, key, position, size, style);
 }
 
 }  // namespace GameLook

@@ -10,6 +10,7 @@
 
 #include "TolvanPlugins/BasicTools/UI/TButton.h"
 #include "TolvanPlugins/BasicTools/UI/UIGradient.h"
+#include "TolvanPlugins/ValkoLocalization/LocalizationText.h"
 #include "engine/anim/animator.h"
 #include "engine/core/math.h"
 #include "engine/ui/text.h"
@@ -66,9 +67,18 @@ eng::GameObject* MakePanel(eng::Transform* parent, const std::string& name, eng:
 // A bold label.
 eng::Text* MakeLabel(eng::Transform* parent, const std::string& name, const std::string& text, eng::Vec2 position,
                      eng::Vec2 size, int fontSize, eng::Color color, bool bold = true);
+// A bold label that shows the text of `key` and translates itself again on every language change.
+// A title or caption: it shrinks to fit its rectangle (down to 45% of `fontSize`), wrapping at spaces.
+LocalizationText* MakeKeyLabel(eng::Transform* parent, const std::string& name, const std::string& key,
+                               eng::Vec2 position, eng::Vec2 size, int fontSize, eng::Color color, bool bold = true);
+// Lets a label shrink its text to fit its rectangle, down to `share` of its font size.
+eng::Text* ShrinkToFit(eng::Text* label, float share = 0.45f);
 // A pressable button: shadow, gradient body, bold white caption, pulse on press, shake and grey when
 // not interactable.
 TButton* MakeButton(eng::Transform* parent, const std::string& name, const std::string& caption, eng::Vec2 position,
                     eng::Vec2 size, ButtonStyle style = ButtonStyle::Green);
+// The same with the caption of `key`, translated again on every language change.
+TButton* MakeKeyButton(eng::Transform* parent, const std::string& name, const std::string& key, eng::Vec2 position,
+                       eng::Vec2 size, ButtonStyle style = ButtonStyle::Green);
 
 }  // namespace GameLook

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include "engine/render/sprites.h"
+
 #include "tests/TolvanPlugins/RemoteConfig/suite_fixture.h"
 
 namespace {
@@ -39,6 +44,17 @@ TEST_F(ImageDictionaryTest, WithoutMapsAnswersSilently) {
 TEST_F(ImageDictionaryTest, FirstLookupLoadsTheShippedAsset) {
   EXPECT_EQ(ImageDictionary::GetImage("Money"), "coin");
   EXPECT_NE(ImageDictionary::_instance, nullptr);
+}
+
+// The calendar's coin days grow from one coin to a pile: three pictures, each one drawn.
+TEST_F(ImageDictionaryTest, BigCoinSizesAreDistinctShippedPictures) {
+  std::set<std::string> pictures;
+  for (const char* key : {"Cal_BigCoins1", "Cal_BigCoins2", "Cal_BigCoins3"}) {
+    const std::string sprite = ImageDictionary::GetImage(key);
+    EXPECT_TRUE(eng::SpriteTable::Has(sprite)) << key << " shows " << sprite;
+    pictures.insert(sprite);
+  }
+  EXPECT_EQ(pictures.size(), 3u);
 }
 
 }  // namespace

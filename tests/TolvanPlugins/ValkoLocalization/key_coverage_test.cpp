@@ -178,6 +178,9 @@ TEST(KeyCoverage, EveryUsedKeyHasATextInEveryShippedLanguage) {
   auto childText = ReadAll(SourceRoot() / "resources" / "Localization_Child.csv");
   ASSERT_FALSE(templateText.empty());
   ASSERT_FALSE(childText.empty());
+  // Every line has exactly the header's cells: a comma left unquoted in a text would cut it.
+  for (const auto& problem : LoadCSVLoader::CheckCSV(templateText)) ADD_FAILURE() << "Localization_Template.csv " << problem;
+  for (const auto& problem : LoadCSVLoader::CheckCSV(childText)) ADD_FAILURE() << "Localization_Child.csv " << problem;
   auto [templ, templLanguages] = LoadCSVLoader::ParseCSV(templateText);
   auto [child, childLanguages] = LoadCSVLoader::ParseCSV(childText);
   auto table = LoadCSVLoader::MergeLocalizationDict(child, {templ});

@@ -1,6 +1,7 @@
 // Self-translating labels, links in texts and images by language.
 #include <gtest/gtest.h>
 
+#include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "TolvanPlugins/ValkoLocalization/LocalizationImageSwitcher.h"
 #include "TolvanPlugins/ValkoLocalization/LocalizationText.h"
@@ -56,6 +57,24 @@ TEST_F(LocalizedWidgets, LabelKeepsItsParametersAcrossLanguageChangeAndReEnable)
   label->ForceAllCaps = true;
   label->Translate(L::Unknown);
   EXPECT_EQ(label->text(), "50 COINS FOR ANA");
+}
+
+// Pop-ups are built once, often hidden and in the start-up language: their key captions and titles
+// show the key's text at once and follow every language change.
+TEST_F(LocalizedWidgets, KeyCaptionsAndTitlesFollowALanguageChange) {
+  auto* hidden = eng::ui::CreateUIObject("PopUp", canvas->transform());
+  hidden->SetActive(false);
+  auto* button = GameLook::MakeKeyButton(hidden->transform(), "Play", "<PLAY>", {0, 0}, {420, 140});
+  auto* title = GameLook::MakeKeyLabel(hidden->transform(), "Title", "<PLAY>", {0, 200}, {600, 100}, 70, {0, 0, 0, 1});
+  auto* caption = button->gameObject()->GetComponentInChildren<eng::Text>(true);
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->text(), "Play");
+  EXPECT_EQ(title->text(), "Play");
+  hidden->SetActive(true);
+  Localization::ChangeLanguage(L::Spanish);
+  EXPECT_EQ(caption->text(), "Jugar");
+  EXPECT_EQ(title->text(), "Jugar");
+  EXPECT_TRUE(title->resizeTextForBestFit());  // a long translation shrinks to fit the title
 }
 
 TEST_F(LocalizedWidgets, UnknownKeyKeepsTheTextAndSwitchingKeys) {

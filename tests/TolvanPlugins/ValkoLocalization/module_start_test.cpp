@@ -218,6 +218,9 @@ TEST_F(ModuleStart, ShippedAssetsServeFourLanguagesWithTheShippedFont) {
   EXPECT_EQ(reported, std::vector<L>{L::Spanish});
   EXPECT_EQ(Localization::Translate("<LOADING>"), "Cargando...");
   EXPECT_EQ(Localization::Translate("<SHARE_TEXT_SS>", L::German, "x"), "Kannst du mir helfen, dieses Wort zu finden? x");
+  // A text with commas of its own is whole.
+  EXPECT_EQ(Localization::Translate("<TUT_BULLSEYE>", L::German),
+            "Tippe auf die Zielscheibe, dann auf das Feld, das du aufdecken willst.");
   EXPECT_EQ(Localization::GetAllLanguages(), (std::vector<std::string>{"EN", "ES", "FR", "DE"}));
   for (L language : {L::English, L::Spanish, L::French, L::German}) {
     for (const char* alias : {"default", "bold"}) {

@@ -68,6 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {L::Spanish, L::French}},
         CsvCase{"SemicolonIsComma", "KEY,EN\n<A>,Yes; please; \"now\"\n", {{"<A>", {{L::English, "Yes, please, \"now\""}}}},
                 {L::English}},
+        // A cell that begins with a quote holds commas; "" is one quote; a quote elsewhere is text.
+        CsvCase{"QuotedCellsHoldCommas", "KEY,EN,DE\n<A>,\"Tap, then \"\"here\"\"\",\"Tippe, dann\"\n<B>,say \"hi\",\"\"\n",
+                {{"<A>", {{L::English, "Tap, then \"here\""}, {L::German, "Tippe, dann"}}},
+                 {"<B>", {{L::English, "say \"hi\""}, {L::German, "say \"hi\""}}}},
+                {L::English, L::German}},
+        // An unclosed quote runs to the end of the line (the table check reports it).
+        CsvCase{"UnclosedQuoteRunsToLineEnd", "KEY,EN,ES\n<A>,\"Hi, you,Hola\n",
+                {{"<A>", {{L::English, "Hi, you,Hola"}, {L::Spanish, "Hi, you,Hola"}}}}, {L::English, L::Spanish}},
         // The later line wins, at the earlier line's place.
         CsvCase{"DuplicateKey", "KEY,EN\n<A>,first\n<B>,b\n<A>,second\n",
                 {{"<A>", {{L::English, "second"}}}, {"<B>", {{L::English, "b"}}}}, {L::English}},
@@ -80,6 +88,29 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"ByteOrderMarkAndNames", "\xEF\xBB\xBFKEY,English,German\n<A>,Hi,Hallo",
                 {{"<A>", {{L::English, "Hi"}, {L::German, "Hallo"}}}}, {L::English, L::German}}),
     [](const ::testing::TestParamInfo<CsvCase>& info) { return std::string(info.param.name); });
+
+struct CheckCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> problems;
+};
+
+class TableCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(TableCheck, ReportsLinesWhoseCellsDoNotMatchTheHeader) {
+  EXPECT_EQ(LoadCSVLoader::CheckCSV(GetParam().text), GetParam().problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableCheck,
+    ::testing::Values(
+        CheckCase{"WellFormed", "KEY,EN,DE\r\n<A>,Hi,Hallo\r\n\n<B>,\"Tap, then\",\"Tippe, dann\"\r\n", {}},
+        CheckCase{"StrayComma", "KEY,EN,DE\n<A>,Hi,Tippe, dann\n",
+                  {"line 2 (<A>): 4 cells where the header has 3 (quote a text that holds a comma)"}},
+        CheckCase{"ShortLine", "KEY,EN,DE\n<A>,Hi\n<B>,Bye,Tschüss\n",
+                  {"line 2 (<A>): 2 cells where the header has 3 (quote a text that holds a comma)"}},
+        CheckCase{"UnclosedQuote", "KEY,EN,DE\n<A>,Hi,\"Tippe\n", {"line 2 (<A>): a quoted cell is not closed"}}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 TEST(StringTableSources, AbsentSourcesYieldNoTable) {
   int calls = 0;

@@ -125,6 +125,39 @@ TEST_F(TextTest, BestFitPicksTheLargestSizeThatFitsAndTruncationDropsLines) {
   EXPECT_EQ(tall->cachedTextGenerator().lineCount(), 4);
 }
 
+// The fit check names why a label does not show its whole text: a price "1200" in a box for two
+// digits, a title whose second line falls below the box, text running past an overflowing label.
+TEST_F(TextTest, FitFaultNamesCutBrokenAndOverflowingTexts) {
+  const float twoDigits = font.MeasureWidth("12", 34) + 4, line = font.LineHeight(34);
+  struct Case {
+    const char* name;
+    std::string text;
+    Vec2 size;
+    bool bestFit;
+    HorizontalWrapMode wrap;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"FitsOneLine", "12", {twoDigits, line + 4}, false, HorizontalWrapMode::Wrap, ""},
+      {"PriceBrokenInsideTheNumber", "1200", {twoDigits, line * 3}, false, HorizontalWrapMode::Wrap,
+       "a word is broken across lines"},
+      {"SecondLineCut", "Nicht genug", {font.MeasureWidth("Nicht", 34) + 4, line + 4}, false,
+       HorizontalWrapMode::Wrap, "cut: its last lines do not fit the label's height"},
+      {"BestFitShrinksInstead", "Nicht genug", {font.MeasureWidth("Nicht", 34) + 4, line + 4}, true,
+       HorizontalWrapMode::Wrap, ""},
+      {"RunsPastTheWidth", "1200", {twoDigits, line + 4}, false, HorizontalWrapMode::Overflow,
+       "runs past the label's width"},
+  };
+  for (const Case& c : cases) {
+    Text* t = MakeText(c.text, c.size, 34);
+    t->SetHorizontalOverflow(c.wrap);
+    t->SetResizeTextForBestFit(c.bestFit);
+    t->SetResizeTextMinSize(10);
+    t->SetResizeTextMaxSize(34);
+    EXPECT_EQ(TextFitFault(*t), c.fault) << c.name;
+  }
+}
+
 TEST_F(TextTest, LayoutIsInCanvasPixelsAndTheMeshInUnits) {
   canvas->SetScaleFactor(2);
   Text* t = MakeText("W", {200, 100}, 30);
