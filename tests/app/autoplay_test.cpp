@@ -97,6 +97,22 @@ TEST_F(AutoplayTest, AQuitMidLevelIsResumedWithTheWordsFoundBefore) {
   EXPECT_EQ(Field(levels[0], "found"), Field(levels[0], "words"));
 }
 
+// SIGTERM (timeout, a service manager) or SIGINT (Ctrl-C) during autoplay: the run stops at the next
+// frame and quits as a player does, so the level in play is saved and the next run resumes it.
+TEST_F(AutoplayTest, SigtermStopsTheRunAndTheLevelInPlayIsSaved) {
+  Result stopped = RunGame(Args(100000), "timeout --preserve-status -s TERM 4");
+  ASSERT_EQ(stopped.code, 0) << stopped.out;
+  ASSERT_FALSE(stopped.lines.empty());
+  const std::string& status = stopped.lines.back();
+  ASSERT_NE(status.find(" save=ok"), std::string::npos) << status;
+  const int level = Field(status, "level");
+  ASSERT_GE(level, 1) << status;
+
+  Result again = RunGame(Args(1));
+  ASSERT_EQ(again.code, 0) << again.out;
+  EXPECT_EQ(Field(again.lines.front(), "level"), level) << again.lines.front();
+}
+
 // The ad rhythm of the shipped defaults: no interstitial within the first cool-down (180 s of play),
 // then at most one per 90 s, each at a level's start; the next run, resuming the unfinished level of a
 // player past level 10, shows the start ad on the loading screen before any interstitial. The hi-tier
