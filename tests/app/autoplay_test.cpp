@@ -2,6 +2,7 @@
 // data folder, a second run goes on from the next level, and a quit mid-level is resumed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -105,12 +106,18 @@ TEST_F(AutoplayTest, SigtermStopsTheRunAndTheLevelInPlayIsSaved) {
   ASSERT_FALSE(stopped.lines.empty());
   const std::string& status = stopped.lines.back();
   ASSERT_NE(status.find(" save=ok"), std::string::npos) << status;
-  const int level = Field(status, "level");
-  ASSERT_GE(level, 1) << status;
+  int lastPlayed = 0;
+  for (const auto& l : LevelLines(stopped)) lastPlayed = std::max(lastPlayed, Field(l, "level"));
 
   Result again = RunGame(Args(1));
   ASSERT_EQ(again.code, 0) << again.out;
-  EXPECT_EQ(Field(again.lines.front(), "level"), level) << again.lines.front();
+  const int start = Field(again.lines.front(), "level");
+  if (status.find(" session=playing") != std::string::npos) {
+    EXPECT_EQ(start, Field(status, "level")) << "the level in play is resumed: " << status;
+  } else {
+    // Stopped between two levels: the levels played are kept, the next one starts.
+    EXPECT_GT(start, lastPlayed) << status;
+  }
 }
 
 // The ad rhythm of the shipped defaults: no interstitial within the first cool-down (180 s of play),
