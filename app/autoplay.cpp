@@ -33,6 +33,7 @@
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
+#include "app/run.h"
 #include "app/status.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -134,6 +135,7 @@ bool LevelInPlay() {
 bool WaitForLevelInPlay(eng::Engine& engine, int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
     if (LevelInPlay()) return true;
+    if (StopRequested()) return false;
     engine.Step(kFrame);
     if (engine.isQuitting()) return false;
   }
@@ -253,6 +255,7 @@ class PointerPlayer {
 
   bool Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {
+      if (StopRequested()) return false;
       engine_.Step(kFrame);
       if (engine_.isQuitting()) return false;
     }
@@ -264,6 +267,7 @@ class PointerPlayer {
   bool WaitFor(const std::function<bool()>& done, int limit, const std::string& what) {
     for (int i = 0; i < limit; ++i) {
       if (done()) return true;
+      if (StopRequested()) return false;
       if (!TapThroughOverlays() && !Step()) return false;
     }
     if (done()) return true;
@@ -539,11 +543,21 @@ bool ReadyForInput() {
 
 int RunAutoplay(eng::Engine& engine, const Options& options) {
   PointerPlayer player(engine);
-  auto fail = [&engine] {
+  // Ends the run: a quit as a player's (which saves the level in play) when asked, then the status line.
+  auto finish = [&engine](bool quit, int code) {
+    if (quit) {
+      engine.Quit();
+      engine.Step(kFrame);  // the quit notification runs at the end of this frame
+    }
     engine.NotifyQuit();
     std::printf("%s\n", StatusLine().c_str());
     std::fflush(stdout);
-    return 1;
+    return code;
+  };
+  auto fail = [&finish] {
+    if (!StopRequested()) return finish(false, 1);
+    std::fprintf(stderr, "autoplay: stopped by a signal\n");
+    return finish(true, 0);
   };
   const int maxWait = 60 * 60;  // a minute of game time
   if (!player.WaitFor(ReadyForInput, maxWait, "the first level to come into play")) return fail();
@@ -585,13 +599,9 @@ int RunAutoplay(eng::Engine& engine, const Options& options) {
           break;
         }
     }
-    engine.Quit();
-    engine.Step(kFrame);  // the quit notification runs at the end of this frame
+    return finish(true, 0);
   }
-  engine.NotifyQuit();
-  std::printf("%s\n", StatusLine().c_str());
-  std::fflush(stdout);
-  return 0;
+  return finish(false, 0);
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "TolvanPlugins/Plinkett/VideoPlayer/GameController_VideoPlayer.h"
 #include "app/screenshot.h"
 #include "app/autoplay.h"
+#include "app/essential_assets.h"
 #include "platform/ads/simulated_network.h"
 #include "app/gallery/gallery.h"
 #include "app/modules.h"
@@ -34,6 +35,8 @@ void OnSignal(int) { g_stop = true; }
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 }  // namespace
+
+bool StopRequested() { return g_stop; }
 
 void SetUpGame(eng::Engine& engine, const Options& options) {
   if (!options.data_dir.empty()) eng::Paths::SetPersistentDataPath(options.data_dir);
@@ -89,6 +92,12 @@ int Run(const Options& options) {
   // gallery take the player as outside the EU unless WORDGAME_EU_USER says otherwise.
   if (options.headless || options.autoplay > 0 || !options.gallery_dir.empty() || options.check_text_fit)
     setenv("WORDGAME_EU_USER", "0", 0);
+  if (!options.resources_dir.empty()) eng::Resources::SetRoot(options.resources_dir);
+  if (const std::string missing = MissingAssetsMessage(MissingEssentialAssets()); !missing.empty()) {
+    ReportStartupFailure(missing, !options.headless && options.autoplay <= 0 && options.gallery_dir.empty() &&
+                                      !options.check_text_fit);
+    return kExitMissingAssets;
+  }
   if (options.check_text_fit) return CheckGalleryTextFit(options);
   if (!options.gallery_dir.empty()) return RunGallery(options);
   // Nobody closes a simulated full-window ad in a run without a window: it closes at its end.

@@ -15,6 +15,13 @@ void SetUpGame(eng::Engine& engine, const Options& options);
 // when no frame count is given. Returns the exit code.
 int RunHeadless(eng::Engine& engine, const Options& options);
 
+// Whether SIGINT or SIGTERM asked the run to stop; every loop that steps the game ends at the next
+// frame and quits as a player's quit does (the profile and the level in play are saved).
+bool StopRequested();
+
+// The exit code of a run that cannot start because essential assets are missing.
+inline constexpr int kExitMissingAssets = 3;
+
 // The whole run as main() does it: window when possible, headless otherwise.
 int Run(const Options& options);
 

@@ -69,6 +69,10 @@ void CurrencyManager_Template::OnDestroy() {
 
 void CurrencyManager_Template::Initialize(std::shared_ptr<CurrencySettings> mySettings) {
   if (!CurrencySettings_Object) CurrencySettings_Object = std::move(mySettings);
+  if (!CurrencySettings_Object) {
+    Trace::LogWarning("CurrencyManager: no readable \"CurrencySettings\"; the shipped balances and prices are used");
+    CurrencySettings_Object = CurrencySettings::ShippedDefaults();
+  }
   _settings = CurrencySettings_Object;
 }
 
@@ -82,7 +86,10 @@ int32_t* CurrencyManager_Template::Entry(const std::string& type) {
   int32_t initial = 0;
   if (!s || !s->InitialCurrencies.TryGetValue(type, initial)) return nullptr;
   auto& entry = (*balances)[type];
-  entry = initial == UNKNOWN_CURRENCY ? 0 : initial;
+  if (initial < 0 && initial != UNKNOWN_CURRENCY)
+    Trace::LogWarning("CurrencyManager: the initial balance of " + type + " is negative (" + std::to_string(initial) +
+                      "); it starts at 0");
+  entry = initial < 0 ? 0 : initial;
   return &entry;
 }
 

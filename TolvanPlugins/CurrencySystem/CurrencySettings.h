@@ -1,6 +1,8 @@
 #pragma once
 // The settings asset "CurrencySettings": what every currency starts with and what each paid help costs.
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "TolvanPlugins/CurrencySystem/SerializedCurrencyDictionary.h"
 
@@ -20,5 +22,17 @@ class CurrencySettings {
   void Fields(V& v) {
     v("InitialCurrencies", InitialCurrencies);
     v("Costs", Costs);
+  }
+
+  // The values of the shipped asset, for a run whose asset is missing or cannot be read: without
+  // them every currency would be unknown for the whole run and no help would have a price.
+  static std::shared_ptr<CurrencySettings> ShippedDefaults() {
+    auto settings = std::make_shared<CurrencySettings>();
+    for (auto [key, amount] : {std::pair{"Money", 250}, std::pair{"Hint", 3}, std::pair{"Rocket", 1},
+                               std::pair{"Bullseye", 1}, std::pair{"Bees", 0}, std::pair{"Power", 0}})
+      settings->InitialCurrencies.Set(key, amount);
+    for (auto [alias, price] : {std::pair{"Hint", 50}, std::pair{"Rocket", 120}, std::pair{"Bullseye", 80}})
+      settings->Costs.Set(alias, price);
+    return settings;
   }
 };

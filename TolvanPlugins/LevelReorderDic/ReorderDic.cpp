@@ -1,9 +1,11 @@
 #include "TolvanPlugins/LevelReorderDic/ReorderDic.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <memory>
 
+#include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "engine/core/log.h"
 #include "engine/core/reset.h"
 
@@ -120,7 +122,7 @@ std::vector<int32_t> ReorderDic::GenerateList(const std::string& text) {
     if (TryParseInt32(piece, value)) {
       out.push_back(value);
     } else {
-      eng::Log::Error("Generating PuzzleID Dic Error: TryParse failed at: " + std::to_string(position));
+      Trace::LogErrorAndConsole("Generating PuzzleID Dic Error: TryParse failed at: " + std::to_string(position));
     }
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -129,23 +131,46 @@ std::vector<int32_t> ReorderDic::GenerateList(const std::string& text) {
   return out;
 }
 
-void ReorderDic::GenerateLanguage(const std::string& language) {
-  std::optional<std::string> first = GetRCString1(language);
-  std::vector<int32_t> list;
-  if (!first || first->empty()) {
-    eng::Log::Error("Reorder: para Lenguaje " + language +
-                    " No encuentro La string de reordenamiento 1 o está vacía. Pongo lista por defecto: "
-                    "1-200.\nEsto no debería afectar al gameplay");
-    list = default_list();
-  } else {
-    list = GenerateList(*first);
-    std::optional<std::string> second = GetRCString2(language);
-    if (second && !second->empty()) {
-      std::vector<int32_t> more = GenerateList(*second);
-      list.insert(list.end(), more.begin(), more.end());
-    }
+namespace {
+
+// The order of the two part texts; the first must be present and not empty.
+std::optional<std::vector<int32_t>> OrderFrom(const std::optional<std::string>& first,
+                                              const std::optional<std::string>& second) {
+  if (!first || first->empty()) return std::nullopt;
+  std::vector<int32_t> list = ReorderDic::GenerateList(*first);
+  if (second && !second->empty()) {
+    std::vector<int32_t> more = ReorderDic::GenerateList(*second);
+    list.insert(list.end(), more.begin(), more.end());
   }
-  Map()[language] = std::move(list);
+  return list;
+}
+
+bool AnyPlayable(const std::vector<int32_t>& list, const std::string& language) {
+  const auto& knows = S().source.KnowsPuzzle;
+  if (!knows) return true;
+  return std::any_of(list.begin(), list.end(), [&](int32_t id) { return knows(id, language); });
+}
+
+}  // namespace
+
+void ReorderDic::GenerateLanguage(const std::string& language) {
+  std::optional<std::vector<int32_t>> list = OrderFrom(GetRCString1(language), GetRCString2(language));
+  if (!list) {
+    Trace::LogErrorAndConsole("Reorder: para Lenguaje " + language +
+                              " No encuentro La string de reordenamiento 1 o está vacía. Pongo lista por defecto: "
+                              "1-200.\nEsto no debería afectar al gameplay");
+    list = default_list();
+  } else if (!AnyPlayable(*list, language)) {
+    // Not one level could be played: the order the game ships with serves instead.
+    std::optional<std::vector<int32_t>> shipped;
+    if (const auto& local = S().source.GetLocalDefault)
+      shipped = OrderFrom(local(RCKey1(language)), local(RCKey2(language)));
+    if (!shipped || !AnyPlayable(*shipped, language)) shipped = default_list();
+    Trace::LogWarningAndConsole("Reorder: the level order of " + language +
+                                " names no puzzle of the level content; the shipped order is used");
+    list = std::move(shipped);
+  }
+  Map()[language] = std::move(*list);
 }
 
 std::vector<int32_t> ReorderDic::default_list() {

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ReorderDic {
@@ -14,9 +15,24 @@ class ReorderDic {
 
   // Where the order texts come from: a remote key's text (nullopt when absent), and a way to hear of
   // new remote values. The game wires these to the remote configuration at start-up.
+  // A remote order that names no puzzle the level content has would leave nothing to play: the
+  // shipped default texts of the same keys (GetLocalDefault) are used instead, with a warning, and
+  // when they name none either, default_list. KnowsPuzzle answers true when it cannot tell (no level
+  // content loaded yet); unset, every id counts as known.
   struct RemoteSource {
-    std::function<std::optional<std::string>(const std::string& key)> GetString;
-    std::function<void(std::function<void()>)> SubscribeOnUpdated;
+    using Texts = std::function<std::optional<std::string>(const std::string& key)>;
+    using Subscribe = std::function<void(std::function<void()>)>;
+    using Puzzles = std::function<bool(int32_t puzzleID, const std::string& language)>;
+    RemoteSource(Texts getString = {}, Subscribe subscribeOnUpdated = {}, Texts getLocalDefault = {},
+                 Puzzles knowsPuzzle = {})
+        : GetString(std::move(getString)),
+          SubscribeOnUpdated(std::move(subscribeOnUpdated)),
+          GetLocalDefault(std::move(getLocalDefault)),
+          KnowsPuzzle(std::move(knowsPuzzle)) {}
+    Texts GetString;
+    Subscribe SubscribeOnUpdated;
+    Texts GetLocalDefault;
+    Puzzles KnowsPuzzle;
   };
   static void SetRemoteSource(RemoteSource source);
 

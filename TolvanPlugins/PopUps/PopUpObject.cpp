@@ -73,7 +73,7 @@ PopUpPreset PopUp_Template::GetPreset(const std::string& name) {
 }
 
 bool PopUp_Template::ShowPopUp(const std::string& presetName, PopUpResponseCallback callback) {
-  if (!Settings || !Settings->GetPreset(presetName)) {
+  if (!Settings || !Settings->GetPreset(presetName) || (SettingsAreCodeDefaults && presetName != "Default")) {
     eng::Log::Warning("PopUp: preset '" + presetName + "' cannot be shown: no preset settings");
     Answered(callback, PopUpResponse::ClickOutside);
     return false;
@@ -154,6 +154,7 @@ void PopUp_Template::Initialize_Pools() {
   if (!Settings) {
     Trace::LogError("PopUp Initialization Failed: Settings are Null");
     Settings = CodeDefaultSettings();
+    SettingsAreCodeDefaults = true;
   }
   if (!Settings->Presets || !Settings->Prefabs) {
     Trace::LogError("PopUp Initialization Failed: Settings may be corrupted");

@@ -27,6 +27,7 @@ namespace {
 const bool kReset = eng::OnReset([] {
   PopUp_Template::_local.Reset();
   PopUp_Template::Settings = nullptr;
+  PopUp_Template::SettingsAreCodeDefaults = false;
   PopUp_Template::AdvSettings = nullptr;
   PopUp_Template::PoolGameObject.Reset();
   PopUp_Template::PrefabsPool.clear();

@@ -34,6 +34,9 @@ class PopUp_Template : public eng::Behaviour {
   static PopUp* local();
   static PopUp* i() { return local(); }
   static std::shared_ptr<PopUpSettings> Settings;
+  // True when "PopUpSettings" could not be loaded and the code's own "Default" preset stands in: a
+  // named preset is then not served by it (it would ask a player a placeholder question).
+  static inline bool SettingsAreCodeDefaults = false;
   static std::shared_ptr<AdvancedPopUpSettings> AdvSettings;
   static eng::Ref<eng::GameObject> PoolGameObject;
   static std::map<std::string, std::vector<eng::Ref<PopUpObject>>> PrefabsPool;

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/core/json_limits.h"
 #include "engine/core/reset.h"
 #include "engine/core/utf8.h"
 
@@ -28,13 +29,37 @@ std::string RemoteConfigManager::Get_INIHINTS_LEVELS_(const std::string& languag
 }
 
 int32_t RemoteConfigManager::EconomyAmount(const std::string& key) {
-  const int64_t value = GetValue<int64_t>(key);
-  if (value >= 0 && value <= std::numeric_limits<int32_t>::max()) return static_cast<int32_t>(value);
+  // Read wide, so that a number beyond 32 bits is seen rather than wrapped; the warnings still name
+  // the key's own kind.
+  int64_t value = 0;
+  bool readable = false;
+  {
+    rc_detail::ReportedKind kind(rc_detail::Kind<int32_t>::name);
+    const int failuresBefore = rc_detail::FailureCount();
+    value = GetValue<int64_t>(key);
+    readable = rc_detail::FailureCount() == failuresBefore;
+  }
+  if (readable && value >= 0 && value <= std::numeric_limits<int32_t>::max()) return static_cast<int32_t>(value);
   const std::optional<int32_t> fallback = LocalDefaultInt32(key);
-  if (fallback && *fallback == value) return *fallback;  // the authored default itself
-  Trace::LogWarning("RC: " + key + " = " + std::to_string(value) + " is not a valid amount; the local default " +
-                    std::to_string(fallback.value_or(0)) + " is used");
+  if (readable && fallback && *fallback == value) return *fallback;  // the authored default itself
+  Trace::LogWarning("RC: " + key + " = " + (readable ? std::to_string(value) : std::string("(unreadable)")) +
+                    " is not a valid amount; the local default " + std::to_string(fallback.value_or(0)) + " is used");
   return fallback.value_or(0);
+}
+
+std::string RemoteConfigManager::LocalDefaultText(const std::string& key) {
+  if (!mySettings) return {};
+  auto it = mySettings->DefaultsDictionary.find(key);
+  return it == mySettings->DefaultsDictionary.end() ? std::string() : it->second.StringValue;
+}
+
+std::optional<nlohmann::json> RemoteConfigManager::ParseRecordText(const std::string& text, std::string* error) {
+  auto parsed = eng::ParseJsonWithin(text, error);
+  if (parsed && !parsed->is_object()) {
+    if (error) *error = "not a JSON object";
+    return std::nullopt;
+  }
+  return parsed;
 }
 
 bool RemoteConfigManager::IsBlank(const std::string& text) {
@@ -43,6 +68,15 @@ bool RemoteConfigManager::IsBlank(const std::string& text) {
   return true;
 }
 
+std::optional<nlohmann::json> RemoteConfigManager::ObjectOrShipped(const std::string& key, const std::string& text) {
+  std::string error;
+  if (auto parsed = ParseRecordText(text, &error)) return parsed;
+  if (key == "INTERSTITIAL_CHECKS") Trace::LogError("InterstitialCheck is not deserializable! " + error);
+  const std::string shipped = LocalDefaultText(key);
+  if (shipped == text) return std::nullopt;
+  return ParseRecordText(shipped, &error);
+}
+
 void RemoteConfigManager::ReportUnreadable(const std::string& key, const std::string& error) {
-  Trace::LogError("RC: " + key + " is not a valid record (" + error + "); its defaults are used");
+  Trace::LogWarning("RC: " + key + " is not a valid record (" + error + "); the shipped default is used");
 }

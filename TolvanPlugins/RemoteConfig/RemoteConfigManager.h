@@ -12,9 +12,13 @@
 //   InterstitialChecks_RC   a constructor taking std::optional<nlohmann::json> (the check table, an object)
 //   LocalizationRCData      void SetDictionary(const nlohmann::json& localizationData) (an object)
 //
-// An empty text gives no record (null; the next read tries again), except for CalendarSettings, which
-// logs "CALENDAR_GIFT está mal serializado!" and answers a record of defaults. A text that is not the
-// record's JSON is logged and gives a record of defaults (members that could be read are kept), cached.
+// A record starts from the key's shipped default (its text in the defaults asset, the value a player
+// with no remote value gets), and the remote text is read over it: members the remote text lacks, or
+// holds with the wrong kind, keep the shipped values. A remote text that cannot be read at all (empty,
+// malformed, not an object, nested deeper than any record) is refused with a warning naming the key,
+// and the shipped default alone is the record, cached. Only when the key has no shipped default either
+// does an empty text give no record (null; the next read tries again); CalendarSettings then logs
+// "CALENDAR_GIFT está mal serializado!" and answers a record of constructor values.
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -155,36 +159,68 @@ class RemoteConfigManager : public RemoteConfigManager_Template {
   static bool IsBlank(const std::string& text);
   // Logs that a key's text is not its record's JSON.
   static void ReportUnreadable(const std::string& key, const std::string& error);
+  // The key's text in the shipped defaults asset ("" without one).
+  static std::string LocalDefaultText(const std::string& key);
+  // A record's text parsed, when it is a JSON object within the nesting limit; else nothing and why.
+  static std::optional<nlohmann::json> ParseRecordText(const std::string& text, std::string* error);
+
+  // The key's record: the shipped default with the remote text read over it (see the top of this
+  // file). Null only when neither text holds anything. `refused` tells whether the remote text was
+  // refused, wholly or in part.
+  template <class R>
+  static std::shared_ptr<R> ReadRecord(const std::string& key, const std::string& text, bool* refused = nullptr);
 
  private:
   // The record cache of one key: parsed on first use, kept for the run.
   template <class R>
   static std::shared_ptr<R> Cached(std::shared_ptr<void>& cache, const std::string& key);
+  // The first of the remote text and the shipped default that is a JSON object (the generic readers).
+  static std::optional<nlohmann::json> ObjectOrShipped(const std::string& key, const std::string& text);
 };
 
 // ---- templates ----
 
 template <class R>
-std::shared_ptr<R> RemoteConfigManager::Cached(std::shared_ptr<void>& cache, const std::string& key) {
-  if (cache) return std::static_pointer_cast<R>(cache);
-  std::string text = GetValue<std::string>(key);
-  if (IsBlank(text)) return nullptr;
+std::shared_ptr<R> RemoteConfigManager::ReadRecord(const std::string& key, const std::string& text, bool* refused) {
+  if (refused) *refused = false;
+  const std::string shipped = LocalDefaultText(key);
+  if (IsBlank(text) && IsBlank(shipped)) return nullptr;
   auto record = std::make_shared<R>();
   std::string error;
-  if (!eng::FromJson(text, *record, &error)) ReportUnreadable(key, error);
-  cache = record;
+  if (!IsBlank(shipped)) {
+    auto parsed = ParseRecordText(shipped, &error);
+    if (!parsed || !eng::FromJsonValue(*parsed, *record, &error))
+      Trace::LogError("RC: the shipped default of " + key + " is damaged (" + error + ")");
+    if (text == shipped) return record;
+  }
+  auto parsed = IsBlank(text) ? std::nullopt : ParseRecordText(text, &error);
+  if (IsBlank(text)) error = "empty";
+  // Members that cannot be read keep the shipped values; a text that cannot be read leaves them all.
+  if (!parsed || !eng::FromJsonValue(*parsed, *record, &error)) {
+    ReportUnreadable(key, error);
+    if (refused) *refused = true;
+  }
+  return record;
+}
+
+template <class R>
+std::shared_ptr<R> RemoteConfigManager::Cached(std::shared_ptr<void>& cache, const std::string& key) {
+  if (cache) return std::static_pointer_cast<R>(cache);
+  auto record = ReadRecord<R>(key, GetValue<std::string>(key));
+  if (record) cache = record;
   return record;
 }
 
 template <class R>
 std::shared_ptr<R> RemoteConfigManager::CalendarSettings() {
   if (calendarSettings) return std::static_pointer_cast<R>(calendarSettings);
-  std::string text = CALENDAR_GIFT_json();
-  auto record = std::make_shared<R>();
-  std::string error;
-  if (IsBlank(text) || !eng::FromJson(text, *record, &error)) {
-    // The calendar cannot run without its record: it gets the record's defaults, and the fault is reported.
+  bool refused = false;
+  auto record = ReadRecord<R>("CALENDAR_GIFT", CALENDAR_GIFT_json(), &refused);
+  if (!record || refused) {
+    // The calendar cannot run without its record: it gets the shipped (or constructor) values, and
+    // the fault is reported.
     Trace::LogError("CALENDAR_GIFT está mal serializado!");
+    if (!record) record = std::make_shared<R>();
   }
   calendarSettings = record;
   return record;
@@ -193,15 +229,7 @@ std::shared_ptr<R> RemoteConfigManager::CalendarSettings() {
 template <class R>
 std::shared_ptr<R> RemoteConfigManager::Interstitial_Checks() {
   if (_intChecks) return std::static_pointer_cast<R>(_intChecks);
-  std::string text = GetValue<std::string>("INTERSTITIAL_CHECKS");
-  std::optional<nlohmann::json> table;
-  try {
-    nlohmann::json parsed = nlohmann::json::parse(text);
-    if (parsed.is_object()) table = std::move(parsed);
-  } catch (const std::exception& e) {
-    Trace::LogError(std::string("InterstitialCheck is not deserializable! ") + e.what());
-  }
-  auto record = std::make_shared<R>(std::move(table));
+  auto record = std::make_shared<R>(ObjectOrShipped("INTERSTITIAL_CHECKS", GetValue<std::string>("INTERSTITIAL_CHECKS")));
   _intChecks = record;
   return record;
 }
@@ -209,15 +237,13 @@ std::shared_ptr<R> RemoteConfigManager::Interstitial_Checks() {
 template <class R>
 std::shared_ptr<R> RemoteConfigManager::LocalizationRCSettings() {
   if (locData) return std::static_pointer_cast<R>(locData);
-  std::string text = loc();
-  auto record = std::make_shared<R>();
-  std::string error;
-  if (!IsBlank(text) && !eng::FromJson(text, *record, &error)) ReportUnreadable("LOCALIZATION", error);
-  auto parsed = nlohmann::json::parse(text, nullptr, false);
+  const std::string text = loc();
+  auto record = ReadRecord<R>("LOCALIZATION", text);
+  if (!record) record = std::make_shared<R>();
   nlohmann::json extra = nlohmann::json::object();
-  if (!parsed.is_discarded() && parsed.is_object()) {
-    auto it = parsed.find("localizationData");
-    if (it != parsed.end() && it->is_object()) extra = *it;
+  if (auto parsed = ObjectOrShipped("LOCALIZATION", text)) {
+    auto it = parsed->find("localizationData");
+    if (it != parsed->end() && it->is_object()) extra = *it;
   }
   record->SetDictionary(extra);
   locData = record;

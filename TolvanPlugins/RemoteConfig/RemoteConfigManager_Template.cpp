@@ -6,6 +6,7 @@
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
 #include "TolvanPlugins/Packeter/TolvanController.h"
 #include "engine/core/engine.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/core/reset.h"
 
@@ -65,12 +66,27 @@ std::string NumberText(double value) {
   return ec == std::errc() ? std::string(buffer, end) : std::string("NaN");
 }
 
+namespace {
+int g_failures = 0;
+const char* g_reportedKind = nullptr;
+const char* Named(const char* kind) { return g_reportedKind ? g_reportedKind : kind; }
+void Failed(const std::string& warning) {
+  ++g_failures;
+  Trace::LogWarning(warning);
+}
+}  // namespace
+
+int FailureCount() { return g_failures; }
+
+ReportedKind::ReportedKind(const char* kind) : previous_(g_reportedKind) { g_reportedKind = kind; }
+ReportedKind::~ReportedKind() { g_reportedKind = previous_; }
+
 void WarnFormat(const std::string& key, const char* kind) {
-  Trace::LogWarning("RemoteConfig Error: Cannot convert data on " + key + " to " + kind);
+  Failed("RemoteConfig Error: Cannot convert data on " + key + " to " + Named(kind));
 }
 
 void WarnOther(const std::string& key, const char* kind) {
-  Trace::LogWarning("RemoteConfig Error: data on " + key + " is not " + kind);
+  Failed("RemoteConfig Error: data on " + key + " is not " + Named(kind));
 }
 
 void WarnFailure(ReadFailure failure, const std::string& key, const char* kind) {
@@ -78,16 +94,14 @@ void WarnFailure(ReadFailure failure, const std::string& key, const char* kind) 
   else WarnOther(key, kind);
 }
 
-void WarnUnsupported(const char* kind) {
-  Trace::LogWarning(std::string("RemoteConfig Error: Type ") + kind + " Unsuported");
-}
+void WarnUnsupported(const char* kind) { Failed(std::string("RemoteConfig Error: Type ") + Named(kind) + " Unsuported"); }
 
-void WarnCouldNotTransform(const std::string& key) {
-  Trace::LogWarning("RemoteConfig Error! Could not transform item " + key);
-}
+void WarnCouldNotTransform(const std::string& key) { Failed("RemoteConfig Error! Could not transform item " + key); }
+
+void WarnNotFound(const std::string& key) { Failed("RemoteConfig Error! " + key + " Cannot be found on the RemoteConfig"); }
 
 void WarnDefaultType(const std::string& key, const char* kind, const char* ending) {
-  Trace::LogWarning("RC: Accesing to Defaults for " + key + " You asked for " + kind + ending);
+  Trace::LogWarning("RC: Accesing to Defaults for " + key + " You asked for " + Named(kind) + ending);
 }
 
 }  // namespace rc_detail
@@ -107,8 +121,7 @@ fb::ConfigValue RemoteConfigManager_Template::GetValue(const std::string& id) {
 
 bool RemoteConfigManager_Template::KeyExists(const std::string& id) {
   if (!ServiceUsable()) return false;
-  auto keys = fb::RemoteConfig()->Keys();
-  return std::find(keys.begin(), keys.end(), id) != keys.end();
+  return fb::RemoteConfig()->HasKey(id);
 }
 
 std::vector<std::string> RemoteConfigManager_Template::GetAllKeys() {
@@ -305,12 +318,12 @@ void RemoteConfigManager_Template::SetUpPredictions() {
     if (rest.front() == '_') rest.erase(0, 1);
     if (!KeyExists(rest) || !GetValue<bool>(rest)) continue;
     std::string text = GetValue<std::string>(key);
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    auto parsed = eng::ParseJsonWithin(text, nullptr);
+    if (!parsed || !parsed->is_object()) {
       Trace::LogWarning("RC: prediction " + key + " is not a JSON object; it is ignored");
       continue;
     }
-    for (auto& [name, value] : parsed.items()) Predictions_Replacemens->try_emplace(name, value);
+    for (auto& [name, value] : parsed->items()) Predictions_Replacemens->try_emplace(name, value);
   }
 }
 

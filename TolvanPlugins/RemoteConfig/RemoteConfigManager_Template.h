@@ -60,12 +60,37 @@ platform::firebase::Reading<double> ParseFloatStyle(std::string_view text);
 // A number's text as the general conversion writes it (shortest form that reads back the same).
 std::string NumberText(double value);
 
+// Every failed read of the typed lookup passes one of these warnings; FailureCount() counts them, so a
+// caller that must not take a failure's zero value for a real one (the economy amounts) can tell.
+int FailureCount();
+// While alive, the warnings name this kind instead of the one the lookup reads with (a 32-bit key
+// read wide to check its range is still reported as Int32).
+class ReportedKind {
+ public:
+  explicit ReportedKind(const char* kind);
+  ~ReportedKind();
+  ReportedKind(const ReportedKind&) = delete;
+  ReportedKind& operator=(const ReportedKind&) = delete;
+
+ private:
+  const char* previous_;
+};
+
 void WarnFormat(const std::string& key, const char* kind);
 void WarnOther(const std::string& key, const char* kind);
 void WarnFailure(ReadFailure failure, const std::string& key, const char* kind);
 void WarnUnsupported(const char* kind);
+void WarnNotFound(const std::string& key);
 void WarnCouldNotTransform(const std::string& key);
 void WarnDefaultType(const std::string& key, const char* kind, const char* ending);
+
+// A number as a float kind: nothing for NaN, infinities and values beyond the kind's range.
+template <class F>
+std::optional<F> ToFloatKind(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  if (std::fabs(value) > static_cast<double>(std::numeric_limits<F>::max())) return std::nullopt;
+  return static_cast<F>(value);
+}
 
 // Banker's rounding to an integer kind, with its range check.
 template <class I>
@@ -94,11 +119,11 @@ std::optional<T> ConvertNumber(const nlohmann::json& value) {
   if constexpr (std::is_floating_point_v<T>) {
     if (value.is_number_integer() && !value.is_number_unsigned()) return static_cast<T>(value.get<int64_t>());
     if (value.is_number_unsigned()) return static_cast<T>(value.get<uint64_t>());
-    if (value.is_number_float()) return static_cast<T>(value.get<double>());
+    if (value.is_number_float()) return ToFloatKind<T>(value.get<double>());
     if (value.is_string()) {
       auto r = ParseFloatStyle(value.get<std::string>());
       if (!r) return std::nullopt;
-      return static_cast<T>(*r.value);
+      return ToFloatKind<T>(*r.value);
     }
     return std::nullopt;
   } else {
@@ -229,7 +254,7 @@ std::optional<T> RemoteConfigManager_Template::LocalDefault(const std::string& k
     source = RCValueSource_ex::DefaultValue;
     auto r = rc_detail::ParseFloatStyle(def.StringValue);
     if (!r) return std::nullopt;
-    return static_cast<T>(*r.value);
+    return rc_detail::ToFloatKind<T>(*r.value);
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (def.Type != RC_DefaultsValueTypes::String)
       rc_detail::WarnDefaultType(key, K::name, " but defaults for this Variable are Set in STRING type");
@@ -258,7 +283,7 @@ T RemoteConfigManager_Template::GetValue(const std::string& id, RCValueSource_ex
   }
   // 3. The service's value.
   if (KeyExists(id)) return TransformData<T>(GetValue(id), false, source, rc_detail::ReadFailure::None, id);
-  Trace::LogWarning("RemoteConfig Error! " + id + " Cannot be found on the RemoteConfig");
+  rc_detail::WarnNotFound(id);
   return T{};
 }
 
@@ -304,7 +329,9 @@ T RemoteConfigManager_Template::TransformData(const platform::firebase::ConfigVa
     return 0.0;
   } else if constexpr (std::is_same_v<T, float>) {
     auto r = ParseFloatStyle(text);
-    if (r) return static_cast<float>(*r.value);
+    if (r) {
+      if (auto f = ToFloatKind<float>(*r.value)) return *f;
+    }
     WarnOther(key, K::name);
     return 0.0f;
   } else if constexpr (std::is_same_v<T, int64_t>) {
@@ -339,7 +366,7 @@ T RemoteConfigManager_Template::TransformData_Object(const nlohmann::json& value
   } else if constexpr (std::is_same_v<T, int64_t>) {
     if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<int64_t>();
   } else if constexpr (std::is_same_v<T, double>) {
-    if (value.is_number_float()) return value.get<double>();
+    if (value.is_number_float() && std::isfinite(value.get<double>())) return value.get<double>();
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_null()) return std::string();

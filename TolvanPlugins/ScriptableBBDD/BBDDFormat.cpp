@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "engine/core/log.h"
 
 namespace BBDDFormat {
@@ -100,7 +101,7 @@ nlohmann::ordered_json QuestToJson(const BBDDQuest& q) {
 }
 
 void RowError(int lineNo, const Table_BBDD* table, const std::string& why) {
-  eng::Log::Error("BBDD: línea " + std::to_string(lineNo) + " mal formada" +
+  Trace::LogErrorAndConsole("BBDD: línea " + std::to_string(lineNo) + " mal formada" +
                   (table ? " en la Tabla: " + table->Table_Name : std::string()) + " (" + why +
                   "); se ignora");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TolvanPlugins/AccentsDictionary/WordLetters.h"
+#include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/LevelReorderDic/ReorderDic.h"
 #include "TolvanPlugins/Quests/Quest.h"
 #include "TolvanPlugins/Quests/QuestTable.h"
@@ -58,14 +59,14 @@ void BBDDManager::Initialize(std::shared_ptr<ScriptableBBDD> bbdd) {
 std::shared_ptr<ScriptableBBDD> BBDDManager::LoadFromText(std::string_view text) {
   std::string error;
   std::shared_ptr<ScriptableBBDD> bbdd = BBDDFormat::Parse(text, &error);
-  if (!bbdd) eng::Log::Error(std::string("BBDD: el asset ") + prefsPathFromResources + " no es una BBDD: " + error);
+  if (!bbdd) Trace::LogErrorAndConsole(std::string("BBDD: el asset ") + prefsPathFromResources + " no es una BBDD: " + error);
   return bbdd;
 }
 
 std::shared_ptr<ScriptableBBDD> BBDDManager::LoadFromResources() {
   std::optional<std::string> text = eng::Resources::LoadText(prefsPathFromResources);
   if (!text) {
-    eng::Log::Error(std::string("BBDD: no se encuentra el asset ") + prefsPathFromResources);
+    Trace::LogErrorAndConsole(std::string("BBDD: no se encuentra el asset ") + prefsPathFromResources);
     return nullptr;
   }
   return LoadFromText(*text);
@@ -93,7 +94,7 @@ std::optional<LevelParameters> NO_DBREADER::ParametersFor(const LevelWordsTable_
   const Dic_LevelWords_Tuple* row = table.FindRow(puzzleID);
   std::vector<std::string> words = SplitWords(row->WORDS);
   if (words.empty()) {
-    eng::Log::Error("LevelParameters: Split went wrong");
+    Trace::LogErrorAndConsole("LevelParameters: Split went wrong");
     return std::nullopt;
   }
   words = GetOriginalWords(std::move(words), language);
@@ -104,44 +105,52 @@ std::optional<LevelParameters> NO_DBREADER::GetLevelParameters(int levelID) {
   std::string language = Language();
   ScriptableBBDD* db = Database();
   if (!db) {
-    eng::Log::Error("No hay BBDD al intentar sacar Parametros de Nivel " + std::to_string(levelID));
+    Trace::LogErrorAndConsole("No hay BBDD al intentar sacar Parametros de Nivel " + std::to_string(levelID));
     return std::nullopt;
   }
   if (!db->LevelWords_Table) {
-    eng::Log::Error("No hay Tabla de BBDD al intentar sacar Parametros de Nivel " + std::to_string(levelID));
+    Trace::LogErrorAndConsole("No hay Tabla de BBDD al intentar sacar Parametros de Nivel " + std::to_string(levelID));
     return std::nullopt;
   }
   auto it = db->LevelWords_Table->find(language);
   if (it == db->LevelWords_Table->end() || !it->second) {
-    eng::Log::Error("No existe la tabla de Idioma: " + language + " Al intentar de sacar Parametros");
+    Trace::LogErrorAndConsole("No existe la tabla de Idioma: " + language + " Al intentar de sacar Parametros");
     return std::nullopt;
   }
   int32_t puzzleID = ReorderDic::GetPuzzle_ID(levelID, language);
   if (!it->second->FindRow(puzzleID)) {
-    eng::Log::Warning("La Tabla: " + language + " de parametros no tiene el id " + std::to_string(puzzleID));
+    Trace::LogWarningAndConsole("La Tabla: " + language + " de parametros no tiene el id " + std::to_string(puzzleID));
     return std::nullopt;
   }
   return ParametersFor(*it->second, puzzleID, levelID, language);
+}
+
+bool NO_DBREADER::KnowsPuzzle(int32_t puzzleID, const std::string& language) {
+  ScriptableBBDD* db = Database();
+  if (!db || !db->LevelWords_Table) return true;
+  auto it = db->LevelWords_Table->find(language);
+  if (it == db->LevelWords_Table->end() || !it->second) return true;
+  return it->second->FindRow(puzzleID) != nullptr;
 }
 
 std::optional<LevelParameters> NO_DBREADER::GetPuzzleParameters(int PuzzleID) {
   std::string language = Language();
   ScriptableBBDD* db = Database();
   if (!db) {
-    eng::Log::Error("No hay BBDD al intentar sacar Parametros de Puzzle " + std::to_string(PuzzleID));
+    Trace::LogErrorAndConsole("No hay BBDD al intentar sacar Parametros de Puzzle " + std::to_string(PuzzleID));
     return std::nullopt;
   }
   if (!db->LevelWords_Table) {
-    eng::Log::Error("No hay Tabla de BBDD al intentar sacar Parametros de Puzzle " + std::to_string(PuzzleID));
+    Trace::LogErrorAndConsole("No hay Tabla de BBDD al intentar sacar Parametros de Puzzle " + std::to_string(PuzzleID));
     return std::nullopt;
   }
   auto it = db->LevelWords_Table->find(language);
   if (it == db->LevelWords_Table->end() || !it->second) {
-    eng::Log::Error("No existe la tabla de Idioma: " + language + " Al intentar de sacar Parametros de Puzzle");
+    Trace::LogErrorAndConsole("No existe la tabla de Idioma: " + language + " Al intentar de sacar Parametros de Puzzle");
     return std::nullopt;
   }
   if (!it->second->FindRow(PuzzleID)) {
-    eng::Log::Error("La Tabla: " + language + " de parametros no tiene el id " + std::to_string(PuzzleID));
+    Trace::LogErrorAndConsole("La Tabla: " + language + " de parametros no tiene el id " + std::to_string(PuzzleID));
     return std::nullopt;
   }
   return ParametersFor(*it->second, PuzzleID, PuzzleID, language);
@@ -155,16 +164,16 @@ std::vector<std::string> NO_DBREADER::GetOriginalWords(std::vector<std::string> 
 std::string NO_DBREADER::GetOriginalWord(const std::string& word, const std::string& language) {
   ScriptableBBDD* db = Database();
   if (!db) {
-    eng::Log::Error("No hay BBDD al intentar sacar Buscar Palabra Original " + word);
+    Trace::LogErrorAndConsole("No hay BBDD al intentar sacar Buscar Palabra Original " + word);
     return word;
   }
   if (!db->Dictionaries_Table) {
-    eng::Log::Error("No hay Tabla al intentar sacar Buscar Palabra Original " + word);
+    Trace::LogErrorAndConsole("No hay Tabla al intentar sacar Buscar Palabra Original " + word);
     return word;
   }
   auto it = db->Dictionaries_Table->find(language);
   if (it == db->Dictionaries_Table->end() || !it->second) {
-    eng::Log::Error("Diccionario DICT_" + language + " No exite cuando buscamos Palabra Original " + word);
+    Trace::LogErrorAndConsole("Diccionario DICT_" + language + " No exite cuando buscamos Palabra Original " + word);
     return word;
   }
   const Dic_OrigWord_Tuple* row = it->second->FindFirst(word);
@@ -176,16 +185,16 @@ bool NO_DBREADER::IsHidden(const std::string& word) {
   std::string language = Language();
   ScriptableBBDD* db = Database();
   if (!db) {
-    eng::Log::Error("No hay BBDD al intentar buscar Hidden " + word);
+    Trace::LogErrorAndConsole("No hay BBDD al intentar buscar Hidden " + word);
     return false;
   }
   if (!db->Dictionaries_Table) {
-    eng::Log::Error("No hay Tabla de DIC al intentar sacar Buscar Hidden: " + word);
+    Trace::LogErrorAndConsole("No hay Tabla de DIC al intentar sacar Buscar Hidden: " + word);
     return false;
   }
   auto it = db->Dictionaries_Table->find(language);
   if (it == db->Dictionaries_Table->end() || !it->second) {
-    eng::Log::Error("No existe la tabla de Idioma: DIC_" + language + " Al intentar de Buscar Hidden: " + word);
+    Trace::LogErrorAndConsole("No existe la tabla de Idioma: DIC_" + language + " Al intentar de Buscar Hidden: " + word);
     return false;
   }
   return it->second->Contains(word);

@@ -46,6 +46,9 @@ class NO_DBREADER {
   static std::string GetOriginalWord(const std::string& word, const std::string& language);
   static bool IsHidden(const std::string& word);
   static int GetMaxLevel();
+  // Whether the level words of the language have that puzzle; true when there is no database or no
+  // table of the language to ask (nothing is known yet).
+  static bool KnowsPuzzle(int32_t puzzleID, const std::string& language);
 
   // The tiles of the levels map, from the tile source (TileSource.h); without one there are no
   // tiles: GetMaxTile is 0 and GetLevelsAtTile answers nothing. Used alike by the map, the game flow

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "engine/core/log.h"
 
 const Dic_OrigWord_Tuple* DicTable_BBDD::FindFirst(std::string_view word) const {
@@ -41,7 +42,7 @@ void LevelWordsTable_BBDD::GenerateDictionary() {
   for (std::size_t i = 0; i < listWords.size(); ++i) {
     int32_t id = listWords[i].ID_LEVELPARAMETERS;
     if (!Words.emplace(id, i).second) {
-      eng::Log::Error("La Tabla: " + Table_Name + " en Lenguaje " + Language +
+      Trace::LogErrorAndConsole("La Tabla: " + Table_Name + " en Lenguaje " + Language +
                       " contiene un ID de puzzle repetido: " + std::to_string(id));
     }
   }

@@ -1,5 +1,6 @@
 #include "TolvanPlugins/ScriptableBBDD/ScriptableBBDD_Initializer.h"
 
+#include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager_Template.h"
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
 #include "engine/core/resources.h"
@@ -14,7 +15,7 @@ void ScriptableBBDD_Initializer::Initialize(TolvanInitParameters parameters) {
     if (text) {
       bbdd = BBDDManager::LoadFromText(*text);
     } else {
-      eng::Log::Error(std::string("BBDD: no se encuentra el asset ") + BBDDManager::prefsPathFromResources);
+      Trace::LogErrorAndConsole(std::string("BBDD: no se encuentra el asset ") + BBDDManager::prefsPathFromResources);
     }
     BBDDManager::Initialize(bbdd);
     if (ready) ready();

@@ -184,10 +184,10 @@ void TolvanSplashMoreGames::SetMoreGames(bool active, const TolvanSplashStartMor
 }
 
 eng::Routine TolvanSplashMoreGames::StartMoreGamesAnim(TolvanSplashStartMoreGamesAnimConfig config) {
-  if (config.delay > 0) co_await eng::WaitForSeconds{config.delay};
+  if (config.Delay() > 0) co_await eng::WaitForSeconds{config.Delay()};
   SetGraphics(0);
   if (MoreGamesGO) MoreGamesGO->SetActive(true);
-  co_await animateAlphaSetFunc(0, 1, config.time, [this](float a) { SetGraphics(a); });
+  co_await animateAlphaSetFunc(0, 1, config.Time(), [this](float a) { SetGraphics(a); });
 }
 
 void TolvanSplashMoreGames::SetGraphics(float alpha) {

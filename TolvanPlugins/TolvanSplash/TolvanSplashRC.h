@@ -4,6 +4,13 @@
 #include <cstdint>
 #include <string>
 
+// The splash's times come from a remote record; every one is kept within 0 .. MaxSeconds (NaN reads
+// as 0), so that a huge value cannot hold the start-up.
+struct TolvanSplashTimes {
+  static constexpr float MaxSeconds = 10.0f;
+  static float Bounded(float seconds) { return seconds > 0 ? (seconds < MaxSeconds ? seconds : MaxSeconds) : 0.0f; }
+};
+
 class TolvanSplashEndAnimationConfig {
  public:
   enum class TolvanSplashEndAnimation : int32_t { none = 0, Melding = 1, Fade = 2 };
@@ -11,7 +18,7 @@ class TolvanSplashEndAnimationConfig {
   float time = 1.0f;
 
   TolvanSplashEndAnimation Animation() const { return static_cast<TolvanSplashEndAnimation>(animationType); }
-  float Time() const { return time; }
+  float Time() const { return TolvanSplashTimes::Bounded(time); }
 
   template <class V>
   void Fields(V& v) {
@@ -27,8 +34,8 @@ class TolvanSplashStartMoreGamesAnimConfig {
 
   TolvanSplashStartMoreGamesAnimConfig() = default;
   TolvanSplashStartMoreGamesAnimConfig(float d, float t) : delay(d), time(t) {}
-  float Delay() const { return delay; }
-  float Time() const { return time; }
+  float Delay() const { return TolvanSplashTimes::Bounded(delay); }
+  float Time() const { return TolvanSplashTimes::Bounded(time); }
 
   template <class V>
   void Fields(V& v) {

@@ -2,8 +2,19 @@
 // Small value types of the engine: vectors, colours, rectangles and a 2D affine transform.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace eng {
+
+// A whole number from a floating-point amount or count: values beyond the 32-bit range give its ends,
+// NaN gives 0 (a plain conversion of either is undefined).
+inline int32_t SaturatingInt32(double value) {
+  if (std::isnan(value)) return 0;
+  if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(value);
+}
 
 struct Vec2 {
   float x = 0, y = 0;

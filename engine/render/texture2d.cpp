@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/core/regular_file.h"
+
 namespace eng {
 namespace {
 
@@ -93,6 +95,12 @@ bool WritePng(const std::string& path, const Texture2D& image, std::string* erro
   std::vector<uint8_t> bytes = EncodeToPNG(image, format);
   if (bytes.empty()) {
     SetError(error, image.empty() ? "no picture to write" : "cannot encode the picture");
+    return false;
+  }
+  // The picture replaces the file by a rename; only a regular file (or nothing) may be replaced.
+  std::string refused;
+  if (!MayReplaceFile(path, &refused)) {
+    SetError(error, refused);
     return false;
   }
   std::string temp = path + ".part";

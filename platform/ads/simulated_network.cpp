@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/core/regular_file.h"
 #include "engine/core/record.h"
 #include "engine/core/reset.h"
 #include "engine/screen/screen.h"
@@ -150,19 +151,17 @@ AdScript AdScript::LoadForRun() {
     path = env;
   } else {
     path = eng::Paths::Join(eng::Paths::persistentDataPath(), SimulatedAdNetwork::kScriptFileName);
-    std::ifstream probe(path);
-    if (!probe) return script;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    eng::Log::Error("Ads: the ad script " + path + " cannot be read; every ad fills");
+  std::string text, error;
+  const eng::RegularFileRead read = eng::ReadRegularFile(path, text, &error);
+  if (read == eng::RegularFileRead::Missing && !std::getenv("WORDGAME_ADS_SCRIPT")) return script;
+  if (read != eng::RegularFileRead::Ok) {
+    eng::Log::Error("Ads: the ad script " + path + " cannot be read (" + (error.empty() ? "missing" : error) +
+                    "); every ad fills");
     return script;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
   AdScript parsed;
-  if (!AdScript::Parse(text.str(), parsed, &error)) {
+  if (!AdScript::Parse(text, parsed, &error)) {
     eng::Log::Error("Ads: the ad script " + path + " is not valid (" + error + "); every ad fills");
     return script;
   }

@@ -1,5 +1,6 @@
 #include "platform/firebase/crash_reporting.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -47,24 +48,60 @@ std::string LocalCrashReporter::path() const {
 }
 
 void LocalCrashReporter::Append(const std::string& header, const std::string& body) {
+  namespace fs = std::filesystem;
   std::lock_guard lock(mutex_);
-  std::ofstream out(path(), std::ios::app | std::ios::binary);
-  if (!out) {
-    eng::Log::Error("Crash reporting: cannot write " + path());
+  const std::string file = path();
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    // Opening a FIFO would block the game; a device is not ours to write.
+    eng::Log::Error("Crash reporting: cannot write " + file + ": not a regular file");
     return;
   }
-  out << "=== " << Now() << " " << header << "\n" << body;
+  const std::string report = "=== " + Now() + " " + header + "\n" + body;
+  if (fs::exists(status)) {
+    const auto size = fs::file_size(file, ec);
+    if (!ec && size + report.size() > kMaxFileBytes) {
+      const std::string rotated = file + kRotatedSuffix;
+      const fs::file_status old = fs::symlink_status(rotated, ec);
+      if (!fs::exists(old) || fs::is_regular_file(old)) fs::rename(file, rotated, ec);
+      if (ec || (fs::exists(old) && !fs::is_regular_file(old))) fs::remove(file, ec);  // start afresh all the same
+    }
+  }
+  std::ofstream out(file, std::ios::app | std::ios::binary);
+  if (!out) {
+    eng::Log::Error("Crash reporting: cannot write " + file);
+    return;
+  }
+  out << report;
   out.flush();
 }
 
-void LocalCrashReporter::Log(const std::string& message) { Append("log", Indent(message)); }
+void LocalCrashReporter::Report(const std::string& message, const std::string& header, const std::string& body) {
+  uint64_t count = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (seen_.size() >= kMaxCountedMessages && !seen_.count(message)) seen_.clear();
+    count = ++seen_[message];
+  }
+  if (count == 1) {
+    Append(header, body);
+  } else if ((count & (count - 1)) == 0) {  // 2, 4, 8 ...: the log says how often, in a few lines
+    Append("repeated " + std::to_string(count), Indent(message));
+  }
+}
+
+void LocalCrashReporter::Log(const std::string& message) {
+  // A warning's first line is its text; the stack trace under it is the same at every repeat.
+  Report(message.substr(0, message.find('\n')), "log", Indent(message));
+}
 
 void LocalCrashReporter::RecordException(const std::string& exceptionType, const std::string& message,
                                          const std::string& stackTrace) {
   std::string body = Indent(message);
   body += "  --- stack trace\n";
   if (!stackTrace.empty()) body += Indent(stackTrace);
-  Append("non-fatal " + exceptionType, body);
+  Report(exceptionType + ": " + message, "non-fatal " + exceptionType, body);
 }
 
 void FakeCrashReporter::Log(const std::string& message) {

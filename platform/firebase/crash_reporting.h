@@ -14,6 +14,20 @@
 //     one frame a line
 //
 // Every body line is indented by two spaces, so a line that starts with "===" always opens a report.
+//
+// The log stays small however long a run is. A report whose message (the first line of a log, or the
+// type and message of a non-fatal) was already written in this run is not written again; its repeats
+// are counted, and when the count reaches 2, 4, 8, 16 ... a short report says so:
+//
+//   === 2024-01-01T12:05:00.000Z repeated 16
+//     Warning: the text
+//
+// When the file would grow past kMaxFileBytes it is moved to "crash_reports.log.1" (replacing the
+// older copy) and a new file is started, so at most about twice that stays on disk. A path that is not
+// a regular file (a FIFO, a device) is never opened.
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,11 +61,18 @@ class LocalCrashReporter : public CrashReporter {
   std::string path() const;
 
   static constexpr const char* kFileName = "crash_reports.log";
+  static constexpr const char* kRotatedSuffix = ".1";
+  static constexpr size_t kMaxFileBytes = 512 * 1024;
+  // Distinct messages whose repeats are counted; past it the counts start again.
+  static constexpr size_t kMaxCountedMessages = 4096;
 
  private:
+  // Writes the report, or counts it when its message was written before.
+  void Report(const std::string& message, const std::string& header, const std::string& body);
   void Append(const std::string& header, const std::string& body);
   std::mutex mutex_;
   std::string folder_;
+  std::map<std::string, uint64_t> seen_;  // message -> reports of it in this run
 };
 
 class FakeCrashReporter : public CrashReporter {

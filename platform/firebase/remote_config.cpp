@@ -1,15 +1,19 @@
 #include "platform/firebase/remote_config.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/core/regular_file.h"
 #include "engine/core/reset.h"
 #include "engine/net/http.h"
 
@@ -102,6 +106,8 @@ Reading<double> ParseInvariantDouble(std::string_view text) {
   if (end != s.data() + s.size()) return {std::nullopt, ReadFailure::Format};
   if (ec == std::errc::result_out_of_range) return {std::nullopt, ReadFailure::Overflow};
   if (ec != std::errc()) return {std::nullopt, ReadFailure::Format};
+  // "nan", "inf" and "infinity" are words, not numbers a tuning value can use.
+  if (!std::isfinite(value)) return {std::nullopt, ReadFailure::Format};
   return {negative ? -value : value, ReadFailure::None};
 }
 
@@ -130,17 +136,14 @@ std::string DefaultValueText(const DefaultValue& value) {
 }
 
 std::optional<std::map<std::string, std::string>> ParseRemoteValues(std::string_view json, std::string* error) {
-  nlohmann::json parsed = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
-  if (parsed.is_discarded()) {
-    if (error) *error = "not valid JSON";
-    return std::nullopt;
-  }
-  if (!parsed.is_object()) {
-    if (error) *error = "not a JSON object of key -> value";
-    return std::nullopt;
-  }
+  std::set<std::string> tooDeep;
+  auto parsed = eng::ParseObjectWithin(json, tooDeep, error);
+  if (!parsed) return std::nullopt;
+  for (const std::string& key : tooDeep)
+    eng::Log::Error("Remote config: the value of " + key + " is nested deeper than " +
+                    std::to_string(eng::kMaxJsonDepth) + " levels and is ignored");
   std::map<std::string, std::string> values;
-  for (auto& [key, value] : parsed.items()) {
+  for (auto& [key, value] : parsed->items()) {
     if (value.is_string()) values[key] = value.get<std::string>();
     else if (value.is_null()) values[key] = "";
     else values[key] = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -259,12 +262,16 @@ std::shared_ptr<Task> LocalRemoteConfig::FetchAsync(eng::TimeSpan cacheExpiratio
   }
 
   std::map<std::string, std::string> fileValues;
-  std::ifstream in(path(), std::ios::binary);
-  if (in) {
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    auto values = ParseRemoteValues(text.str(), &error);
+  std::string text, error;
+  const eng::RegularFileRead read = eng::ReadRegularFile(path(), text, &error);
+  if (read == eng::RegularFileRead::NotRegular || read == eng::RegularFileRead::Failed) {
+    eng::Log::Error(std::string("Remote config: ") + kFileName + " is ignored: " + error);
+    FetchFailed(FetchFailureReason::Error);
+    task->Fail(error);
+    return task;
+  }
+  if (read == eng::RegularFileRead::Ok) {
+    auto values = ParseRemoteValues(text, &error);
     if (!values) {
       eng::Log::Error(std::string("Remote config: ") + kFileName + " is ignored: " + error);
       FetchFailed(FetchFailureReason::Error);
@@ -370,6 +377,11 @@ std::shared_ptr<ResultTask<bool>> FakeRemoteConfig::ActivateAsync() {
 std::vector<std::string> FakeRemoteConfig::Keys() const {
   ++keysCalls;
   return InMemoryRemoteConfig::Keys();
+}
+
+bool FakeRemoteConfig::HasKey(const std::string& key) const {
+  ++keysCalls;
+  return InMemoryRemoteConfig::HasKey(key);
 }
 
 // ---- the service in use ----

@@ -66,7 +66,8 @@ class ConfigValue {
   Reading<bool> BooleanValue() const;
   // The text as a whole number in the invariant format (blanks around it and a sign allowed).
   Reading<int64_t> LongValue() const;
-  // The text as a number in the invariant format (blanks around it, sign, decimal point, exponent).
+  // The text as a finite number in the invariant format (blanks around it, sign, decimal point,
+  // exponent); NaN and infinities are Format failures, a number beyond the double range Overflow.
   Reading<double> DoubleValue() const;
   // The UTF-8 bytes of the text.
   std::vector<uint8_t> ByteArrayValue() const;
@@ -98,6 +99,8 @@ class RemoteConfigService {
   // Result: whether the active values changed.
   virtual std::shared_ptr<ResultTask<bool>> ActivateAsync() = 0;
   virtual std::vector<std::string> Keys() const = 0;
+  // Whether the key set holds the key, without copying the set (every typed read asks).
+  virtual bool HasKey(const std::string& key) const = 0;
   virtual ConfigValue GetValue(const std::string& key) const = 0;
   virtual ConfigInfo Info() const = 0;
 };
@@ -108,6 +111,7 @@ class InMemoryRemoteConfig : public RemoteConfigService {
   std::shared_ptr<Task> SetDefaultsAsync(const DefaultsMap& defaults) override;
   std::shared_ptr<ResultTask<bool>> ActivateAsync() override;
   std::vector<std::string> Keys() const override;
+  bool HasKey(const std::string& key) const override { return active_.count(key) || defaults_.count(key); }
   ConfigValue GetValue(const std::string& key) const override;
   ConfigInfo Info() const override { return info_; }
 
@@ -173,6 +177,7 @@ class FakeRemoteConfig : public InMemoryRemoteConfig {
   std::shared_ptr<Task> FetchAsync(eng::TimeSpan cacheExpiration) override;
   std::shared_ptr<ResultTask<bool>> ActivateAsync() override;
   std::vector<std::string> Keys() const override;
+  bool HasKey(const std::string& key) const override;
 
   int setDefaultsCalls = 0, fetchCalls = 0, activateCalls = 0;
   mutable int keysCalls = 0;

@@ -1,6 +1,8 @@
 // Runs the real executable the way ./play does when there is no display.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -39,6 +41,34 @@ TEST_F(HeadlessRunTest, TheStatusLineSaysWhetherTheLastSavesFailed) {
   auto failed = RunGame("--headless --frames 30 --seed 1 --data-dir " + dir.string());
   EXPECT_EQ(failed.code, 0) << failed.out;
   EXPECT_NE(failed.out.find(" save=failed"), std::string::npos) << failed.out;
+}
+
+// Without the level database or the interface font the game cannot be played: the run stops at once
+// with one message naming what is missing (and, with a display, a message box) instead of a menu
+// whose Play does nothing or screens without a text.
+TEST_F(HeadlessRunTest, MissingEssentialAssetsStopTheRunWithOneMessage) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* left_out;
+    const char* named;
+  };
+  for (const Case c : {Case{"BBDD", "the level database (BBDD/BBDD)"}, Case{"fonts", "the interface font"}}) {
+    const fs::path resources = dir / (std::string("resources-without-") + c.left_out);
+    fs::create_directories(resources);
+    for (const auto& entry : fs::directory_iterator(WORDGAME_RESOURCES_DIR))
+      if (entry.path().filename() != c.left_out) fs::create_symlink(entry.path(), resources / entry.path().filename());
+    const std::string cmd = std::string(WORDGAME_BINARY) + " --headless --frames 30 --data-dir " + dir.string() +
+                            " --resources " + resources.string() + " 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    const int status = pclose(p);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 3) << out;
+    EXPECT_NE(out.find(std::string("wordgame: The game cannot start: ") + c.named), std::string::npos) << out;
+    EXPECT_EQ(out.find("status:"), std::string::npos) << "the game did not start: " << out;
+  }
 }
 
 TEST_F(HeadlessRunTest, BadOptionGivesUsageAndExitCodeTwo) {

@@ -336,7 +336,11 @@ int AdManager::TIME_WITHOUT_AD_HITIER() { return RemoteConfigManager::TIME_WITHO
 
 int AdManager::THRLVL_INITIAL_DYNAMIC_AD() { return RemoteConfigManager::THRLVL_INITIAL_INTERSTITIAL(); }
 bool AdManager::DYNAMIC_AD_IS_APPOPEN() { return RemoteConfigManager::INITIAL_AD_IS_APPOPEN() > 0; }
-float AdManager::DYNAMIC_AD_TIMEOUT() { return RemoteConfigManager::INITIAL_AD_TIMEOUT(); }
+// The wait comes from a remote number: it is bounded, so that a huge value cannot keep a returning
+// player on the loading screen when the start ad never answers.
+float AdManager::DYNAMIC_AD_TIMEOUT() {
+  return std::clamp(RemoteConfigManager::INITIAL_AD_TIMEOUT(), 0.0f, MaxInitialAdWaitSeconds);
+}
 
 bool AdManager::ShowInitDynamicAd() { return TolvanCMPManager::CMP_Popups_Opened.empty() && Initialized; }
 

@@ -166,7 +166,9 @@ class AdManager : public TolvanAds::Internal::AdManager_Template {
   // ---- start ad ----
   static int THRLVL_INITIAL_DYNAMIC_AD();
   static bool DYNAMIC_AD_IS_APPOPEN();
+  // INITIAL_AD_TIMEOUT, kept within 0 .. MaxInitialAdWaitSeconds.
   static float DYNAMIC_AD_TIMEOUT();
+  static constexpr float MaxInitialAdWaitSeconds = 30.0f;
   // No consent pop-up opened in this run and the service is initialised.
   static bool ShowInitDynamicAd();
   static void InitStartBehaviour(Action finishInitCallback);

@@ -5,13 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "engine/core/datetime.h"
 #include "engine/core/reset.h"
@@ -239,7 +243,28 @@ std::optional<std::string> MoveAside(const std::string& path, std::string* error
     return std::nullopt;
   }
   SyncFolder(path);
+  PruneMovedAside(path, kMovedAsideKept);
   return target;
+}
+
+void PruneMovedAside(const std::string& path, size_t keep) {
+  namespace fs = std::filesystem;
+  const fs::path file(path);
+  const std::string prefix = file.filename().string() + ".corrupt-";
+  std::vector<std::pair<fs::file_time_type, fs::path>> aside;
+  std::error_code ec;
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || !it->is_regular_file(ec)) continue;
+    aside.emplace_back(it->last_write_time(ec), it->path());
+  }
+  if (aside.size() <= keep) return;
+  // Newest first: by the time the file was moved aside, then by name (its stamp) for equal times.
+  std::sort(aside.begin(), aside.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second.filename() > b.second.filename();
+  });
+  for (size_t i = keep; i < aside.size(); ++i) fs::remove(aside[i].second, ec);
 }
 
 }  // namespace data_detail

@@ -1,5 +1,6 @@
 #pragma once
 // File work of the save container (not a template, so it lives in one place).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -64,6 +65,11 @@ bool Remove(const std::string& path);
 void SetStepObserver(std::function<void(const std::string& step, const std::string& path)> observer);
 
 // Renames an unreadable file to "<path>.corrupt-<UTC time>"; the new path, or nothing on failure.
+// Only the newest kMovedAsideKept of a file's moved-aside copies are kept (PruneMovedAside), so a file
+// damaged again and again cannot fill the data folder.
 std::optional<std::string> MoveAside(const std::string& path, std::string* error);
+inline constexpr size_t kMovedAsideKept = 5;
+// Removes all but the newest `keep` "<path>.corrupt-*" files.
+void PruneMovedAside(const std::string& path, size_t keep);
 
 }  // namespace data_detail

@@ -4,6 +4,7 @@
 
 #include "TolvanPlugins/BasicTools/Trace/StackTrace.h"
 #include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
+#include "engine/core/log.h"
 #include "platform/firebase/crash_reporting.h"
 
 void Trace::LogWarning(std::string_view text) {
@@ -72,4 +73,14 @@ std::string Trace::FormatTexts(std::string_view format, const std::vector<std::s
     i = close + 1;
   }
   return out;
+}
+
+void Trace::LogWarningAndConsole(std::string_view text) {
+  eng::Log::Warning(std::string(text));
+  LogWarning(text);
+}
+
+void Trace::LogErrorAndConsole(std::string_view text) {
+  eng::Log::Error(std::string(text));
+  LogError(text);
 }

@@ -70,6 +70,11 @@ class Trace {
     LogError(Format(format, args...));
   }
 
+  // A warning or error report that also goes to the engine's console log, for modules whose
+  // failures a developer running the game must see at once (the level content and its order).
+  static void LogWarningAndConsole(std::string_view text);
+  static void LogErrorAndConsole(std::string_view text);
+
   static void Assert(bool condition, std::string_view text) {
     if (!condition) LogError(text);
   }

@@ -48,6 +48,15 @@ void Profile_Template::Save() {
 
 Profile Profile_Template::Load() {
   Profile loaded = Data::Load();
+  // A balance is never negative: one read from a damaged save (or the settings asset) counts as 0.
+  if (loaded.Currency) {
+    for (auto& [key, amount] : *loaded.Currency) {
+      if (amount >= 0) continue;
+      Trace::LogWarning("DATA: the saved balance of " + key + " is negative (" + std::to_string(amount) +
+                        "); it reads as 0");
+      amount = 0;
+    }
+  }
   auto& history = loaded.LevelHistory();
   for (auto& e : history) e.OnAfterDeserialize();
   loaded.packedHistory_ = loaded._LevelHistory;

@@ -18,6 +18,7 @@
 #include "TolvanPlugins/RotatoryHintSale/RotatoryHintManager.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 #include "engine/anim/animator.h"
+#include "engine/core/math.h"
 #include "engine/core/reset.h"
 #include "engine/ui/text.h"
 
@@ -77,7 +78,9 @@ int UIHint::MoneyCost() {
   if (SalesCounter() > 0) return cost / 2;
   if (isRotatorySale()) {
     const float d = RotatoryHintManager::HintDiscount();
-    return static_cast<int>(std::floor(std::clamp(1.0f - d, 0.0f, 1.0f) * static_cast<float>(cost)));
+    // A discount that is not a number (a damaged record) leaves the price as it is.
+    const float share = std::isnan(d) ? 1.0f : std::clamp(1.0f - d, 0.0f, 1.0f);
+    return eng::SaturatingInt32(std::floor(share * static_cast<float>(cost)));
   }
   return cost;
 }
@@ -168,7 +171,7 @@ void UIHint::UpdateHintUI() {
   SetShown(SaleTextGO, stock <= 0 && sale);
   if (SaleText) {
     const float d = RotatoryHintManager::HintDiscount();
-    SaleText->SetText("-" + std::to_string(static_cast<int>(std::floor(std::clamp(d, 0.0f, 1.0f) * 100.0f))) + "%");
+    SaleText->SetText("-" + std::to_string(eng::SaturatingInt32(std::floor(std::clamp(d, 0.0f, 1.0f) * 100.0f))) + "%");
   }
   if (stock <= 0) {
     SetShown(CoinObject, true);

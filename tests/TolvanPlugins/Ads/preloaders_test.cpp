@@ -172,7 +172,9 @@ INSTANTIATE_TEST_SUITE_P(Tables, NeedTest,
                                            NeedCase{"VideoDueNext", R"({"GAMEPLAY_GAMEPLAY":"3,10"})", 8, PIState::On, PIState::On},
                                            NeedCase{"PastEveryStaticUse", R"({"GAMEPLAY_GAMEPLAY":"3,10"})", 10, PIState::Off, PIState::On},
                                            NeedCase{"LargestOfTwoEntries", R"({"A_B":"3,10","C_D":"2,20"})", 12, PIState::On, PIState::On},
-                                           NeedCase{"NoReadableTable", "not json", 0, PIState::Off, PIState::On}),
+                                           // An unreadable table is refused for the shipped one (its first interstitial comes at level 5).
+                                           NeedCase{"UnreadableTableGivesTheShippedOne", "not json", 0, PIState::Delayed,
+                                                    PIState::Delayed}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Preloaders, ADelayedUnitLoadsWhenThePlayerReachesItsLevelAndStopsWhenNoLongerNeeded) {

@@ -8,6 +8,7 @@
 
 #include "TolvanPlugins/CurrencySystem/CurrencyEvents.h"
 #include "currency_fixture.h"
+#include "engine/core/record.h"
 #include "engine/core/resources.h"
 
 namespace {
@@ -133,6 +134,36 @@ TEST(CurrencySettingsAsset, ShipsEveryCurrencyAndEveryPrice) {
   for (const char* alias : {"Hint", "Rocket", "Bullseye"}) EXPECT_GT(settings->Costs.at(alias), 0) << alias;
   // A new player can afford a few helps.
   EXPECT_GE(settings->InitialCurrencies.at("Money"), 2 * settings->Costs.at("Hint"));
+}
+
+}  // namespace
+
+namespace {
+
+// Without a readable settings asset the manager runs on the shipped balances and prices, not on
+// unknown currencies (-12345) and free helps.
+TEST_F(CurrencyFixture, WithoutItsSettingsAssetTheShippedValuesServe) {
+  auto* m = MakeManager(nullptr);
+  EXPECT_EQ(m->GetCurrency("Money"), 250);
+  EXPECT_EQ(m->GetCurrency("Hint"), 3);
+  EXPECT_EQ(m->GetCost("Rocket"), 120);
+  m->_AddCurrency("Money", 2);  // the hidden-word coins are paid
+  EXPECT_EQ(m->GetCurrency("Money"), 252);
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_NE(Warnings()[0].find("CurrencySettings"), std::string::npos);
+  // The code's values are those of the shipped asset.
+  auto shipped = eng::Resources::Load<CurrencySettings>(CurrencyManager_Template::prefsPathFromResources);
+  ASSERT_TRUE(shipped);
+  EXPECT_EQ(eng::ToJson(*CurrencySettings::ShippedDefaults()), eng::ToJson(*shipped));
+}
+
+TEST_F(CurrencyFixture, ANegativeInitialBalanceStartsAtZero) {
+  auto settings = currency_test::TestSettings();
+  settings->InitialCurrencies.Set("Money", -40);
+  auto* m = MakeManager(settings);
+  EXPECT_EQ(m->GetCurrency("Money"), 0);
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_NE(Warnings()[0].find("initial balance of Money is negative"), std::string::npos);
 }
 
 }  // namespace

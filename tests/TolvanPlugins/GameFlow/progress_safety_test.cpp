@@ -5,8 +5,11 @@
 #include <fstream>
 #include <functional>
 
+#include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
 #include "TolvanPlugins/GameFlow/GameFlow.h"
 #include "gameflow_fixture.h"
+#include "platform/firebase/crash_reporting.h"
+#include "tests/TolvanPlugins/BasicTools/crash_log_texts.h"
 
 namespace {
 
@@ -193,5 +196,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadFieldCase{"SettingsOfTheWrongType", [](nlohmann::json& j) { j["Settings"] = 7; },
                      [](const Profile& p) { EXPECT_EQ(p.CurrentRank(), 6); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class NegativeBalance : public gftest::World {};
+
+// A negative balance (a damaged save) is never shown: it reads as 0, with a warning.
+TEST_F(NegativeBalance, ReadsAsZero) {
+  Profile p(47);
+  p.FirstSave = true;
+  p.Currency = std::make_shared<SerializedCurrencyDictionary>();
+  (*p.Currency)["Money"] = -500;
+  (*p.Currency)["Hint"] = 3;
+  auto bytes = Rijndael().Encrypt(eng::ToJson(p), Profile::JSON_ENCRYPTED_KEY());
+  ASSERT_TRUE(bytes);
+  std::ofstream(folder + "/ProfileFile.dat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  auto crash = std::make_shared<platform::firebase::FakeCrashReporter>();
+  platform::firebase::SetCrashReporter(crash);
+  Firebase_Template::DependenciesValid = true;
+  Profile loaded = Profile(47).Load();
+  ASSERT_TRUE(loaded.Currency);
+  EXPECT_EQ(loaded.Currency->at("Money"), 0);
+  EXPECT_EQ(loaded.Currency->at("Hint"), 3);
+  EXPECT_EQ(crash_log::Warnings(*crash),
+            std::vector<std::string>{"DATA: the saved balance of Money is negative (-500); it reads as 0"});
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "TolvanPlugins/LevelReorderDic/ReorderDic.h"
 #include "engine/core/log.h"
 #include "engine/core/reset.h"
+#include "tests/TolvanPlugins/RemoteConfig/suite_fixture.h"
 
 namespace {
 
@@ -72,6 +73,66 @@ TEST_F(LevelOrder, ARemoteUpdateRebuildsOnTheNextLookup) {
   onUpdated();
   EXPECT_EQ(ReorderDic::dic_PuzzleID(), nullptr);
   EXPECT_EQ(ReorderDic::GetMaxLevel("EN"), 3);
+}
+
+}  // namespace
+
+// ---- a remote order that cannot be played, and the reports that reach crash reporting ----
+
+namespace {
+
+class LevelOrderFallback : public testing_suite::SuiteFixture {
+ protected:
+  void Wire() {
+    ReorderDic::SetRemoteSource(
+        {[this](const std::string& key) -> std::optional<std::string> {
+           auto it = remote.find(key);
+           return it == remote.end() ? std::nullopt : std::optional<std::string>(it->second);
+         },
+         [](std::function<void()>) {},
+         [this](const std::string& key) -> std::optional<std::string> {
+           auto it = shipped.find(key);
+           return it == shipped.end() ? std::nullopt : std::optional<std::string>(it->second);
+         },
+         [](int32_t id, const std::string&) { return id >= 1 && id <= 3; }});
+  }
+  bool Reported(const std::vector<std::string>& lines, const std::string& text) {
+    for (auto& l : lines)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::map<std::string, std::string> remote, shipped;
+};
+
+TEST_F(LevelOrderFallback, AnOrderWithNoKnownPuzzleGivesWayToTheShippedOrder) {
+  struct Case {
+    const char* name;
+    std::string remoteOrder, shippedOrder;
+    int32_t level1;
+    int levels;
+  };
+  const Case cases[] = {
+      {"unknown ids: the shipped order", "900,901", "3,1,2", 3, 3},
+      {"one known id: the remote order stays", "900,2", "3,1,2", 900, 2},
+      {"shipped order unknown too: 1 to 200", "900", "800", 1, 200},
+  };
+  for (const Case& c : cases) {
+    ReorderDic::Clear();
+    remote = {{"LEVEL_ORDER_EN_1", c.remoteOrder}};
+    shipped = {{"LEVEL_ORDER_EN_1", c.shippedOrder}};
+    Wire();
+    ClearReports();
+    EXPECT_EQ(ReorderDic::GetPuzzle_ID(1, "EN"), c.level1) << c.name;
+    EXPECT_EQ(ReorderDic::GetMaxLevel("EN"), c.levels) << c.name;
+    EXPECT_EQ(Reported(Warnings(), "names no puzzle of the level content"), c.level1 != 900) << c.name;
+  }
+}
+
+TEST_F(LevelOrderFallback, UnreadableEntriesReachCrashReporting) {
+  remote = {{"LEVEL_ORDER_EN_1", "1,x,2"}};
+  Wire();
+  EXPECT_EQ(ReorderDic::GetMaxLevel("EN"), 2);
+  EXPECT_TRUE(Reported(Errors(), "Generating PuzzleID Dic Error: TryParse failed at: 1"));
 }
 
 }  // namespace

@@ -189,8 +189,9 @@ namespace popuptest {
 namespace {
 
 // Without its settings assets and without a registered pool template the module still reports
-// ready, on the dialogs and presets of its own code.
-TEST(PopUpsWithoutAssets, ReportReadyAndShowTheCodeDefaults) {
+// ready, on the dialogs and presets of its own code. A named preset is not served by the code's
+// placeholder ("Default Popup"): it shows nothing and is answered at once.
+TEST(PopUpsWithoutAssets, ReportReadyAndAnswerNamedPresetsAtOnce) {
   eng::Log::SetConsole(false);
   const auto empty = std::filesystem::path(::testing::TempDir()) / "popups-no-assets";
   std::filesystem::create_directories(empty);
@@ -202,7 +203,10 @@ TEST(PopUpsWithoutAssets, ReportReadyAndShowTheCodeDefaults) {
     for (int k = 0; k < 5; ++k) engine.Step(1.0 / 60);
     EXPECT_EQ(ready, 1);
     std::vector<PopUpResponse> answers;
-    EXPECT_TRUE(PopUp::ShowPopUp("Level1Choice", [&](PopUpResponse r) { answers.push_back(r); }));
+    EXPECT_FALSE(PopUp::ShowPopUp("Level1Choice", [&](PopUpResponse r) { answers.push_back(r); }));
+    EXPECT_EQ(answers, std::vector<PopUpResponse>{PopUpResponse::ClickOutside});
+    EXPECT_FALSE(PopUp::IsStandartPopUpActive());
+    EXPECT_TRUE(PopUp::ShowPopUp("Default", [&](PopUpResponse r) { answers.push_back(r); }));
     EXPECT_TRUE(PopUp::IsStandartPopUpActive());
     EXPECT_FALSE(PopUp::ShowAdvancedPopUp("PopUpWin"));
   }

@@ -238,7 +238,7 @@ TEST_F(Records, EmptyTextGivesNoRecordAndIsReadAgain) {
   EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(Records, UnreadableTextGivesDefaultsAndAnError) {
+TEST_F(Records, UnreadableTextGivesDefaultsAndAWarning) {
   Known("SPLASH", R"({"a": "not a number", "b": "kept"})");
   auto r = RC::Splash<TestRecord>();
   ASSERT_TRUE(r);
@@ -248,8 +248,9 @@ TEST_F(Records, UnreadableTextGivesDefaultsAndAnError) {
   auto broken = RC::AdKeys<TestRecord>();
   ASSERT_TRUE(broken);
   EXPECT_EQ(broken->a, 1);
-  ASSERT_EQ(Errors().size(), 2u);
-  EXPECT_EQ(Errors()[1].rfind("RC: ADKEYS is not a valid record", 0), 0u);
+  ASSERT_EQ(Warnings().size(), 2u);
+  EXPECT_EQ(Warnings()[0].rfind("RC: SPLASH is not a valid record", 0), 0u);
+  EXPECT_EQ(Warnings()[1].rfind("RC: ADKEYS is not a valid record", 0), 0u);
 }
 
 TEST_F(Records, CalendarWithoutARecordIsReportedAndGetsDefaults) {
@@ -273,8 +274,9 @@ TEST_F(Records, InterstitialChecksKeepOnlyAnObjectAsTable) {
   auto empty = RC::Interstitial_Checks<TestChecks>();
   ASSERT_TRUE(empty);
   EXPECT_FALSE(empty->table);
-  ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_EQ(Errors()[0].rfind("InterstitialCheck is not deserializable! ", 0), 0u);
+  // Both refused texts are reported (without a shipped table here, none is kept).
+  ASSERT_EQ(Errors().size(), 2u);
+  for (const auto& e : Errors()) EXPECT_EQ(e.rfind("InterstitialCheck is not deserializable! ", 0), 0u) << e;
 }
 
 TEST_F(Records, LocalizationTakesTheTextMembersOfLocalizationData) {

@@ -211,3 +211,65 @@ TEST_F(TypedLookup, EconomyAmountsOutOfRangeFallBackToTheLocalDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts that are not a whole number are refused for the economy keys like a number out of range: a
+// price of 0 read from "1.2e2" would make the helps free, an experience step of 0 rank up every level.
+TEST_F(TypedLookup, EconomyAmountsThatDoNotReadAsWholeNumbersFallBackToTheLocalDefault) {
+  auto settings = std::make_shared<RemoteConfigSettings>();
+  for (auto [key, value] : {std::pair{"ROCKET_COST", 120}, std::pair{"BULLSEYE_COST", 80}, std::pair{"HINT_COST", 50},
+                            std::pair{"EXP_TO_NEXT_LEVEL", 100}, std::pair{"EXP_PER_LEVEL", 20},
+                            std::pair{"HIDDEN_REWARD_COINS_PER_WORD", 2}})
+    settings->DefaultsDictionary[key] = {RC_DefaultsValueTypes::Int, value, 0, std::to_string(value)};
+  RC::mySettings = settings;
+  struct Case {
+    const char* key;
+    const char* text;
+    std::function<int32_t()> read;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"ROCKET_COST", "1.2e2", [] { return RC::ROCKET_COST(); }, 120},
+      {"BULLSEYE_COST", "80.0", [] { return RC::BULLSEYE_COST(); }, 80},
+      {"HINT_COST", "", [] { return RC::HINT_COST(); }, 50},
+      {"EXP_TO_NEXT_LEVEL", "zero", [] { return RC::EXP_TO_NEXT_LEVEL(); }, 100},
+      {"EXP_PER_LEVEL", "NaN", [] { return RC::EXP_PER_LEVEL(); }, 20},
+      {"HIDDEN_REWARD_COINS_PER_WORD", "2 coins", [] { return RC::HIDDEN_REWARD_COINS_PER_WORD(); }, 2},
+  };
+  for (const Case& c : cases) {
+    ServiceKnows({{c.key, c.text}});
+    ClearReports();
+    const int32_t value = c.read();
+    EXPECT_EQ(value, c.expected) << c.key << " = " << c.text;
+    const auto w = Warnings();
+    ASSERT_EQ(w.size(), 2u) << c.key << " = " << c.text;
+    // The lookup's own warning names the key's real kind, then the refusal names the default used.
+    EXPECT_NE(w[0].find(std::string(c.key) + " to Int32"), std::string::npos) << w[0];
+    EXPECT_EQ(w[1], "RC: " + std::string(c.key) + " = (unreadable) is not a valid amount; the local default " +
+                        std::to_string(c.expected) + " is used");
+  }
+}
+
+// NaN, infinities and floats beyond the kind's range are refused like unreadable texts, from the
+// service, from an override and from a local default.
+TEST_F(TypedLookup, NonFiniteAndHugeFloatsAreRefused) {
+  for (const char* text : {"NaN", "nan", "inf", "-Infinity", "1e39", "1e400"}) {
+    ServiceKnows({{"VIP_REWARDED_MULTIPLIER", text}, {"INITIAL_AD_TIMEOUT", text}});
+    ClearReports();
+    EXPECT_EQ(RC::VIP_REWARDED_MULTIPLIER(), 0.0f) << text;
+    EXPECT_EQ(RC::INITIAL_AD_TIMEOUT(), 0.0f) << text;
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{"RemoteConfig Error: data on VIP_REWARDED_MULTIPLIER is not Single",
+                                                    "RemoteConfig Error: data on INITIAL_AD_TIMEOUT is not Single"}))
+        << text;
+  }
+  Override("F", 1e39);
+  EXPECT_EQ(RC::GetValue<float>("F"), 0.0f);
+  Override("F", "inf");
+  EXPECT_EQ(RC::GetValue<float>("F"), 0.0f);
+  EXPECT_EQ(RC::GetValue<double>("F"), 0.0);
+  ServiceKnows({{"VIP_REWARDED_MULTIPLIER", "1.5"}});
+  EXPECT_EQ(RC::VIP_REWARDED_MULTIPLIER(), 1.5f);
+}
+
+}  // namespace

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "TolvanPlugins/Firebase_Template/Firebase_Template.h"
 #include "TolvanPlugins/LevelReorderDic/ReorderDic.h"
 #include "TolvanPlugins/ScriptableBBDD/BBDDFormat.h"
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
 #include "engine/core/log.h"
 #include "engine/core/reset.h"
+#include "platform/firebase/crash_reporting.h"
+#include "tests/TolvanPlugins/BasicTools/crash_log_texts.h"
 
 namespace {
 
@@ -125,6 +131,20 @@ TEST_F(LevelDatabase, HiddenWordTest) {
   EXPECT_FALSE(DBReader::IsHidden("sol"));
 }
 
+// A damaged database or a level order that names a missing puzzle is seen in crash reporting, not
+// only on the console of a developer's machine.
+TEST_F(LevelDatabase, ErrorsAndWarningsReachCrashReporting) {
+  auto crash = std::make_shared<platform::firebase::FakeCrashReporter>();
+  platform::firebase::SetCrashReporter(crash);
+  Firebase_Template::DependenciesValid = true;
+  EXPECT_FALSE(NO_DBREADER::GetLevelParameters(1));
+  Load();
+  EXPECT_FALSE(NO_DBREADER::GetLevelParameters(6));  // the order names puzzle 99, which is not there
+  EXPECT_EQ(crash_log::Errors(*crash).at(0), "No hay BBDD al intentar sacar Parametros de Nivel 1");
+  const auto warnings = crash_log::Warnings(*crash);
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(), "La Tabla: ES de parametros no tiene el id 99"), warnings.end());
+}
+
 TEST_F(LevelDatabase, EveryQueryAnswersEmptyWithoutDatabaseOrLanguage) {
   eng::LogCapture log;
   EXPECT_FALSE(NO_DBREADER::GetLevelParameters(1));
@@ -173,7 +193,11 @@ TEST_F(LevelDatabase, MalformedAssetsAreReportedAndSkipped) {
        "1\tsol,sol\r\n"
        "@TABLE\tQuestTable_BBDD\tQUEST\t\n"
        "{broken\n");
-  EXPECT_EQ(log.Count(eng::LogLevel::Error), 7);
+  // The reports' own lines (without the bootstrap's notes that crash reporting is not up in this test).
+  int errors = 0;
+  for (const auto& line : log.lines())
+    if (line.level == eng::LogLevel::Error && line.text.rfind("Firebase: ", 0) != 0) ++errors;
+  EXPECT_EQ(errors, 7);
   EXPECT_TRUE(log.Contains("BBDD: línea 2 mal formada", eng::LogLevel::Error));
   auto p = NO_DBREADER::GetLevelParameters(1);
   ASSERT_TRUE(p);

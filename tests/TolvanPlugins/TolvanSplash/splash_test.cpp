@@ -2,6 +2,8 @@
 // canvas that the game flow waits for.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TolvanPlugins/GameFlow/Canvas_Template.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "TolvanPlugins/TolvanSplash/TolvanSplash.h"
@@ -95,6 +97,39 @@ TEST_F(SplashTest, AFadeTurnsTheImageBlackThenFadesItOut) {
   Step(11);
   EXPECT_TRUE(ready);
   EXPECT_NEAR(image->color().a, 0.0f, 1e-4);
+}
+
+// Times of the remote record are bounded: a closing animation of 1e30 s (or NaN, read from null)
+// must not hold the start-up for good.
+struct HugeTimes {
+  const char* name;
+  const char* record;
+};
+
+class SplashTimes : public SplashTest, public ::testing::WithParamInterface<HugeTimes> {};
+
+TEST_P(SplashTimes, StillCloseTheSplash) {
+  SetRecord(GetParam().record);
+  EXPECT_GE(StartModule(60 * 30), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Remote, SplashTimes,
+    ::testing::Values(
+        HugeTimes{"FadeOf1e30", R"({"splashMode":1,"endSplashAnim":{"animationType":2,"time":1e30}})"},
+        HugeTimes{"MeldingOfNull", R"({"splashMode":1,"endSplashAnim":{"animationType":1,"time":null}})"},
+        HugeTimes{"MoreGamesOfHugeTimes",
+                  R"({"splashMode":2,"endSplashAnim":{"animationType":2,"time":3e38},"startMoreGamesAnim":{"delay":1e30,"time":1e30}})"}),
+    [](const ::testing::TestParamInfo<HugeTimes>& info) { return std::string(info.param.name); });
+
+TEST(SplashRecordTimes, AreKeptWithinTheirBound) {
+  TolvanSplashEndAnimationConfig huge;
+  huge.time = 1e30f;
+  EXPECT_EQ(huge.Time(), TolvanSplashTimes::MaxSeconds);
+  TolvanSplashStartMoreGamesAnimConfig odd(std::nanf(""), -4.0f);
+  EXPECT_EQ(odd.Delay(), 0.0f);
+  EXPECT_EQ(odd.Time(), 0.0f);
+  EXPECT_EQ(TolvanSplashStartMoreGamesAnimConfig(4.0f, 0.25f).Delay(), 4.0f);
 }
 
 TEST_F(SplashTest, AClipThatCannotBeLoadedSkipsTheSplashWithAnError) {

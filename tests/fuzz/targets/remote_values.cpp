@@ -1,5 +1,6 @@
-// Remote-configuration values: the typed conversions of a service text and of an override, the
-// economy amounts, the JSON records, and the level order text.
+// Remote-configuration values: the file or endpoint answer of key -> value, the typed conversions of a
+// service text and of an override, the economy amounts, the JSON records (over their shipped
+// defaults), and the level order text.
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "TolvanPlugins/TimeRegionSystem/TimeSystemRCData.h"
 #include "TolvanPlugins/TolvanSplash/TolvanSplashRC.h"
 #include "TolvanPlugins/ValkoLocalization/LocalizationRCData.h"
+#include "engine/core/json_limits.h"
+#include "platform/firebase/remote_config.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -28,10 +31,11 @@ void ConvertOverride(const nlohmann::json& value) {
 }
 
 template <class R>
-void ReadRecord(const std::string& text) {
+void ReadRecord(const std::string& text, const std::string& key = R::RC_KEY) {
   R record;
   eng::FromJson(text, record);
   eng::ToJson(record);
+  if (auto shipped = RC::ReadRecord<R>(key, text)) eng::ToJson(*shipped);
 }
 
 }  // namespace
@@ -41,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool wired = [] {
     auto settings = std::make_shared<RemoteConfigSettings>();
     settings->DefaultsDictionary["HINT_COST"] = {RC_DefaultsValueTypes::Int, 50, 0, "50"};
+    settings->DefaultsDictionary[TolvanSplashRC::RC_KEY] = {RC_DefaultsValueTypes::String, 0, 0,
+                                                            R"({"splashMode":1,"endSplashAnim":{"time":1.0}})"};
     RC::mySettings = settings;
     return true;
   }();
@@ -49,11 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ConvertServiceText<bool, int32_t, int64_t, float, double, std::string, RC::Bytes, int16_t>(
       platform::firebase::ConfigValue(text, platform::firebase::ValueSource::RemoteValue));
 
-  auto parsed = nlohmann::json::parse(text, nullptr, false);
-  if (!parsed.is_discarded()) {
-    ConvertOverride<bool, int32_t, int64_t, float, double, std::string, int16_t, int8_t>(parsed);
+  // The answer of the file or the endpoint: whatever it keeps can be written back as text.
+  if (auto values = platform::firebase::ParseRemoteValues(text, nullptr)) {
+    for (auto& [key, value] : *values) ReadRecord<TolvanSplashRC>(value);
+  }
+
+  if (auto parsed = eng::ParseJsonWithin(text, nullptr)) {
+    ConvertOverride<bool, int32_t, int64_t, float, double, std::string, int16_t, int8_t>(*parsed);
     RC::Predictions_Replacemens.emplace();
-    (*RC::Predictions_Replacemens)["HINT_COST"] = parsed;
+    (*RC::Predictions_Replacemens)["HINT_COST"] = *parsed;
     const int32_t cost = RC::HINT_COST();
     fuzzing::Require(cost >= 0, "an economy amount is never negative");
     RC::Predictions_Replacemens.reset();
@@ -62,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadRecord<TimeSystemRCData>(text);
   ReadRecord<AnalyticsSessionRCSettings>(text);
   ReadRecord<TolvanSplashRC>(text);
-  ReadRecord<LocalizationRCData>(text);
+  ReadRecord<LocalizationRCData>(text, "LOCALIZATION");
   ReorderDic::GenerateList(text);
   return 0;
 }

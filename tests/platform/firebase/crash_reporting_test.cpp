@@ -1,5 +1,6 @@
 // Crash reporting's local record, and the suite's dependency check.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,59 @@ TEST(CrashReportingTest, LocalRecordIsCreatedByTheFirstReportAndReadsBack) {
   EXPECT_EQ(reports[1].text, "two\nlines");
   EXPECT_EQ(reports[1].stackTrace, "  at g (game+0x2)\n  at h (game+0x3)");
   EXPECT_EQ(reports[2].text, "=== not a header") << "body lines are indented";
+  fs::remove_all(folder);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST(CrashReportingTest, ARepeatedReportIsWrittenOnceAndThenCounted) {
+  char pattern[] = "/tmp/wordgame-crash-XXXXXX";
+  std::string folder = mkdtemp(pattern);
+  pf::LocalCrashReporter reporter(folder);
+  const std::string stack(400, 's');  // a stack trace of a realistic size
+  for (int i = 0; i < 1000; ++i) {
+    reporter.Log("Warning: TimeSystem: offline\n" + stack + "\n");
+    reporter.RecordException("TraceException", "review failed", stack);
+  }
+  reporter.Log("Warning: another\n");
+  auto reports = pf::ParseCrashLog(ReadAll(reporter.path()));
+  // Each message in full once, then one line at 2, 4, ... 512 repeats (9 each), then the new message.
+  ASSERT_EQ(reports.size(), 2u + 2u * 9u + 1u);
+  EXPECT_EQ(reports[0].text, "Warning: TimeSystem: offline\n" + stack);
+  EXPECT_EQ(reports[1].stackTrace, stack);
+  EXPECT_EQ(reports[2].text, "Warning: TimeSystem: offline");
+  EXPECT_EQ(reports[3].text, "TraceException: review failed");
+  EXPECT_EQ(reports.back().text, "Warning: another");
+  EXPECT_LT(fs::file_size(reporter.path()), 10u * 1024u);
+  EXPECT_NE(ReadAll(reporter.path()).find(" repeated 512\n  Warning: TimeSystem: offline"), std::string::npos);
+  fs::remove_all(folder);
+}
+
+TEST(CrashReportingTest, TheLogRotatesAtItsSizeLimit) {
+  char pattern[] = "/tmp/wordgame-crash-XXXXXX";
+  std::string folder = mkdtemp(pattern);
+  pf::LocalCrashReporter reporter(folder);
+  const std::string filler(1000, 'x');
+  for (int i = 0; i < 2000; ++i) reporter.Log("Warning: distinct " + std::to_string(i) + "\n" + filler);
+  const std::string rotated = reporter.path() + pf::LocalCrashReporter::kRotatedSuffix;
+  EXPECT_LE(fs::file_size(reporter.path()), pf::LocalCrashReporter::kMaxFileBytes);
+  EXPECT_LE(fs::file_size(rotated), pf::LocalCrashReporter::kMaxFileBytes);
+  auto newest = pf::ParseCrashLog(ReadAll(reporter.path()));
+  ASSERT_FALSE(newest.empty());
+  EXPECT_EQ(newest.back().text, "Warning: distinct 1999\n" + filler);
+  fs::remove_all(folder);
+}
+
+TEST(CrashReportingTest, AFifoAtTheLogPathIsNotOpened) {
+  char pattern[] = "/tmp/wordgame-crash-XXXXXX";
+  std::string folder = mkdtemp(pattern);
+  pf::LocalCrashReporter reporter(folder);
+  ASSERT_EQ(mkfifo(reporter.path().c_str(), 0600), 0);
+  reporter.Log("Warning: would block\n");  // returns: nothing reads the FIFO
+  EXPECT_TRUE(fs::is_fifo(reporter.path()));
   fs::remove_all(folder);
 }
 

@@ -44,6 +44,9 @@ TEST(ConfigValueReadings, NumberTable) {
       {"2,5", std::nullopt, ReadFailure::Format, std::nullopt, ReadFailure::Format},
       {"1e3", std::nullopt, ReadFailure::Format, 1000.0, ReadFailure::None},
       {"1e999", std::nullopt, ReadFailure::Format, std::nullopt, ReadFailure::Overflow},
+      {"NaN", std::nullopt, ReadFailure::Format, std::nullopt, ReadFailure::Format},
+      {"inf", std::nullopt, ReadFailure::Format, std::nullopt, ReadFailure::Format},
+      {"-Infinity", std::nullopt, ReadFailure::Format, std::nullopt, ReadFailure::Format},
       {"", std::nullopt, ReadFailure::Format, std::nullopt, ReadFailure::Format},
       {"abc", std::nullopt, ReadFailure::Format, std::nullopt, ReadFailure::Format},
       {"+-1", std::nullopt, ReadFailure::Format, std::nullopt, ReadFailure::Format},
@@ -75,6 +78,19 @@ TEST(RemoteValuesFile, EveryJsonKindBecomesText) {
     EXPECT_FALSE(fb::ParseRemoteValues(bad, &error)) << bad;
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(RemoteValuesFile, ValueNestedTooDeepIsLeftOutAndTheRestKept) {
+  const size_t depth = 100000;
+  const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+  std::string error;
+  auto v = fb::ParseRemoteValues(R"({"HINT_COST":"7","DEEP":)" + deep + R"(,"SPLASH":{"a":[[1]]}})", &error);
+  ASSERT_TRUE(v) << error;
+  EXPECT_EQ(v->count("DEEP"), 0u);
+  EXPECT_EQ(v->at("HINT_COST"), "7");
+  EXPECT_EQ(v->at("SPLASH"), R"({"a":[[1]]})");
+  // A whole text that is one deep list is refused as a whole, without a crash.
+  EXPECT_FALSE(fb::ParseRemoteValues(deep, &error));
 }
 
 TEST(RemoteConfigAddresses, OnlyHttpsOrLoopback) {

@@ -1,5 +1,6 @@
 #include "TolvanPlugins/Ads/Modules/Rewardeds/AdButton.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
@@ -14,6 +15,7 @@
 #include "TolvanPlugins/Plinkett/Rewards/ChestPopUp.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 
@@ -31,8 +33,9 @@ int SessionLevel() {
 int AdButton::RewardedAmount_Normal() { return CurrencyAdsPopUp::RewardAmount(); }
 
 int AdButton::RewardedAmount_HiTier() {
-  return static_cast<int>(std::ceil(static_cast<double>(RemoteConfigManager::VIP_REWARDED_MULTIPLIER()) *
-                                    RemoteConfigManager::COINS_REWARDED_STORE_HITIER()));
+  // A reward is never negative; a huge multiplier gives the largest amount rather than a wrapped one.
+  return std::max(0, eng::SaturatingInt32(std::ceil(static_cast<double>(RemoteConfigManager::VIP_REWARDED_MULTIPLIER()) *
+                                                    RemoteConfigManager::COINS_REWARDED_STORE_HITIER())));
 }
 
 int AdButton::RewardAmount() {

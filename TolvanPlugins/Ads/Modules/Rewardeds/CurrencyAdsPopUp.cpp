@@ -1,5 +1,6 @@
 #include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
@@ -13,6 +14,7 @@
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "engine/core/math.h"
 #include "engine/core/reset.h"
 #include "engine/ui/text.h"
 
@@ -38,8 +40,9 @@ bool CurrencyAdsPopUp::Open(const std::string& type) {
 }
 
 int CurrencyAdsPopUp::RewardAmount() {
-  return static_cast<int>(std::ceil(static_cast<double>(RemoteConfigManager::VIP_REWARDED_MULTIPLIER()) *
-                                    RemoteConfigManager::COINS_REWARDED_STORE()));
+  // A reward is never negative; a huge multiplier gives the largest amount rather than a wrapped one.
+  return std::max(0, eng::SaturatingInt32(std::ceil(static_cast<double>(RemoteConfigManager::VIP_REWARDED_MULTIPLIER()) *
+                                                    RemoteConfigManager::COINS_REWARDED_STORE())));
 }
 
 void CurrencyAdsPopUp::InitializePopUp() {
