@@ -14,6 +14,8 @@
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/Plinkett/Progression/Progression.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
+#include "TolvanPlugins/CurrencySystem/Rewards/RewardData.h"
+#include "TolvanPlugins/Streak/StreakManager.h"
 #include "app/autoplay.h"
 #include "platform/ads/simulated_network.h"
 #include "tests/app/whole_game.h"
@@ -84,6 +86,19 @@ TEST_F(UnlocksInGame, ANewPlayerMeetsEachHelpAtItsLevelWithItsFreeItemsDrawerAnd
     ASSERT_NE(Profile::instance(), nullptr);
     EXPECT_TRUE(Profile::instance()->IsTutorialCompleted(help.tutorial)) << "its tutorial was shown";
   }
+}
+
+// The chest, the calendar or the prize wheel can pay a streak boost before the streak's level: the
+// boost opens the streak (so the next level start pays its step) and starts.
+TEST_F(UnlocksInGame, ABoosterRewardUnlocksALockedStreakAndStartsTheBoost) {
+  StartGame();
+  ASSERT_TRUE(StepUntil([] { return GameFlow_Template::i() && GameFlow_Template::i()->_Profile && Level() > 0; }));
+  auto& prog = UnlockIds::Prog();
+  ASSERT_FALSE(prog.Unlock_Streak) << "a new player";
+  ASSERT_FALSE(StreakManager::IsStreakBoostActive());
+  RewardData::GiveRewardsToPlayer(RewardData::Deserialize_Rewards("30o"));
+  EXPECT_TRUE(prog.Unlock_Streak);
+  EXPECT_TRUE(StreakManager::IsStreakBoostActive());
 }
 
 }  // namespace
