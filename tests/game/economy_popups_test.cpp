@@ -26,6 +26,8 @@
 
 namespace {
 
+using PrizeWheel = Template::UI::Utils::Roulette::Roulette;
+
 class EconomyPopUps : public ::testing::Test {
  protected:
   EconomyPopUps() {
@@ -476,5 +478,51 @@ TEST_F(EconomyPopUps, TheWheelSpinsOncePerOpeningAndPaysTheSliceItShows) {
   EXPECT_FALSE(root->activeSelf());
   GEvent_PopUpRoulette_Closed::UnregisterListener({&wheelClosed, nullptr});
 }
+
+// A free-spinning wheel ("Tap to stop") with a time-out of 0: a press lands it, and without one it
+// still lands, after the longest free spin, so the level is never left waiting.
+struct FreeSpinCase {
+  const char* name;
+  double pressAfter;  // seconds; < 0: never pressed
+};
+void PrintTo(const FreeSpinCase& c, std::ostream* os) { *os << c.name; }
+
+class FreeSpin : public EconomyPopUps, public ::testing::WithParamInterface<FreeSpinCase> {};
+
+TEST_P(FreeSpin, EndsOnAPressOrByItselfAndPaysOnce) {
+  using Template::UI::Utils::Roulette::RotationState;
+  MakeChest();
+  auto* root = game::BuildRoulettePopUp();
+  auto* popup = root->GetComponent<RoulettePopUp>();
+  popup->InitializePopUp();
+  auto* wheel = popup->_roulette;
+  wheel->InfiniteSpin = true;
+  wheel->InfiniteSpin_Timeout = 0;
+  popup->Spin();
+  StepSeconds(2);
+  ASSERT_EQ(wheel->Rotating, RotationState::Infinte);
+  EXPECT_TRUE(wheel->_spinButton->Interactable()) << "the button stops the free spin";
+  const double press = GetParam().pressAfter;
+  if (press >= 0) {
+    StepSeconds(press);
+    popup->Spin();
+    EXPECT_EQ(wheel->Rotating, RotationState::Finite) << "the press lands the wheel";
+    EXPECT_FALSE(wheel->_spinButton->Interactable());
+    popup->Spin();  // a press during the landing does nothing
+    StepSeconds(wheel->TimeToSpin.maxValue + 0.2);
+  } else {
+    StepSeconds(PrizeWheel::kLongestFreeSpinSeconds - 3);
+    EXPECT_EQ(wheel->Rotating, RotationState::Infinte);
+    StepSeconds(1 + wheel->TimeToSpin.maxValue + 0.2);
+  }
+  EXPECT_EQ(wheel->Rotating, RotationState::Stopped);
+  StepSeconds(8);
+  EXPECT_EQ(chestClosed, 1) << "the prize was handed over once";
+  EXPECT_FALSE(root->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheel, FreeSpin,
+                         ::testing::Values(FreeSpinCase{"StoppedByAPress", 1.0}, FreeSpinCase{"NeverPressed", -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
