@@ -5,6 +5,7 @@
 
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/BasicTools/UI/TButton.h"
+#include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/Plinkett/UI/GameLineController.h"
 #include "TolvanPlugins/Plinkett/UI/GameParticles.h"
 #include "TolvanPlugins/Plinkett/UI/LetterControlManager.h"
@@ -358,7 +359,11 @@ TButton* BuildShuffleButton(eng::Transform* parent, LetterControlManager* wheel)
   image->SetSprite("shuffle");
   image->SetRaycastTarget(false);
   image->SetPreserveAspect(true);
-  if (wheel) button->OnClick_zero.AddListener([wheel] { wheel->ShuffleLetters(); });
+  // A tutorial traces its word over the tiles where they stand, so the wheel is not shuffled under it.
+  if (wheel)
+    button->OnClick_zero.AddListener([wheel] {
+      if (!LevelNeighbours::AnyTutorial()) wheel->ShuffleLetters();
+    });
   return button;
 }
 

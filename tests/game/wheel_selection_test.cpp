@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "TolvanPlugins/BasicTools/UI/TButton.h"
+#include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "tests/game/level_board_fixture.h"
 
 namespace boardtest {
@@ -223,10 +224,10 @@ TEST_F(SmallWindowWheel, TheHitRadiusFollowsTheDrawnTileSize) {
 
 
 // The round button beside the wheel, pressed by a finger: it shuffles a wheel at rest with its sound,
-// and does nothing while a drag, the opening or another shuffle has the wheel.
+// and does nothing while a drag, the opening, another shuffle or a tutorial has the wheel.
 struct ShuffleCase {
   const char* name;
-  enum When { AtRest, DuringADrag, DuringTheOpening, DuringAShuffle } when;
+  enum When { AtRest, DuringADrag, DuringTheOpening, DuringAShuffle, DuringATutorial } when;
   bool shuffles;
 };
 
@@ -262,9 +263,13 @@ TEST_P(ShuffleButton, ShufflesOnlyAWheelAtRest) {
       Step(3);
       sounds.clear();
       break;
+    case ShuffleCase::DuringATutorial:
+      LevelNeighbours::IsAnyTutorialActive = [] { return true; };  // the swipe guide traces the tiles
+      break;
   }
   const bool busyBefore = parts.wheel->Animating();
   TapShuffle();
+  LevelNeighbours::IsAnyTutorialActive = nullptr;
   const bool started = !busyBefore && parts.wheel->Animating();
   EXPECT_EQ(started, GetParam().shuffles);
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Shuffle"), GetParam().shuffles ? 1 : 0);
@@ -283,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShuffleCase{"AtRest", ShuffleCase::AtRest, true},
                       ShuffleCase{"DuringADrag", ShuffleCase::DuringADrag, false},
                       ShuffleCase{"DuringTheOpening", ShuffleCase::DuringTheOpening, false},
-                      ShuffleCase{"DuringAShuffle", ShuffleCase::DuringAShuffle, false}),
+                      ShuffleCase{"DuringAShuffle", ShuffleCase::DuringAShuffle, false},
+                      ShuffleCase{"DuringATutorial", ShuffleCase::DuringATutorial, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
