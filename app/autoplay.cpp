@@ -483,6 +483,17 @@ bool UseHelp(PointerPlayer& player, const LevelSession& s) {
   return player.Step(40);  // the button's cool-down and the revealed letters
 }
 
+// Presses the shuffle button beside the wheel, as a player stuck on a level does, and waits until
+// the tiles are back in place. False when a wait stalled.
+bool PressShuffle(PointerPlayer& player) {
+  if (!player.WaitFor(ReadyForInput, 600, "the wheel before the shuffle")) return false;
+  auto* wheel = Wheel();
+  TButton* shuffle = wheel ? FindButton(wheel->transform()->parent(), "Shuffle") : nullptr;
+  if (!shuffle) return true;
+  if (!player.Tap(ScreenPoint(shuffle->transform()))) return false;
+  return player.WaitFor(ReadyForInput, 600, "the wheel after the shuffle");
+}
+
 // Drags the level's words (and the extras); `maxWords` < 0: every word. False when a wait stalled.
 bool PlayLevelByPointer(PointerPlayer& player, bool extras, int maxWords, AutoplayLevel& r) {
   auto* flow = Flow();
@@ -493,6 +504,7 @@ bool PlayLevelByPointer(PointerPlayer& player, bool extras, int maxWords, Autopl
   r.main = session->MainWord;
   r.words = static_cast<int>(session->Words().size());
   if (maxWords < 0 && !UseHelp(player, *session)) return false;
+  if (maxWords < 0 && !PressShuffle(player)) return false;
   if (extras) {
     if (auto h = FindHiddenWord(*session)) {
       if (!player.WaitFor(ReadyForInput, 600, "the wheel before the hidden word")) return false;

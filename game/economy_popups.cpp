@@ -6,6 +6,7 @@
 #include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/DeactivateRouletteButtonsWithAnim.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
+#include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/ImageDictionary/ImageDictionary.h"
@@ -13,6 +14,7 @@
 #include "TolvanPlugins/Plinkett/Rewards/ChestPopUp.h"
 #include "TolvanPlugins/Plinkett/Rewards/EconomyScreens.h"
 #include "TolvanPlugins/Plinkett/Roulette/Roulette.h"
+#include "TolvanPlugins/Toasts/Toast.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
@@ -103,20 +105,43 @@ class ClaimButtonsIn : public eng::Behaviour {
   }
 };
 
+// A claim panel's video press that cannot give a video says why: no connection, or no video to show
+// now. The panel is pressable again, so the player can take the plain reward or try later.
+void SayVideoError() {
+  const bool online = RewardedVideoOffer::Get().IsOnline();
+  Toast::ShowToast(Localization::TranslateNoError(online ? "<NO_VIDEO>" : "<NOINTERNET>"));
+}
+
+// What a claim button pays, over the button: the reward's picture and its amount on a pill.
+void AmountPill(eng::Transform* holder, eng::Image*& picture, eng::Text*& amount) {
+  auto* pill = eng::ui::AddImage(eng::ui::PlacedRect("Amount", holder, {0, 122}, {290, 88}), "pill",
+                                 eng::Color{0.07f, 0.09f, 0.2f, 0.55f}, false);
+  pill->SetType(eng::Image::Type::Sliced);
+  pill->SetRaycastTarget(false);
+  picture = Pic(pill->transform(), "Icon", Sprite("Money"), {-88, 0}, {68, 68});
+  picture->SetPreserveAspect(true);
+  amount = GameLook::MakeLabel(pill->transform(), "Value", "", {34, 0}, {160, 76}, 54, eng::Color::white());
+  amount->SetRaycastTarget(false);
+}
+
 RewardPanel* MakeClaimPanel(eng::Transform* parent, eng::Vec2 position, float width) {
   auto* panelGO = eng::ui::PlacedRect("RewardPanel", parent, position, {width, 160});
   auto* panel = panelGO->AddComponent<RewardPanel>();
   auto* fader = panelGO->AddComponent<DeactivateRouletteButtonsWithAnim>();
   auto button = [&](const char* name, const std::string& key, float x, GameLook::ButtonStyle style,
-                    eng::Animator*& animator) {
+                    eng::Animator*& animator, eng::Image*& picture, eng::Text*& amount) {
     auto* holder = eng::ui::PlacedRect(std::string(name) + "In", panelGO->transform(), {x, 0}, {420, 140});
     holder->transform()->SetLocalScale({0, 0, 1});
     animator = holder->AddComponent<eng::Animator>();
     animator->SetController(eng::AnimatorController::Load("ClaimButton"));
+    AmountPill(holder->transform(), picture, amount);
     return GameLook::MakeKeyButton(holder->transform(), name, key, {0, 0}, {420, 140}, style);
   };
-  panel->NormalButton = button("Normal", "<COLLECT>", -230, GameLook::ButtonStyle::Green, fader->NormalAnimator);
-  panel->RewardedButton = button("Video", "<WATCH_VIDEO>", 230, GameLook::ButtonStyle::Blue, fader->RewardedAnimator);
+  panel->NormalButton = button("Normal", "<COLLECT>", -230, GameLook::ButtonStyle::Green, fader->NormalAnimator,
+                               panel->CurrencyImage_Normal, panel->NormalAmountText);
+  panel->RewardedButton = button("Video", "<WATCH_VIDEO>", 230, GameLook::ButtonStyle::Blue, fader->RewardedAnimator,
+                                 panel->CurrencyImage_Rewarded, panel->RewardAmountText);
+  panel->OnVideoError = SayVideoError;
   panel->NormalButton->OnClick_zero.AddListener([panel] { panel->NormalClicked(); });
   panel->RewardedButton->OnClick_zero.AddListener([panel] { panel->RewardButtonClicked(); });
   // While its video loads the video button is greyed.
@@ -388,6 +413,7 @@ eng::GameObject* BuildCurrencyAdsPopUp() {
                                              "<CONTINUE>", {0, -230}, {420, 120},
                                              GameLook::ButtonStyle::Grey);
   panel->keepNormalAlwaysInteractable = true;
+  panel->OnVideoError = SayVideoError;
   // While its video loads the offer's picture and amount are greyed.
   panel->UI_To_greyout = {panel->CurrencyImage_Rewarded};
   panel->UI_To_greyout_dark = {panel->RewardAmountText};

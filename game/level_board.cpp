@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "TolvanPlugins/BasicTools/UI/GameLook.h"
+#include "TolvanPlugins/BasicTools/UI/TButton.h"
+#include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/Plinkett/UI/GameLineController.h"
 #include "TolvanPlugins/Plinkett/UI/GameParticles.h"
 #include "TolvanPlugins/Plinkett/UI/LetterControlManager.h"
@@ -25,6 +28,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
 
 namespace game {
 
@@ -341,6 +345,28 @@ LetterControlManager* BuildLetterWheel(eng::Transform* parent, GameLineControlle
   return wheel;
 }
 
+TButton* BuildShuffleButton(eng::Transform* parent, LetterControlManager* wheel) {
+  eng::ConstructionScope construction;
+  const auto& s = LevelBoardSettings::Get();
+  // In the wheel area's lower left corner, which the round wheel never covers, whatever the area's shape.
+  auto* button = GameLook::MakeButton(parent, "Shuffle", "", {s.shuffleButtonSize / 2 + 12, s.shuffleButtonSize / 2 + 12},
+                                      {s.shuffleButtonSize, s.shuffleButtonSize}, GameLook::ButtonStyle::Blue);
+  eng::ui::RectOf(button->gameObject())->SetAnchors({0, 0}, {0, 0});
+  // The wheel plays the shuffle's own sound when it starts one; a refused press stays quiet.
+  button->Sound_OnDown = false;
+  auto* icon = eng::ui::PlacedRect("Icon", button->transform(), {0, 4}, {s.shuffleButtonSize * 0.62f, s.shuffleButtonSize * 0.62f});
+  auto* image = icon->AddComponent<eng::Image>();
+  image->SetSprite("shuffle");
+  image->SetRaycastTarget(false);
+  image->SetPreserveAspect(true);
+  // A tutorial traces its word over the tiles where they stand, so the wheel is not shuffled under it.
+  if (wheel)
+    button->OnClick_zero.AddListener([wheel] {
+      if (!LevelNeighbours::AnyTutorial()) wheel->ShuffleLetters();
+    });
+  return button;
+}
+
 SingleLetterTemplate CaptureWheelTiles() {
   return [](eng::Transform* p) { return MakeTile<SingleLetter_VideoPlayer>(p); };
 }
@@ -420,6 +446,7 @@ LevelBoardParts BuildLevelBoard(eng::Transform* parent, eng::RectTransform* hidd
   parts.wheelArea = Rt(wheelArea);
   parts.board = BuildWordBoard(boardArea->transform());
   parts.wheel = BuildLetterWheel(wheelArea->transform(), &parts.line);
+  parts.shuffle = BuildShuffleButton(wheelArea->transform(), parts.wheel);
   parts.preview = BuildWordPreview(previewArea->transform(), hiddenTarget);
   parts.praise = BuildPraiseBanner(previewArea->transform());
   parts.flights = BuildLetterFlights(parent);

@@ -19,6 +19,7 @@ class LetterControlManager;
 class MotivationalWords;
 class PreviewController;
 class UIWordsPanelController;
+class TButton;
 
 namespace game {
 
@@ -39,6 +40,7 @@ struct LevelBoardSettings {
   float stripLength = 0.85f;             // beyond the tile's centre, in tile widths
   float stripWidth = 0.42f;              // in tile widths
   float wheelOpenSeconds = 0.5f;
+  float shuffleButtonSize = 120;         // side of the round shuffle button
   eng::AnimationCurve wheelAlpha = eng::AnimationCurve::EaseInOut(0, 0, 1, 1);
   // line
   int lineResolution = 6;
@@ -70,6 +72,7 @@ struct LevelBoardSettings {
     v("stripLength", stripLength);
     v("stripWidth", stripWidth);
     v("wheelOpenSeconds", wheelOpenSeconds);
+    v("shuffleButtonSize", shuffleButtonSize);
     v("wheelAlpha", wheelAlpha);
     v("lineResolution", lineResolution);
     v("lineThickness", lineThickness);
@@ -90,6 +93,8 @@ struct LevelBoardSettings {
 UIWordsPanelController* BuildWordBoard(eng::Transform* parent);
 // The letter wheel (a square disc fitted into `parent`) with its selection line under the tiles.
 LetterControlManager* BuildLetterWheel(eng::Transform* parent, GameLineController** line = nullptr);
+// The round button beside the wheel that reshuffles its letters (does nothing while the wheel is busy).
+TButton* BuildShuffleButton(eng::Transform* parent, LetterControlManager* wheel);
 // The tile template of the capture mode's wheel: the same tiles, whose selection follows the
 // recorded pointer (SingleLetter_VideoPlayer). Set it as the wheel's OriginalLetter before the level
 // starts.
@@ -112,6 +117,7 @@ struct LevelBoardParts {
   PreviewController* preview = nullptr;
   GameParticles* flights = nullptr;
   MotivationalWords* praise = nullptr;
+  TButton* shuffle = nullptr;  // reshuffles the wheel's letters
   eng::RectTransform* boardArea = nullptr;
   eng::RectTransform* wheelArea = nullptr;
   eng::RectTransform* previewArea = nullptr;

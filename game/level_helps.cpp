@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
+#include "TolvanPlugins/BasicTools/Utils/GEvents.h"
 #include "TolvanPlugins/BasicTools/UI/TButton.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyUI.h"
@@ -95,18 +96,38 @@ UIHint* HintButton(eng::Transform* parent, const std::string& type, const std::s
   return hint;
 }
 
+// Shakes the hidden-words button the player sees when a new hidden word's letters reach it (the
+// header's own hidden-words button, which the letters' landing would shake, is hidden in the level).
+class HiddenLandingShake : public eng::Behaviour {
+ public:
+  eng::Animator* ShakeAnim = nullptr;
+  void OnEnable() override {
+    GEvent_Data_OnHiddenAdded::RegisterListener({this, [this](GEvent_Data_OnHiddenAdded& e) {
+                                                   if (!e.playAnimationOnly || !ShakeAnim) return;
+                                                   ShakeAnim->SetSpeed(1);
+                                                   ShakeAnim->Play("x2Shake", 0, 0);
+                                                 }});
+  }
+  void OnDisable() override { GEvent_Data_OnHiddenAdded::UnregisterListener({this, nullptr}); }
+};
+
 NewHiddenInGameButtonController* HiddenButton(eng::Transform* parent, eng::Vec2 position) {
   auto* holder = eng::ui::PlacedRect("HiddenWords", parent, position, {160, 160});
   auto* hidden = holder->AddComponent<NewHiddenInGameButtonController>();
-  auto* button = GameLook::MakeButton(holder->transform(), "Button", "", {0, 8}, {138, 138}, GameLook::ButtonStyle::Blue);
+  // Everything the player sees sits on one shaker, whose own animator shakes it ("x2Shake"), so the
+  // shakes leave the button's press animations alone.
+  auto* shaker = eng::ui::PlacedRect("Shaker", holder->transform(), {0, 0}, {160, 160});
+  auto* shakeAnim = shaker->AddComponent<eng::Animator>();
+  shakeAnim->SetController(eng::AnimatorController::Load("HiddenWordsButton"));
+  auto* button = GameLook::MakeButton(shaker->transform(), "Button", "", {0, 8}, {138, 138}, GameLook::ButtonStyle::Blue);
   button->OnClick_zero.AddListener([hidden] { hidden->OpenHidden(); });
   Label(button->transform(), "Abc", "ABC", {0, 8}, {120, 60}, 40);
-  Pill(holder->transform(), "Caption", {0, -64}, {130, 44}, kBadge);
-  Picture(holder->transform(), "Star", "star", {0, -64}, {34, 34}, GameLook::Palette::Gold);
-  hidden->countBadge = Picture(holder->transform(), "Dot", "circle", {54, 62}, {56, 56}, kSaleRed)->gameObject();
-  hidden->myText = Label(holder->transform(), "Count", "0", {54, 63}, {52, 46}, 30);
-  auto* shake = holder->AddComponent<HiddenShake_listener>();
-  shake->ShakeAnim = button->gameObject()->GetComponent<eng::Animator>();
+  Pill(shaker->transform(), "Caption", {0, -64}, {130, 44}, kBadge);
+  Picture(shaker->transform(), "Star", "star", {0, -64}, {34, 34}, GameLook::Palette::Gold);
+  hidden->countBadge = Picture(shaker->transform(), "Dot", "circle", {54, 62}, {56, 56}, kSaleRed)->gameObject();
+  hidden->myText = Label(shaker->transform(), "Count", "0", {54, 63}, {52, 46}, 30);
+  holder->AddComponent<HiddenShake_listener>()->ShakeAnim = shakeAnim;
+  holder->AddComponent<HiddenLandingShake>()->ShakeAnim = shakeAnim;
   return hidden;
 }
 

@@ -254,13 +254,9 @@ void BuildCaptureFinger(eng::Transform* parent) {
 void BuildLevelScene(eng::Scene&) {
   auto* root = ScreenCanvas("GameCanvas", kGameSortingOrder);
 
-  // The background of the player's theme.
-  auto* bgObject = eng::ui::StretchedRect("Background", root->transform());
-  auto* bgImage = bgObject->AddComponent<eng::Image>();
-  bgImage->SetSprite("bg_meadow");
-  bgImage->SetRaycastTarget(false);
-  auto* background = bgObject->AddComponent<BackgroundCanvas>();
-  background->background = bgImage;
+  // The background opens on the theme the player last saw (as the menu's does) and cross-fades
+  // only when a rank-up has changed it.
+  auto* background = BackgroundCanvas::Create(root->transform());
 
   // The level content, under the fade, above the banner's space.
   auto* content = BuildBannerLayout(root->transform(), "Content").content;

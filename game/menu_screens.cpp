@@ -122,7 +122,7 @@ eng::GameObject* Rank(eng::Transform* parent, eng::Vec2 position, eng::Vec2 anch
   constexpr float kBarWidth = 84;
   auto* root = eng::ui::PlacedRect("Rank", parent, position, {170, 100}, anchor);
   Icon(root->transform(), "pill", {0, 0}, {170, 100}, kHeaderPill, true);
-  Icon(root->transform(), "star", {-42, 2}, {76, 76}, GameLook::Palette::Gold);
+  auto* star = Icon(root->transform(), "star", {-42, 2}, {76, 76}, GameLook::Palette::Gold);
   auto* value = GameLook::MakeLabel(root->transform(), "Value", "", {30, 13}, {96, 58}, 44, GameLook::Palette::Paper);
   auto* track = Icon(root->transform(), "pill", {30, -25}, {kBarWidth, 16}, {0, 0, 0, 0.35f}, true);
   track->SetPixelsPerUnitMultiplier(254.0f / 16);  // round ends of half the bar's height
@@ -139,6 +139,9 @@ eng::GameObject* Rank(eng::Transform* parent, eng::Vec2 position, eng::Vec2 anch
   bar->_expImage = eng::ui::RectOf(fill);
   bar->BarWidth = kBarWidth;
   bar->isPersistent = true;
+  // The star springs when a rank-up has filled the bar.
+  bar->newLevelAnimator = star->gameObject()->AddComponent<eng::Animator>();
+  bar->newLevelAnimator->SetController(eng::AnimatorController::Load("RankNewLevel"));
   return root;
 }
 

@@ -162,6 +162,9 @@ std::optional<DailyGift> DailyGiftManager_Template::GivePlayerDailyGift(bool) {
   int next = index + 1;
   if (next >= count) next = s().RestartListOnFinish ? 0 : index;
   if (auto* p = Profile::instance()) p->_NextGiftIndex = next;
+  // Today's gift is taken: the next is not ready before its period, so a panel opened again shows no
+  // gift to collect until a readiness check says otherwise.
+  _instant_Gift_Rdy = false;
   UpdateLastGivenTime();
   OnGift.Invoke(gift);
   FireActiveDailyGift(false);

@@ -214,9 +214,12 @@ bool GameController::StartingBees(bool force, int freeBees) {
   auto* s = currentSession();
   if (!s) return false;
   const int id = s->Parameters().ID;
-  if (id < RemoteConfigManager::BEES_NO_BEES_UNTIL_LEVEL() && id > 0) return false;
+  // Below the bees level the player's own bees stay in stock; bees the streak gave for this level fly
+  // all the same, since they already wander over the board and would otherwise hover there all level.
+  const bool ownBees = !(id < RemoteConfigManager::BEES_NO_BEES_UNTIL_LEVEL() && id > 0);
+  if (!ownBees && freeBees <= 0) return false;
   auto* cm = CurrencyManager_Template::i();
-  const int own = cm ? std::max(0, cm->GetCurrency(CurrencyManager_Template::BEES)) : 0;
+  const int own = ownBees && cm ? std::max(0, cm->GetCurrency(CurrencyManager_Template::BEES)) : 0;
   int amount = std::min(freeBees + own, RemoteConfigManager::BEES_USED_AT_START());
   if (force || !s->StartBeesLaunched) {
     amount = s->StartingBees(amount);

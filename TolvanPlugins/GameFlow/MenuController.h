@@ -80,6 +80,9 @@ class MenuController : public MenuController_Template {
 
   void ShowSessionResultsUI(LevelSession& session, Profile& profile) override;
   void CloseSessionResultsUI();
+  // The platform's achievements and leaderboards: the game has neither, so these do nothing.
+  void ShowAchivementsUI() {}
+  void ShowLeaderboardsUI() {}
   void PlayButtonClicked(int ignored) override;
   // Plays the level selected in the selector (the next level when nothing valid is selected).
   void Play() { PlayButtonClicked(0); }

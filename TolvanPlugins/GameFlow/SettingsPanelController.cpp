@@ -14,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/reset.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 
@@ -42,6 +43,17 @@ PlayerConfig* SettingsPanelController_Template::settings() {
   (void)kReset;
   auto* flow = Flow();
   return flow && flow->Profile() ? &flow->Profile()->Settings : nullptr;
+}
+
+void SettingsPanelController_Template::ImageToAlpha(eng::CanvasGroup* group, float alpha) {
+  if (group) group->SetAlpha(alpha);
+}
+
+void SettingsPanelController_Template::ImageToAlpha(eng::Image* image, float alpha) {
+  if (!image) return;
+  eng::Color c = image->color();
+  c.a = alpha;
+  image->SetColor(c);
 }
 
 void SettingsPanelController_Template::OpenPopUp() {

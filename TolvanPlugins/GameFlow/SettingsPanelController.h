@@ -35,6 +35,9 @@ class SettingsPanelController_Template : public AdvancedPopUp {
   void InitializePopUp() override { OpenPopUp(); }
   virtual void OpenPopUp();
   virtual void Initialize() = 0;
+  // Fade helpers for the panel's pieces: a group's alpha, or the alpha of an image's colour.
+  static void ImageToAlpha(eng::CanvasGroup* group, float alpha);
+  static void ImageToAlpha(eng::Image* image, float alpha);
 
   void Update() override;
 

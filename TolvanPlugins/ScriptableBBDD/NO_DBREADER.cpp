@@ -21,6 +21,7 @@ struct State {
   NO_DBREADER::LanguageSource language;
   NO_DBREADER::MinLengthSource minLength;
   std::shared_ptr<const TileSource> tiles;  // none: the map has no tiles
+  NO_DBREADER::QuestSource quests;           // none: there are no quests
 };
 
 State& S() {
@@ -209,13 +210,17 @@ std::optional<std::vector<int>> NO_DBREADER::GetLevelsAtTile(int tileID) {
 int NO_DBREADER::GetMaxTile() { return S().tiles ? std::max(0, S().tiles->MaxTile()) : 0; }
 std::optional<std::vector<int>> NO_DBREADER::GetRelativeLevelAndTile(int) { return std::nullopt; }
 std::optional<std::vector<int>> NO_DBREADER::GetQuestBetween(int, int) { return std::nullopt; }
-// The quest queries read the quest table (TolvanPlugins/Quests/QuestTable.h); quests are one table
-// for all languages.
-namespace {
-const QuestTable_BBDD* QuestRows() {
-  ScriptableBBDD* db = NO_DBREADER::Database();
-  return db ? db->Quests_Table : nullptr;
+// The quest queries read the source's quest table (TolvanPlugins/Quests/QuestTable.h); quests are one
+// table for all languages.
+void NO_DBREADER::SetQuestSource(QuestSource source) { S().quests = std::move(source); }
+void NO_DBREADER::ServeDatabaseQuests() {
+  SetQuestSource([]() -> const QuestTable_BBDD* {
+    ScriptableBBDD* db = Database();
+    return db ? db->Quests_Table : nullptr;
+  });
 }
+namespace {
+const QuestTable_BBDD* QuestRows() { return S().quests ? S().quests() : nullptr; }
 const std::string kLevelsQuest = "LEVELSQUEST";
 }  // namespace
 

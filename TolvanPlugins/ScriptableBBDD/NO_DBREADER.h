@@ -13,6 +13,7 @@
 #include "TolvanPlugins/ScriptableBBDD/TileSource.h"
 
 class Quest;  // the quest service's record
+class QuestTable_BBDD;
 
 class BBDDManager {
  public:
@@ -59,6 +60,13 @@ class NO_DBREADER {
   // Dormant queries: they answer nothing.
   static std::optional<std::vector<int>> GetRelativeLevelAndTile(int levelID);
   static std::optional<std::vector<int>> GetQuestBetween(int min, int max);
+  // The quests, from the quest source; without one (the shipped game) every quest query answers
+  // nothing, even when the asset holds a quest table, so the quest service runs with empty lists and
+  // the quest buttons stay hidden. Tests and the gallery serve the database's own quest table
+  // (ServeDatabaseQuests) or a table of their own. The reset registry clears the source.
+  using QuestSource = std::function<const QuestTable_BBDD*()>;
+  static void SetQuestSource(QuestSource source);
+  static void ServeDatabaseQuests();
   static std::shared_ptr<Quest> GetQuestByID(int questID);
   static std::shared_ptr<Quest> GetNextLevelsQuest(int previousTile);
   static std::optional<std::vector<std::shared_ptr<Quest>>> GetAllLevelsQuest();

@@ -82,6 +82,32 @@ void TolvanSplashVideoPlay::SetClip(std::shared_ptr<eng::VideoClip> clip) {
   if (videoPlayer) videoPlayer->clip = std::move(clip);
 }
 
+void TolvanSplashVideoPlay::SetClip(const std::string& url, std::function<void()> prepared,
+                                    std::function<void(const std::string&)> error) {
+  const std::string failure = "Failed retrieving from URL: " + url + " Error: ";
+  eng::VideoPlayer* player = videoPlayer;
+  if (!player) {
+    if (error) error(failure + "no video player");
+    return;
+  }
+  player->source = eng::VideoSource::Url;
+  player->url = url;
+  auto ids = std::make_shared<std::pair<int, int>>(0, 0);
+  auto drop = [player, ids] {
+    player->prepareCompleted.Remove(ids->first);
+    player->errorReceived.Remove(ids->second);
+  };
+  ids->first = player->prepareCompleted.Add([drop, prepared](eng::VideoPlayer*) {
+    drop();
+    if (prepared) prepared();
+  });
+  ids->second = player->errorReceived.Add([drop, error, failure](eng::VideoPlayer*, const std::string& message) {
+    drop();
+    if (error) error(failure + message);
+  });
+  player->Prepare();
+}
+
 void TolvanSplashVideoPlay::PlayClip() {
   if (rawImage) rawImage->SetColor(eng::Color{1, 1, 1, 1});
   if (!videoPlayer) {

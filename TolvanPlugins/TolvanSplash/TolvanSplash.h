@@ -59,6 +59,11 @@ class TolvanSplashVideoPlay : public TolvanSplashAnimation {
   }
   void ResourceLoaded(std::shared_ptr<eng::VideoClip> clip);
   void SetClip(std::shared_ptr<eng::VideoClip> clip);
+  // Switches the player to the address `url` and prepares it: `prepared` once it is ready, or `error`
+  // with "Failed retrieving from URL: " + url + " Error: " + the player's message. Each handler is
+  // dropped before it runs, so a second preparation does not call them again.
+  void SetClip(const std::string& url, std::function<void()> prepared,
+               std::function<void(const std::string&)> error);
   void PlayClip();
   void EndReached(eng::VideoPlayer* player);
   void OnError(const std::string& error);

@@ -23,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
+#include "TolvanPlugins/BasicTools/UI/TButton.h"
 #include "game/level_board.h"
 
 namespace app {
@@ -183,6 +184,24 @@ void AddBoardGalleryScreens() {
     // The level scene submits the word on release; here the gallery does.
     screen.session->CheckWord("adjust", nullptr);
     g.StepSeconds(0.38);
+    return true;
+  });
+
+  // The wheel mid-shuffle after a press of its button: the tiles on their spiral into the centre.
+  AddGalleryScreen("shuffle", [](GalleryContext& g) {
+    static BoardScreen screen;
+    screen = Open(g, SessionOf(10, kEight));
+    Found(*screen.session, {1, 4});
+    if (!screen.parts.shuffle || !g.StepUntil([] { return SingleLetter::CanDrag; }, 120, "the wheel's opening"))
+      return false;
+    const eng::Vec3 at = screen.parts.shuffle->transform()->position();
+    eng::Input::FeedMouseMove({at.x, at.y});
+    eng::Input::FeedMouseButton(0, true, {at.x, at.y});
+    g.Step();
+    eng::Input::FeedMouseButton(0, false, {at.x, at.y});
+    g.Step();
+    if (!screen.parts.wheel->Animating()) return false;
+    g.StepSeconds(0.22);
     return true;
   });
 

@@ -3,7 +3,9 @@
 #include "TolvanPlugins/Ads/Core/AdManager_Template.h"
 #include "TolvanPlugins/Ads/Modules/AdTester/AdTesterMenuButton.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
+#include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
+#include "TolvanPlugins/BasicTools/UI/TButton.h"
 #include "TolvanPlugins/CurrencySystem/Rewards/RewardData.h"
 #include "TolvanPlugins/GameFlow/GameController.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
@@ -36,6 +38,17 @@ bool ShowChest(GalleryContext& g) {
                                    false, false, true))
     return false;
   g.StepSeconds(0.8);
+  return true;
+}
+
+// The chest's video variant: its claim panel with the plain and the video amounts.
+bool ShowChestVideo(GalleryContext& g) {
+  WaitForLevel(g);
+  RewardedVideoOffer::Install(std::make_shared<ScriptedRewardedVideo>());
+  if (!ChestPopUp::SetChest_Rewarded(RewardData::GetCoinsRewards(50, 100), ChestPopUp::REWARD_TITLE_KEY_STARTER_KIT,
+                                     "Normal_Chest", false, true, true, false, "", false))
+    return false;
+  g.StepSeconds(1.6);
   return true;
 }
 
@@ -72,6 +85,23 @@ bool ShowRoulette(GalleryContext& g, double seconds) {
     popup->Spin();
     g.StepSeconds(seconds);
   }
+  return true;
+}
+
+// The wheel landed on a prize a video raises: the claim panel's two buttons, each with its amount and
+// the prize's picture.
+bool ShowRouletteClaim(GalleryContext& g) {
+  RewardedVideoOffer::Install(std::make_shared<ScriptedRewardedVideo>());
+  if (!ShowRoulette(g, 0)) return false;
+  auto* popup = dynamic_cast<RoulettePopUp*>(PopUp_Template::GetAdvancedPopUp("RoulettePopUp"));
+  if (!popup || !popup->rewardPanel || !popup->RewardPanelGO) return false;
+  // As the wheel shows a prize whose amount a video raises (the shipped tables hold none).
+  Template::UI::Utils::Roulette::Roulette_Loot prize;
+  prize.reward_string = "25c50";
+  popup->_roulette->_spinButton->gameObject()->SetActive(false);
+  popup->RewardPanelGO->SetActive(true);
+  popup->rewardPanel->Initialize(prize, nullptr);
+  g.StepSeconds(1.4);
   return true;
 }
 
@@ -116,10 +146,12 @@ bool ShowAdTester(GalleryContext& g) {
 
 void AddEconomyGalleryScreens() {
   AddGalleryScreen("chest", ShowChest);
+  AddGalleryScreen("chest-video", ShowChestVideo);
   AddGalleryScreen("rank-up", ShowRankUp);
   AddGalleryScreen("rank-up-unlock", ShowRankUpUnlock);
   AddGalleryScreen("roulette", [](GalleryContext& g) { return ShowRoulette(g, 1.5); });
   AddGalleryScreen("currency-ads", ShowCurrencyAds);
+  AddGalleryScreen("roulette-claim", ShowRouletteClaim);
   AddGalleryScreen("roulette-landed", [](GalleryContext& g) { return ShowRoulette(g, 5.2); });
   AddGalleryScreen("level-banner", ShowLevelBanner);
   AddGalleryScreen("ad-tester", ShowAdTester);

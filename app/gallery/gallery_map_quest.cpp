@@ -20,6 +20,7 @@ constexpr int kLimit = 60 * 60;
 bool AddPathQuests(std::initializer_list<std::pair<int, int>> tilesAndGoals) {
   ScriptableBBDD* db = NO_DBREADER::Database();
   if (!db) return false;
+  NO_DBREADER::ServeDatabaseQuests();  // the shipped game serves none
   if (!db->Quests_Table) {
     db->Tables.push_back(std::make_unique<QuestTable_BBDD>());
     db->Quests_Table = static_cast<QuestTable_BBDD*>(db->Tables.back().get());

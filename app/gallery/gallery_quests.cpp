@@ -4,6 +4,7 @@
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "TolvanPlugins/Quests/QuestManager.h"
 #include "TolvanPlugins/Quests/UI/QuestUIManager.h"
+#include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
 #include "app/autoplay.h"
 #include "app/gallery/gallery.h"
 #include "engine/core/engine.h"
@@ -16,6 +17,10 @@ bool ShowQuests(GalleryContext& g) {
   if (!g.WaitForLevelInPlay()) return false;
   auto* manager = QuestManager_Template::i();
   if (!manager) return false;
+  // The shipped game serves no quests (its quest list is empty); this screen serves the asset's quest
+  // table, as the tests do, and hands the player its first quests.
+  NO_DBREADER::ServeDatabaseQuests();
+  for (auto& q : manager->GenerateDefaultListOfQuest()) manager->AddQuest(q, false);
   manager->ValidateAllConditions("SHARE");
   for (auto& q : QuestList(manager->CompletedQuest())) manager->CollectThisQuest(q);
   manager->ValidateAllConditions("HINT");

@@ -190,7 +190,7 @@ std::vector<std::string> SoundNames() {
   std::vector<std::string> names = {"WinGame", "CorrectWord", "WrongWord", "HiddenWord", "SpecialWord", "singlecoin",
                                     "Bonus", "Hint", "Rocket", "Bullseye", "click", "noclick", "chest", "unlock",
                                     "Reward", "RuletaTic", "NextLevel", "bee_fly", "bee_coin", "bee_hint",
-                                    "PopUp_open", "PopUp_close", "Exp", "coins", "music"};
+                                    "PopUp_open", "PopUp_close", "Exp", "coins", "music", "Shuffle"};
   for (int i = 1; i <= 12; ++i) names.push_back("SelectLetter_" + std::to_string(i));
   return names;
 }
@@ -242,6 +242,13 @@ std::vector<Note> Recipe(const std::string& name) {
     n.push_back(Noise(0, 0.6f, 0.5f, 1500, 3));
     n.push_back(Glide(0, 0.6f, 180, 900, Wave::Saw, 0.12f, 2));
     Bell(n, 0.45f, 0.4f, E6, 0.2f);
+  } else if (name == "Shuffle") {
+    // The tiles swirl in and out: a soft whoosh down and up again, with two light ticks.
+    n.push_back(Noise(0, 0.45f, 0.28f, 2200, 4));
+    n.push_back(Glide(0, 0.22f, 520, 260, Wave::Triangle, 0.16f, 3));
+    n.push_back(Glide(0.22f, 0.26f, 260, 620, Wave::Triangle, 0.16f, 3));
+    n.push_back(N(0.2f, 0.05f, C6, Wave::Sine, 0.22f, 40));
+    n.push_back(N(0.46f, 0.05f, C6 + 7, Wave::Sine, 0.22f, 40));
   } else if (name == "Bullseye") {
     n.push_back(Glide(0, 0.12f, 160, 60, Wave::Sine, 0.6f, 12));
     n.push_back(Noise(0, 0.06f, 0.3f, 2500, 40));

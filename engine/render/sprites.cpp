@@ -392,6 +392,17 @@ Table BuildTable() {
       return Union(d, Circle(p, {0.5f, 0.5f}, 0.06f));
     }, kWhite);
   });
+  AddIcon(t, "shuffle", [](Texture2D& img) {
+    // Two arrows chasing each other round a circle, clockwise: the upper arc ends in a head pointing
+    // down on the right, the lower one in a head pointing up on the left.
+    Fill(img, [](Vec2 p) {
+      float ring = Ring(p, {0.5f, 0.5f}, 0.3f, 0.09f);
+      float gaps = Union(Box(p, {0.2f, 0.5f}, {0.12f, 0.1f}), Box(p, {0.8f, 0.5f}, {0.12f, 0.1f}));
+      std::vector<Vec2> headRight{{0.64f, 0.6f}, {0.96f, 0.6f}, {0.8f, 0.43f}};
+      std::vector<Vec2> headLeft{{0.04f, 0.4f}, {0.36f, 0.4f}, {0.2f, 0.57f}};
+      return Union(Subtract(ring, gaps), Union(Polygon(p, headRight) - 0.01f, Polygon(p, headLeft) - 0.01f));
+    }, kWhite);
+  });
   AddIcon(t, "chest", [](Texture2D& img) {
     Fill(img, [](Vec2 p) { return Box(p, {0.5f, 0.34f}, {0.4f, 0.22f}, 0.03f); }, kBrown);
     Fill(img, [](Vec2 p) { return Box(p, {0.5f, 0.66f}, {0.4f, 0.13f}, 0.06f); }, kBrownDark);

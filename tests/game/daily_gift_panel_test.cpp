@@ -141,6 +141,24 @@ TEST_F(DailyGiftPanelTest, TodaysGiftIsPaidOnceThroughTheChestAndThePanelWaitsFo
   EXPECT_EQ(Money(), before + 50);
 }
 
+TEST_F(DailyGiftPanelTest, ASecondPanelAfterTodaysGiftOffersNothingToCollect) {
+  Enter(4);
+  ASSERT_TRUE(StepUntilClickable());
+  ASSERT_NE(Today(), nullptr);
+  Today()->Clicked();
+  ASSERT_TRUE(StepUntilPlaying(60 * 8));
+  ASSERT_EQ(giftsGiven, 1);
+  // Opened again in the same level (as a notification or the developer panel may).
+  ASSERT_TRUE(LevelNeighbours::Popup("DailyGiftPopUp"));
+  ASSERT_TRUE(StepUntilClickable());
+  EXPECT_EQ(Today(), nullptr) << "tomorrow's gift is not ready: no slate offers \"Collect\"";
+  panel->BackgroundTapped();
+  Step(60);
+  EXPECT_EQ(giftsGiven, 1);
+  EXPECT_EQ(chestShown, 1);
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
+}
+
 TEST_F(DailyGiftPanelTest, AGiftTheManagerRefusesClosesThePanelAndTheLevelStarts) {
   Enter(4);
   ASSERT_TRUE(StepUntilClickable());

@@ -22,9 +22,15 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "TolvanPlugins/ImageDictionary/ImageDictionary.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "engine/ui/graphic.h"
 #include "game/economy_popups.h"
+#include "platform/android/android_utils.h"
 
 namespace {
+
+using PrizeWheel = Template::UI::Utils::Roulette::Roulette;
 
 class EconomyPopUps : public ::testing::Test {
  protected:
@@ -398,6 +404,72 @@ TEST_F(ClaimPanel, AVideosAnswerGoesToThePanelThatAsked) {
   EXPECT_TRUE(otherAnswers.empty());
 }
 
+// The claim panels the game builds (the chest's, the wheel's and the free-help offer's): a video
+// press that cannot give a video says why in a toast, and the chest's and the wheel's panels show
+// both amounts with the reward's picture.
+struct BuiltPanelCase {
+  const char* name;
+  RewardPanel* (*make)();
+};
+void PrintTo(const BuiltPanelCase& c, std::ostream* os) { *os << c.name; }
+
+RewardPanel* ChestsPanel() { return game::BuildChestPopUp()->GetComponent<ChestPopUp>()->myRewardPanel; }
+RewardPanel* WheelsPanel() { return game::BuildRoulettePopUp()->GetComponent<RoulettePopUp>()->rewardPanel; }
+RewardPanel* OffersPanel() { return game::BuildCurrencyAdsPopUp()->GetComponent<CurrencyAdsPopUp>()->rewardPanel; }
+
+class BuiltClaimPanel : public ClaimPanel, public ::testing::WithParamInterface<BuiltPanelCase> {
+ protected:
+  BuiltClaimPanel() {
+    platform::android::SetHelper(helper);
+    panel = GetParam().make();
+    panel->gameObject()->SetActive(true);
+  }
+  ~BuiltClaimPanel() override { platform::android::SetHelper(nullptr); }
+  std::shared_ptr<platform::android::FakeHelperLibrary> helper =
+      std::make_shared<platform::android::FakeHelperLibrary>();
+};
+
+TEST_P(BuiltClaimPanel, AVideoThatCannotComeSaysWhyAndThePanelStaysPressable) {
+  StepSeconds(0.2);  // the string tables are in
+  const std::string offline = Localization::TranslateNoError("<NOINTERNET>");
+  const std::string noVideo = Localization::TranslateNoError("<NO_VIDEO>");
+  Offer();
+  video->online = false;
+  panel->RewardButtonClicked();
+  EXPECT_EQ(helper->toasts, (std::vector<std::string>{offline}));
+  EXPECT_TRUE(panel->interactable());
+  video->online = true;
+  video->loaded = false;
+  panel->RewardButtonClicked();
+  StepSeconds(panel->LoadWaitSeconds + 0.2);
+  EXPECT_EQ(helper->toasts, (std::vector<std::string>{offline, noVideo}));
+  EXPECT_TRUE(panel->interactable());
+  EXPECT_TRUE(answers.empty());
+}
+
+class BuiltTwoButtonPanel : public BuiltClaimPanel {};
+
+TEST_P(BuiltTwoButtonPanel, ShowsThePlainAndTheVideoAmountWithTheRewardsPicture) {
+  Offer();
+  ASSERT_NE(panel->NormalAmountText, nullptr);
+  ASSERT_NE(panel->RewardAmountText, nullptr);
+  EXPECT_EQ(panel->NormalAmountText->text(), "10");
+  EXPECT_EQ(panel->RewardAmountText->text(), "30");
+  ASSERT_NE(panel->CurrencyImage_Normal, nullptr);
+  ASSERT_NE(panel->CurrencyImage_Rewarded, nullptr);
+  EXPECT_EQ(panel->CurrencyImage_Normal->sprite(), ImageDictionary::GetImage("Coins_Reward"));
+  EXPECT_EQ(panel->CurrencyImage_Rewarded->sprite(), ImageDictionary::GetImage("Coins_Reward"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, BuiltClaimPanel,
+                         ::testing::Values(BuiltPanelCase{"Chest", ChestsPanel}, BuiltPanelCase{"Wheel", WheelsPanel},
+                                           BuiltPanelCase{"FreeHelpOffer", OffersPanel}),
+                         [](const auto& info) { return std::string(info.param.name); });
+// The free-help offer pays only its video amount; the chest's and the wheel's panels show both.
+INSTANTIATE_TEST_SUITE_P(Panels, BuiltTwoButtonPanel,
+                         ::testing::Values(BuiltPanelCase{"Chest", ChestsPanel}, BuiltPanelCase{"Wheel", WheelsPanel}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- free-help offer ----
 
 class FreeHelpOffer : public ClaimPanel {
@@ -478,5 +550,51 @@ TEST_F(EconomyPopUps, TheWheelSpinsOncePerOpeningAndPaysTheSliceItShowsOnLanding
   EXPECT_FALSE(root->activeSelf());
   GEvent_PopUpRoulette_Closed::UnregisterListener({&wheelClosed, nullptr});
 }
+
+// A free-spinning wheel ("Tap to stop") with a time-out of 0: a press lands it, and without one it
+// still lands, after the longest free spin, so the level is never left waiting.
+struct FreeSpinCase {
+  const char* name;
+  double pressAfter;  // seconds; < 0: never pressed
+};
+void PrintTo(const FreeSpinCase& c, std::ostream* os) { *os << c.name; }
+
+class FreeSpin : public EconomyPopUps, public ::testing::WithParamInterface<FreeSpinCase> {};
+
+TEST_P(FreeSpin, EndsOnAPressOrByItselfAndPaysOnce) {
+  using Template::UI::Utils::Roulette::RotationState;
+  MakeChest();
+  auto* root = game::BuildRoulettePopUp();
+  auto* popup = root->GetComponent<RoulettePopUp>();
+  popup->InitializePopUp();
+  auto* wheel = popup->_roulette;
+  wheel->InfiniteSpin = true;
+  wheel->InfiniteSpin_Timeout = 0;
+  popup->Spin();
+  StepSeconds(2);
+  ASSERT_EQ(wheel->Rotating, RotationState::Infinte);
+  EXPECT_TRUE(wheel->_spinButton->Interactable()) << "the button stops the free spin";
+  const double press = GetParam().pressAfter;
+  if (press >= 0) {
+    StepSeconds(press);
+    popup->Spin();
+    EXPECT_EQ(wheel->Rotating, RotationState::Finite) << "the press lands the wheel";
+    EXPECT_FALSE(wheel->_spinButton->Interactable());
+    popup->Spin();  // a press during the landing does nothing
+    StepSeconds(wheel->TimeToSpin.maxValue + 0.2);
+  } else {
+    StepSeconds(PrizeWheel::kLongestFreeSpinSeconds - 3);
+    EXPECT_EQ(wheel->Rotating, RotationState::Infinte);
+    StepSeconds(1 + wheel->TimeToSpin.maxValue + 0.2);
+  }
+  EXPECT_EQ(wheel->Rotating, RotationState::Stopped);
+  StepSeconds(8);
+  EXPECT_EQ(chestClosed, 1) << "the prize was handed over once";
+  EXPECT_FALSE(root->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheel, FreeSpin,
+                         ::testing::Values(FreeSpinCase{"StoppedByAPress", 1.0}, FreeSpinCase{"NeverPressed", -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

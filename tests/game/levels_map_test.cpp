@@ -124,6 +124,7 @@ std::map<int, std::string> QuestTileTexts(bool landscape) {
 
 TEST_F(LevelsMapScene, QuestTilesStandAfterTheLevelsPathQuestsTiles) {
   NO_DBREADER::SetTileSource(maptest::FixtureTiles());
+  NO_DBREADER::ServeDatabaseQuests();
   auto gb = Behaviour();
   gb->UseMapQuests = true;
   Open(gb, [&] {
@@ -138,6 +139,7 @@ TEST_F(LevelsMapScene, QuestTilesStandAfterTheLevelsPathQuestsTiles) {
 
 TEST_F(LevelsMapScene, WithoutMapQuestsThereAreNoQuestTiles) {
   NO_DBREADER::SetTileSource(maptest::FixtureTiles());
+  NO_DBREADER::ServeDatabaseQuests();
   Open(Behaviour(), [&] { BBDDManager::Initialize(BBDDManager::LoadFromText(DatabaseWithPathQuests())); });
   EXPECT_TRUE(eng::FindObjectsOfType<MenuLevelQuestSlate>(true).empty());
 }

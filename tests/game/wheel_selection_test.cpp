@@ -2,6 +2,8 @@
 // events and sounds.
 #include <cmath>
 
+#include "TolvanPlugins/BasicTools/UI/TButton.h"
+#include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "tests/game/level_board_fixture.h"
 
 namespace boardtest {
@@ -219,6 +221,76 @@ TEST_F(SmallWindowWheel, TheHitRadiusFollowsTheDrawnTileSize) {
   EXPECT_LT(tile->HitRadiusPixels(), tile->rectTransform()->rect().width * 0.5f)
       << "smaller than the radius in canvas units in a window a third of the reference size";
 }
+
+
+// The round button beside the wheel, pressed by a finger: it shuffles a wheel at rest with its sound,
+// and does nothing while a drag, the opening, another shuffle or a tutorial has the wheel.
+struct ShuffleCase {
+  const char* name;
+  enum When { AtRest, DuringADrag, DuringTheOpening, DuringAShuffle, DuringATutorial } when;
+  bool shuffles;
+};
+
+class ShuffleButton : public WheelSelection, public ::testing::WithParamInterface<ShuffleCase> {
+ protected:
+  void TapShuffle() {
+    const eng::Vec3 p = parts.shuffle->transform()->position();
+    eng::Input::FeedTouch(5, eng::TouchPhase::Began, {p.x, p.y});
+    Step();
+    eng::Input::FeedTouch(5, eng::TouchPhase::Ended, {p.x, p.y});
+    Step();
+  }
+};
+
+TEST_P(ShuffleButton, ShufflesOnlyAWheelAtRest) {
+  ASSERT_NE(parts.shuffle, nullptr);
+  auto& ring = parts.wheel->usedLetters;
+  switch (GetParam().when) {
+    case ShuffleCase::AtRest: break;
+    case ShuffleCase::DuringADrag:
+      Press(At(ring[0]));
+      SlideTo(At(ring[1]));
+      break;
+    case ShuffleCase::DuringTheOpening: {
+      GEvent_LetterControlManager_Initialize e;
+      e.session = session.get();
+      e.FireEvent();
+      Step(3);
+      break;
+    }
+    case ShuffleCase::DuringAShuffle:
+      parts.wheel->ShuffleLetters();
+      Step(3);
+      sounds.clear();
+      break;
+    case ShuffleCase::DuringATutorial:
+      LevelNeighbours::IsAnyTutorialActive = [] { return true; };  // the swipe guide traces the tiles
+      break;
+  }
+  const bool busyBefore = parts.wheel->Animating();
+  TapShuffle();
+  LevelNeighbours::IsAnyTutorialActive = nullptr;
+  const bool started = !busyBefore && parts.wheel->Animating();
+  EXPECT_EQ(started, GetParam().shuffles);
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Shuffle"), GetParam().shuffles ? 1 : 0);
+  if (GetParam().when == ShuffleCase::DuringADrag) Release();
+  Seconds(2.0);
+  EXPECT_FALSE(parts.wheel->Animating());
+  EXPECT_TRUE(SingleLetter::CanDrag) << "the wheel takes input once it is at rest again";
+  std::string letters;
+  for (auto* tile : ring) letters += tile->myChar;
+  std::sort(letters.begin(), letters.end());
+  EXPECT_EQ(letters, "abgilnst") << "every letter still on the wheel";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, ShuffleButton,
+    ::testing::Values(ShuffleCase{"AtRest", ShuffleCase::AtRest, true},
+                      ShuffleCase{"DuringADrag", ShuffleCase::DuringADrag, false},
+                      ShuffleCase{"DuringTheOpening", ShuffleCase::DuringTheOpening, false},
+                      ShuffleCase{"DuringAShuffle", ShuffleCase::DuringAShuffle, false},
+                      ShuffleCase{"DuringATutorial", ShuffleCase::DuringATutorial, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace boardtest

@@ -10,11 +10,15 @@
 #include "engine/core/guard.h"
 #include "engine/core/reset.h"
 
+std::function<void()> RewardData::UnlockStreak;
 std::function<void(int)> RewardData::GiveBooster;
 
 namespace {
 
-[[maybe_unused]] const bool kReset = eng::OnReset([] { RewardData::GiveBooster = nullptr; });
+[[maybe_unused]] const bool kReset = eng::OnReset([] {
+  RewardData::UnlockStreak = nullptr;
+  RewardData::GiveBooster = nullptr;
+});
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -269,6 +273,8 @@ void RewardData::GiveRewardsToPlayer(const std::vector<RewardData>* data) {
     if (reward.Currency_Key.empty()) continue;
     if (reward.Currency_Key == BOOSTER_KEY) {
       if (reward.Amount < 0) continue;
+      // A boost is a streak boost: the streak opens with it when it was still locked.
+      if (UnlockStreak) eng::Guarded("RewardData booster unlock", [] { UnlockStreak(); });
       if (GiveBooster) eng::Guarded("RewardData booster", [&] { GiveBooster(reward.Amount); });
       continue;
     }

@@ -31,8 +31,10 @@ class RewardData {
   // The key of a streak boost; its amounts are minutes.
   static inline const std::string BOOSTER_KEY = "Booster";
 
-  // How a "Booster" reward is granted: unlock the streak when it is locked, then set the streak boost
-  // to `minutes` (the streak module sets this). Without it a booster grants nothing.
+  // How a "Booster" reward is granted: first UnlockStreak opens the streak when it is locked (the
+  // progression sets it), then GiveBooster sets the streak boost to `minutes` (the streak module
+  // sets it). Without GiveBooster a booster grants nothing.
+  static std::function<void()> UnlockStreak;
   static std::function<void(int minutes)> GiveBooster;
 
   // ---- stored fields, in order ----

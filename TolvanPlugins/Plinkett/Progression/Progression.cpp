@@ -386,6 +386,9 @@ eng::Routine UIProgressionSystem::Animate(float from, float to, bool newLevel, f
     progress = std::min(1.0f, progress + eng::Time::deltaTime() / std::max(_animatedTime, 1e-3f));
     if (_expImage) _expImage->SetSizeDelta({from + (to - from) * progress, _expImage->sizeDelta().y});
   }
-  if (newLevel) co_await eng::WaitForSeconds{0.5f};
+  if (newLevel) {
+    if (newLevelAnimator) newLevelAnimator->Play("NewLevel");
+    co_await eng::WaitForSeconds{0.5f};
+  }
   if (_expImage) _expImage->SetSizeDelta({after, _expImage->sizeDelta().y});
 }

@@ -166,6 +166,7 @@ class UIProgressionSystem : public eng::Behaviour {
   eng::RectTransform* _expImage = nullptr;
   float _animatedTime = 0.5f;
   bool isPersistent = true;
+  eng::Animator* newLevelAnimator = nullptr;  // plays "NewLevel" when a rank-up has filled the bar
   float _expWidth = 0;
   float BarWidth = 600;  // the width of a full bar
 

@@ -19,7 +19,9 @@
 #include "TolvanPlugins/Plinkett/Utils/FadeCanvas.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/fx/particle_system.h"
 #include "engine/core/reset.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -450,4 +452,23 @@ void ChestPopUp::FinishClose() {
   e.FireEvent();
   UIHint::ForceUpdateAllInstance();
   CurrencyUI::UpdateAndAnimate_AllInstances(0.5f);
+}
+
+// ---- chest decorations ----
+
+void ChestAnimators::OpenChest() {
+  if (coin) coin->SetActive(true);
+  if (chestAnimator) chestAnimator->Play("Open");
+}
+
+void ChestAnimators::HideCoin() {
+  if (coin) coin->SetActive(false);
+}
+
+void ChestAnimators::PlayParticles() {
+  if (chestParticles) chestParticles->Play();
+}
+
+void ChestAnimators::Reset() {
+  if (chestAnimator) chestAnimator->Play("Idle");
 }

@@ -26,6 +26,8 @@ namespace eng {
 class Image;
 class Text;
 class CanvasGroup;
+class Animator;
+class ParticleSystem;
 }  // namespace eng
 class TButton;
 class RewardPanel;
@@ -163,4 +165,20 @@ class ChestPopUp : public AdvancedPopUp {
   bool finished_ = true;   // the closing has reported
   std::vector<const ShineAnimation*> shinePlaying;
   eng::RoutineHandle run_;
+};
+
+// Chest decorations driven by animation events: the coin that pops out of an opening chest, the
+// chest's own animator and its particles.
+class ChestAnimators : public eng::Behaviour {
+ public:
+  eng::GameObject* coin = nullptr;
+  eng::Animator* chestAnimator = nullptr;
+  eng::ParticleSystem* chestParticles = nullptr;
+
+  // Shows the coin and plays the chest's "Open".
+  void OpenChest();
+  void HideCoin();
+  void PlayParticles();
+  // Back to "Idle".
+  void Reset();
 };

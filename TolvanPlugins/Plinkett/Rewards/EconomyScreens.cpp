@@ -2,6 +2,7 @@
 
 #include "TolvanPlugins/Ads/Modules/Rewardeds/AdsRewardedVideo.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/CurrencyAdsPopUp.h"
+#include "TolvanPlugins/CurrencySystem/Rewards/RewardData.h"
 #include "TolvanPlugins/GameFlow/GameFlow.h"
 #include "TolvanPlugins/Plinkett/Hints/HintNeighbours.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
@@ -22,6 +23,8 @@ void EconomyScreens::Install() {
   N::HasNextOrLastUnlock = [] { return ProgressionManager::NextUnlock() || ProgressionManager::LastUnlocked; };
   N::Unlock_Roulette = [] { return UnlockIds::Prog().Unlock_Roulette; };
   N::Unlock_Streak = [] { return UnlockIds::Prog().Unlock_Streak; };
+  // A streak boost won as a reward opens the streak, whatever the level.
+  RewardData::UnlockStreak = [] { UnlockIds::Prog().Unlock_Streak = true; };
   N::Starter_Kit_Gotten = [] { return UnlockIds::Prog().Starter_Kit_Gotten; };
   N::Set_Starter_Kit_Gotten = [] { UnlockIds::Prog().Starter_Kit_Gotten = true; };
   // The win pop-up's experience flies to the persistent experience bar's rank, when there is one.

@@ -284,7 +284,10 @@ RouletteAnimData Roulette::Spin(std::function<void(float, const Roulette_Loot&, 
     if (spin_.isRunning()) StopCoroutine(spin_);
     spin_ = StartCoroutine(FreeSpin());
     if (timeout_.isRunning()) StopCoroutine(timeout_);
-    if (InfiniteSpin_Timeout > 0) timeout_ = StartCoroutine(TimeOut(InfiniteSpin_Timeout, onInfiniteStops_));
+    // A free spin always ends: without a time-out of its own (0 or less) it lands after the longest
+    // one, so a player who never taps does not leave the level waiting for ever.
+    const float timeout = InfiniteSpin_Timeout > 0 ? InfiniteSpin_Timeout : kLongestFreeSpinSeconds;
+    timeout_ = StartCoroutine(TimeOut(timeout, onInfiniteStops_));
   } else {
     StartLanding();
   }
@@ -397,15 +400,28 @@ void RoulettePopUp::InitializePopUp() {
 }
 
 void RoulettePopUp::Spin() {
-  if (spun_ || !_roulette) return;  // one spin per opening
+  if (!_roulette) return;
+  using Template::UI::Utils::Roulette::RotationState;
+  if (spun_) {
+    // One spin per opening; a press during a free spin ("Tap to stop") lands it.
+    if (_roulette->Rotating == RotationState::Infinte)
+      _roulette->Spin(nullptr, nullptr, Template::UI::Utils::Roulette::RouletteDirection::Default);
+    return;
+  }
   spun_ = true;
   eng::Ref<RoulettePopUp> self(this);
   _roulette->Spin(
       [self](float result, const Roulette_Loot& prize, int table) {
         if (auto* p = self.get()) p->ShowRewards(result, prize, table);
       },
-      nullptr, Template::UI::Utils::Roulette::RouletteDirection::Default);
-  if (_roulette->_spinButton) _roulette->_spinButton->SetInteractable(false);
+      // Once a free spin stops (a press or its time-out) the button takes no more presses.
+      [self] {
+        auto* p = self.get();
+        if (p && p->_roulette && p->_roulette->_spinButton) p->_roulette->_spinButton->SetInteractable(false);
+      },
+      Template::UI::Utils::Roulette::RouletteDirection::Default);
+  if (_roulette->Rotating != RotationState::Infinte && _roulette->_spinButton)
+    _roulette->_spinButton->SetInteractable(false);
 }
 
 void RoulettePopUp::ShowRewards(float, const Roulette_Loot& prize, int tableID) {

@@ -128,7 +128,8 @@ class Roulette : public eng::Behaviour {
   RangedFloat TimeToSpin{4, 5};
   RouletteDirection_internal default_SpinDirection = RouletteDirection_internal::Right;
   bool InfiniteSpin = false;
-  float InfiniteSpin_Timeout = 5;
+  float InfiniteSpin_Timeout = 5;  // 0 or less: until a press, at most kLongestFreeSpinSeconds
+  static constexpr float kLongestFreeSpinSeconds = 30;
   bool AutoSizeUI = true;
   bool AutoSizeUI_MiddleSlice = true;
   std::vector<RouletteLight> Lights;

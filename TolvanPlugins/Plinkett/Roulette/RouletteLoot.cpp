@@ -141,12 +141,77 @@ const std::map<int, Roulette_Loot_Table>& RouletteLootManager::LootTables() {
   return *g_tables;
 }
 
-int RouletteLootManager::GetRouletteID(int levelID) {
-  const auto& steps = Progression();
-  for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-    if (it->min_level < levelID) return it->roulette_id;
-  return steps.empty() ? 0 : steps.front().roulette_id;
+namespace {
+
+// The pieces of `text` between `separator`s, empty ones left out.
+std::vector<std::string> SplitParts(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t at = text.find(separator, start);
+    const std::size_t end = at == std::string::npos ? text.size() : at;
+    if (end > start) parts.push_back(text.substr(start, end - start));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  return parts;
 }
+
+int PartAt(const std::vector<std::string>& parts, std::size_t i) {
+  return i < parts.size() ? RouletteLootManager::GetIntFromString(parts[i]) : -1;
+}
+
+// The step whose table applies to the level: the last one, in ascending min_level, below the level.
+int PickTable(const std::vector<Roulette_Progression>& sortedSteps, int levelID) {
+  for (auto it = sortedSteps.rbegin(); it != sortedSteps.rend(); ++it)
+    if (it->min_level < levelID) return it->roulette_id;
+  return sortedSteps.empty() ? 0 : sortedSteps.front().roulette_id;
+}
+
+}  // namespace
+
+Roulette_Progression::Roulette_Progression(const std::string& serialized, const std::string& language, int index) {
+  id.Language = language;
+  id.ID = index;
+  const auto parts = SplitParts(serialized, '|');
+  if (parts.empty()) {
+    Trace::LogError("Roulette Progression: Problem deserializing => Failed to Split string: No elements found");
+    min_level = roulette_id = -1;
+    return;
+  }
+  min_level = PartAt(parts, 0);
+  roulette_id = PartAt(parts, 1);
+}
+
+Roulette_Progression_Set::Roulette_Progression_Set(const std::string& serialized) {
+  const auto parts = SplitParts(serialized, ';');
+  if (parts.empty()) {
+    Trace::LogError("Roulette Progression Set: Problem deserializing => Failed to Split string: No elements found");
+    return;
+  }
+  Language = parts[0];
+  for (std::size_t i = 1; i < parts.size(); ++i)
+    steps.emplace_back(parts[i], Language, static_cast<int>(i - 1));
+}
+
+int Roulette_Progression_Set::GetRouletteID(int levelID) const {
+  std::vector<Roulette_Progression> sorted = steps;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Roulette_Progression& a, const Roulette_Progression& b) { return a.min_level < b.min_level; });
+  return PickTable(sorted, levelID);
+}
+
+Roulette_Tier::Roulette_Tier(const std::string& serialized) {
+  const auto parts = SplitParts(serialized, 'T');
+  if (parts.empty()) {
+    Trace::LogError("Roulette Tier: Problem deserializing => Failed to Split string: No elements found");
+    return;
+  }
+  Chances = PartAt(parts, 0);
+  Tier = PartAt(parts, 1);
+}
+
+int RouletteLootManager::GetRouletteID(int levelID) { return PickTable(Progression(), levelID); }
 
 Roulette_Loot_Table RouletteLootManager::GetLootTable(int levelID) {
   const int id = GetRouletteID(levelID);

@@ -93,6 +93,33 @@ class Roulette_Progression {
   }
   int MinLevel() const { return min_level; }
   int Roulette_ID() const { return roulette_id; }
+
+  Roulette_Progression() = default;
+  // The text form "minLevel|tableID" of the step numbered `index` of a language's set; a part that
+  // is not a whole number reads -1, and a text with no part logs an error.
+  Roulette_Progression(const std::string& serialized, const std::string& language, int index);
+};
+
+// A language's progression in one text: the language, then its steps, separated by ";"
+// ("ALL;0|1;100|2").
+class Roulette_Progression_Set {
+ public:
+  std::string Language;
+  std::vector<Roulette_Progression> steps;
+
+  explicit Roulette_Progression_Set(const std::string& serialized);
+  // The table of the last step, by min_level, whose min_level is below the level id (the first
+  // step's when none is; 0 without steps).
+  int GetRouletteID(int levelID) const;
+};
+
+// A slice's weight and tier in one text, "weightTtier" ("30T2"); a part that is not a whole number
+// reads -1.
+class Roulette_Tier {
+ public:
+  int32_t Chances = -1;
+  int32_t Tier = -1;
+  explicit Roulette_Tier(const std::string& serialized);
 };
 
 class Roulette_Data {

@@ -119,6 +119,7 @@ eng::Routine LetterControlManager::OpenAnimation(std::function<void()> completio
 void LetterControlManager::ShuffleLetters() {
   if (SingleLetter::draggin || !SingleLetter::CanDrag || animating_) return;
   SingleLetter::CanDrag = false;
+  LevelSceneHooks::Play("Shuffle");
   StartCoroutine(ShuffleRoutine());
 }
 

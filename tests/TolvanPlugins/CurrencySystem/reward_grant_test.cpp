@@ -35,14 +35,15 @@ class RewardGrantTest : public CurrencyFixture {
 };
 
 TEST_F(RewardGrantTest, GrantsEachRewardInOrderWithoutAnimation) {
-  std::vector<int> boosts;
-  RewardData::GiveBooster = [&](int minutes) { boosts.push_back(minutes); };
+  std::vector<std::string> streak;
+  RewardData::UnlockStreak = [&] { streak.push_back("unlock"); };
+  RewardData::GiveBooster = [&](int minutes) { streak.push_back("boost " + std::to_string(minutes)); };
   std::vector<RewardData> list = {RewardData::GetCoinsRewards(100, 300), RewardData::GetBoosterRewards(30, 60),
                                   RewardData::GetRouletteRewards(5), RewardData::GetHintRewards(2)};
   RewardData::GiveRewardsToPlayer(list);
   std::vector<FakeCurrencyManager::Add> expected = {{"Money", 100, false, false}, {"Hint", 2, false, false}};
   EXPECT_EQ(fake->adds, expected);
-  EXPECT_EQ(boosts, std::vector<int>{30});
+  EXPECT_EQ(streak, (std::vector<std::string>{"unlock", "boost 30"})) << "the streak opens before its boost starts";
   EXPECT_TRUE(Errors().empty());
 }
 

@@ -2,13 +2,35 @@
 // path with fakes for the neighbours, and pop-ups that cannot open or close at once.
 #include <gtest/gtest.h>
 
+#include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
+#include "TolvanPlugins/CurrencySystem/Rewards/RewardData.h"
 #include "engine/input/input.h"
 #include "tests/TolvanPlugins/GameFlow/level_scene_fixture.h"
 
 namespace gftest {
 namespace {
 
-class LevelStartChecks : public LevelWorld {};
+class LevelStartChecks : public LevelWorld {
+ public:
+  // The player's bee stock: set (a currency manager made on first use), or read.
+  void Bees(int amount) {
+    if (!currency) {
+      auto settings = std::make_shared<CurrencySettings>();
+      settings->InitialCurrencies = {{CurrencyManager_Template::BEES, 0}};
+      currency = eng::GameObject::Create("Currency")->AddComponent<CurrencyManager>();
+      currency->Initialize(settings);
+    }
+    currency->SetCurrency(CurrencyManager_Template::BEES, amount);
+  }
+  int Bees() const { return currency ? currency->GetCurrency(CurrencyManager_Template::BEES) : -1; }
+  int WordsWithBees() const {
+    int n = 0;
+    for (const auto& w : flow->CurrentSession->Words())
+      n += !w._Letters.empty() && w._Letters.front()._State == LetterState::Hinted;
+    return n;
+  }
+  CurrencyManager* currency = nullptr;
+};
 
 TEST_F(LevelStartChecks, WithNoNeighboursEveryCheckCompletesInOrderAndPlayStarts) {
   Enter(1);
@@ -150,6 +172,40 @@ std::vector<CheckCase> Cases() {
                    },
                    nullptr, {{"Streak", true}}, nullptr});
   cases.push_back({"StreakLocked", 2, nullptr, nullptr, {{"Streak", false}}, nullptr});
+  // Level 2 is below the bees level (4): the player's own bees wait, but the streak's free bees,
+  // already wandering over the board, fly to their words and cost the stock nothing.
+  auto streakBees = [](int bees) {
+    return [bees](LevelStartChecks& t) {
+      LevelNeighbours::Unlock_Streak = [] { return true; };
+      LevelNeighbours::GiveStreakReward = [&t, bees](bool) {
+        t.Bees(5);  // the player's stock, once the game is up
+        auto& s = *t.flow->CurrentSession;
+        s.StreakChecked = true;
+        s.ThisLevelStreak.clear();
+        if (bees > 0) {
+          RewardData r;
+          r.Currency_Key = CurrencyManager_Template::BEES;
+          r.Amount = bees;
+          s.ThisLevelStreak.push_back(r);
+        }
+      };
+    };
+  };
+  cases.push_back({"StreakBeesBelowTheBeesLevelFly", 2, streakBees(1), nullptr, {{"Bees", true}},
+                   [](LevelStartChecks& t) {
+                     EXPECT_EQ(t.WordsWithBees(), 1);
+                     EXPECT_EQ(t.Bees(), 5) << "the player's stock is not touched";
+                   }});
+  cases.push_back({"OwnBeesBelowTheBeesLevelStayInStock", 2, streakBees(0), nullptr, {{"Bees", false}},
+                   [](LevelStartChecks& t) {
+                     EXPECT_EQ(t.WordsWithBees(), 0);
+                     EXPECT_EQ(t.Bees(), 5);
+                   }});
+  cases.push_back({"FromTheBeesLevelStreakBeesComeFirstThenTheStock", 4, streakBees(1), nullptr, {{"Bees", true}},
+                   [](LevelStartChecks& t) {
+                     EXPECT_EQ(t.WordsWithBees(), 2) << "BEES_USED_AT_START";
+                     EXPECT_EQ(t.Bees(), 4) << "one free bee, one from the stock";
+                   }});
   cases.push_back({"TutorialLaunched", 1,
                    [](LevelStartChecks&) {
                      LevelNeighbours::CheckTutorials = [](GCCheckParameters p) { p.Callback(true, p.ID); };

@@ -253,6 +253,7 @@ class QuestWorld : public ::testing::Test {
     eng::Log::SetConsole(false);
     QuestProfile::UseForTests(&part);
     BBDDManager::Initialize(BBDDManager::LoadFromText(kQuestDb));
+    NO_DBREADER::ServeDatabaseQuests();  // the shipped reader serves none
   }
   ~QuestWorld() override { QuestProfile::UseForTests(nullptr); }
   void Start() {

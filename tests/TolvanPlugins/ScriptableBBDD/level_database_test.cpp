@@ -173,6 +173,38 @@ TEST_F(LevelDatabase, EveryQueryAnswersEmptyWithoutDatabaseOrLanguage) {
   EXPECT_EQ(BBDDManager::BBDD()->Quests_Table->Quests_list.at(0).Conditions.at(0).Parameter1, 4);
 }
 
+// The shipped asset holds a quest table, yet the shipped reader serves no quest: every quest query
+// answers nothing. Served from the database (as the tests and the gallery do), the same table gives
+// its quests.
+TEST_F(LevelDatabase, TheShippedReaderServesNoQuestsAndTheServedTableDoes) {
+  language = "EN";
+  BBDDManager::Initialize(BBDDManager::LoadFromResources());
+  ASSERT_NE(BBDDManager::BBDD(), nullptr);
+  ASSERT_NE(BBDDManager::BBDD()->Quests_Table, nullptr);
+  ASSERT_FALSE(BBDDManager::BBDD()->Quests_Table->Quests_list.empty());
+  const int firstID = BBDDManager::BBDD()->Quests_Table->Quests_list.front().ID;
+  struct Answers {
+    bool byID, starting, levelsPath, allLevelsPath;
+  };
+  auto ask = [firstID] {
+    auto starting = DBReader::GetAllStartingNonLevelsMenuQuestList("LEVELSQUEST");
+    auto all = DBReader::GetAllLevelsQuest();
+    return Answers{DBReader::GetQuestByID(firstID) != nullptr, starting && !starting->empty(),
+                   DBReader::GetNextLevelsQuest(0) != nullptr, all && !all->empty()};
+  };
+  const Answers shipped = ask();
+  EXPECT_FALSE(shipped.byID);
+  EXPECT_FALSE(shipped.starting);
+  EXPECT_FALSE(shipped.levelsPath);
+  EXPECT_FALSE(shipped.allLevelsPath);
+  EXPECT_FALSE(DBReader::GetNextNonLevelsMenuQuestList(nullptr, "LEVELSQUEST"));
+
+  NO_DBREADER::ServeDatabaseQuests();
+  const Answers served = ask();
+  EXPECT_TRUE(served.byID);
+  EXPECT_TRUE(served.starting) << "the quest list's first quests";
+}
+
 TEST_F(LevelDatabase, MalformedAssetsAreReportedAndSkipped) {
   eng::LogCapture log;
   EXPECT_EQ(BBDDManager::LoadFromText("not a database"), nullptr);

@@ -199,4 +199,20 @@ TEST_F(SplashTest, ACanvasWithoutAnimatorIsFinishedAtOnce) {
   EXPECT_TRUE(Canvas_Template::AnimationFinished);
 }
 
+// The address form of SetClip: the player here plays only clips from the resources, so preparing an
+// address fails, and says which address; the handlers run once.
+TEST_F(SplashTest, AClipFromAnAddressReportsItsFailureOnce) {
+  int prepared = 0;
+  std::vector<std::string> errors;
+  play->SetClip("https://example.com/splash.mp4", [&] { ++prepared; },
+                [&](const std::string& e) { errors.push_back(e); });
+  EXPECT_EQ(player->source, eng::VideoSource::Url);
+  EXPECT_EQ(player->url, "https://example.com/splash.mp4");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Failed retrieving from URL: https://example.com/splash.mp4 Error: ", 0), 0u) << errors[0];
+  player->Prepare();
+  EXPECT_EQ(errors.size(), 1u) << "the handlers were dropped";
+  EXPECT_EQ(prepared, 0);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 namespace eng {
 class CanvasGroup;
+class Image;
 class LayoutElement;
 class RectTransform;
 class ScrollRect;
@@ -57,3 +58,7 @@ class ScrollRectEnsureVisible : public eng::Behaviour {
 };
 
 using SettignsLanguageDictionary_LangSlate = SerializableDictionary<SystemLanguage, LangSlate*>;
+// Language dictionaries of pictures and of canvas groups, for panels that show one per language
+// (the settings panel uses only the carousel's).
+using SettignsLanguageDictionary_Image = SerializableDictionary<SystemLanguage, eng::Image*>;
+using SettignsLanguageDictionary_CanvasGroup = SerializableDictionary<SystemLanguage, eng::CanvasGroup*>;

@@ -1,5 +1,7 @@
 #include "TolvanPlugins/Plinkett/UI/HiddenWordsNewPanel/NewHiddenWordsPopUp.h"
 
+#include "TolvanPlugins/Plinkett/UI/DisplayText.h"
+
 #include <cmath>
 
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
@@ -17,7 +19,8 @@ const bool kReset = eng::OnReset([] { NewHiddenWordsPopUp::RefHiddenPosition = e
 }
 
 void HiddenWordSlate::Initialize(const std::string& word) {
-  if (myText) myText->SetText(word);
+  // In capitals, as the board and the wheel show letters.
+  if (myText) myText->SetText(DisplayLetters(word));
 }
 
 float NewHiddenWordsPopUp::HeightFor(int words) const {

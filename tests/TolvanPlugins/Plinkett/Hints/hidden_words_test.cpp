@@ -2,6 +2,8 @@
 // the level-end pay-out with its finished event (also when no coin can fly or the button goes).
 #include <gtest/gtest.h>
 
+#include "engine/core/utf8.h"
+
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/ParticleSystem/ParticleManager.h"
 #include "TolvanPlugins/ParticleSystem/ParticleSystemInitializer.h"
@@ -107,7 +109,9 @@ TEST_F(HiddenWords, TheListShowsTheWordsAndGrowsByRows) {
     std::vector<std::string> shown;
     for (auto* row : list->_hiddenWordsPool)
       if (row->gameObject()->activeSelf()) shown.push_back(row->myText->text());
-    EXPECT_EQ(shown, set);
+    std::vector<std::string> capitals;
+    for (const auto& w : set) capitals.push_back(eng::utf8::ToUpper(w));
+    EXPECT_EQ(shown, capitals) << "in capitals, as the board shows words";
     list->ClosePopUp();
     EXPECT_FALSE(g->activeSelf()) << "closes (no opening animation to wait for)";
   }

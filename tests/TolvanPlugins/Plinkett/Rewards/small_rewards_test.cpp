@@ -3,6 +3,8 @@
 // experience after a rank-up; the reward multipliers of the settings asset.
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator.h"
+
 #include "TolvanPlugins/Ads/Modules/Rewardeds/AdButton.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
@@ -87,14 +89,21 @@ TEST_F(SmallRewards, TheExperienceBarSurvivesAZeroStepAndShowsTheCarriedOverExpe
   auto* ui = bar->AddComponent<UIProgressionSystem>();
   ui->_expImage = fill;
   ui->isPersistent = false;
+  ui->newLevelAnimator = bar->AddComponent<eng::Animator>();
+  ui->newLevelAnimator->SetController(eng::AnimatorController::Load("RankNewLevel"));
+  auto rankUpPlaying = [ui] { return ui->newLevelAnimator->GetCurrentAnimatorStateInfo(0).IsName("NewLevel"); };
   engine.Step(1.0 / 60);
   ui->OnExp(40, 1, false);
   StepSeconds(0.6);
   EXPECT_NEAR(ui->ShownWidth(), 240.0f, 0.5f);
+  EXPECT_FALSE(rankUpPlaying()) << "no rank-up yet";
   ui->OnExp(20, 2, true);
   StepSeconds(0.3);
   EXPECT_GT(ui->ShownWidth(), 240.0f) << "fills towards the end of the rank";
-  StepSeconds(1.0);
+  EXPECT_FALSE(rankUpPlaying()) << "while it fills";
+  StepSeconds(0.3);
+  EXPECT_TRUE(rankUpPlaying()) << "the full bar plays \"NewLevel\"";
+  StepSeconds(0.7);
   EXPECT_NEAR(ui->ShownWidth(), 120.0f, 0.5f) << "then shows the 20 points carried into the new rank";
 }
 

@@ -364,4 +364,40 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"HelpsKeepTheirPictureAtAnyTier", "2h", 2, "T2", "hint", "+2"}),
     [](const ::testing::TestParamInfo<LookCase>& i) { return std::string(i.param.name); });
 
+// ---- text forms ----
+
+TEST_F(RouletteTest, TextFormsReadTheirPartsAndMarkUnreadableOnes) {
+  const Roulette_Progression step("10|3", "ES", 2);
+  EXPECT_EQ(step.id.Language, "ES");
+  EXPECT_EQ(step.id.ID, 2);
+  EXPECT_EQ(step.MinLevel(), 10);
+  EXPECT_EQ(step.Roulette_ID(), 3);
+  const Roulette_Progression halfRead("x|4", "ES", 0);
+  EXPECT_EQ(halfRead.MinLevel(), -1);
+  EXPECT_EQ(halfRead.Roulette_ID(), 4);
+  EXPECT_EQ(Roulette_Progression("7", "ES", 0).Roulette_ID(), -1) << "no table part";
+
+  const Roulette_Tier tier("30T2");
+  EXPECT_EQ(tier.Chances, 30);
+  EXPECT_EQ(tier.Tier, 2);
+  EXPECT_EQ(Roulette_Tier("30Tx").Tier, -1);
+  EXPECT_TRUE(Errors().empty());
+
+  Roulette_Progression("", "ES", 0);
+  Roulette_Tier("");
+  Roulette_Progression_Set("");
+  EXPECT_EQ(Errors().size(), 3u) << "each empty text reports that it has no part";
+}
+
+TEST_F(RouletteTest, AProgressionSetPicksItsTableByLevelLikeTheRemoteRecord) {
+  // Steps out of order: they are taken by min_level, each for the levels above it.
+  const Roulette_Progression_Set set("ALL;30|3;0|1;10|2");
+  EXPECT_EQ(set.Language, "ALL");
+  ASSERT_EQ(set.steps.size(), 3u);
+  EXPECT_EQ(set.steps[2].id.ID, 2);
+  const std::map<int, int> tableByLevel = {{1, 1}, {10, 1}, {11, 2}, {30, 2}, {31, 3}};
+  for (auto [level, table] : tableByLevel) EXPECT_EQ(set.GetRouletteID(level), table) << "level " << level;
+  EXPECT_EQ(Roulette_Progression_Set("ALL").GetRouletteID(5), 0) << "no steps";
+}
+
 }  // namespace
