@@ -28,8 +28,8 @@ class CurrencySettings {
   // them every currency would be unknown for the whole run and no help would have a price.
   static std::shared_ptr<CurrencySettings> ShippedDefaults() {
     auto settings = std::make_shared<CurrencySettings>();
-    for (auto [key, amount] : {std::pair{"Money", 250}, std::pair{"Hint", 3}, std::pair{"Rocket", 1},
-                               std::pair{"Bullseye", 1}, std::pair{"Bees", 0}, std::pair{"Power", 0}})
+    for (auto [key, amount] : {std::pair{"Money", 250}, std::pair{"Hint", 3}, std::pair{"Rocket", 0},
+                               std::pair{"Bullseye", 0}, std::pair{"Bees", 0}, std::pair{"Power", 0}})
       settings->InitialCurrencies.Set(key, amount);
     for (auto [alias, price] : {std::pair{"Hint", 50}, std::pair{"Rocket", 120}, std::pair{"Bullseye", 80}})
       settings->Costs.Set(alias, price);

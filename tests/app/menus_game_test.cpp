@@ -139,7 +139,8 @@ TEST_F(MenusGame, TheCookieNoticeOfAnEuPlayerCoversNoMenuButton) {
     EXPECT_FALSE(notice.Overlaps(box)) << g->name() << " is under the cookie notice: " << box.bottom << ".." << box.top
                                        << " against " << notice.bottom << ".." << notice.top;
   }
-  EXPECT_GT(buttons, 3);
+  // Settings, Play and Levels at least; the quests' trophy shows only while quests exist.
+  EXPECT_GE(buttons, 3);
 }
 
 }  // namespace

@@ -430,7 +430,9 @@ class BuiltClaimPanel : public ClaimPanel, public ::testing::WithParamInterface<
 };
 
 TEST_P(BuiltClaimPanel, AVideoThatCannotComeSaysWhyAndThePanelStaysPressable) {
-  StepSeconds(0.2);  // the string tables are in
+  // The shipped string tables load over the first frames of the first translation.
+  for (int frame = 0; frame < 300 && Localization::TranslateNoError("<NO_VIDEO>") == "<NO_VIDEO>"; ++frame)
+    engine.Step(1.0 / 60);
   const std::string offline = Localization::TranslateNoError("<NOINTERNET>");
   const std::string noVideo = Localization::TranslateNoError("<NO_VIDEO>");
   Offer();
