@@ -345,6 +345,21 @@ LetterControlManager* BuildLetterWheel(eng::Transform* parent, GameLineControlle
   return wheel;
 }
 
+namespace {
+
+// Greys the shuffle button while a tutorial is shown: the tutorial traces its word over the tiles
+// where they stand, so a press then does nothing, and the button must not invite one.
+class ShuffleButtonGate : public eng::Behaviour {
+ public:
+  TButton* button = nullptr;
+  void Update() override {
+    const bool open = !LevelNeighbours::AnyTutorial();
+    if (button && button->Interactable() != open) button->SetInteractable(open);
+  }
+};
+
+}  // namespace
+
 TButton* BuildShuffleButton(eng::Transform* parent, LetterControlManager* wheel) {
   eng::ConstructionScope construction;
   const auto& s = LevelBoardSettings::Get();
@@ -359,6 +374,7 @@ TButton* BuildShuffleButton(eng::Transform* parent, LetterControlManager* wheel)
   image->SetSprite("shuffle");
   image->SetRaycastTarget(false);
   image->SetPreserveAspect(true);
+  button->gameObject()->AddComponent<ShuffleButtonGate>()->button = button;
   // A tutorial traces its word over the tiles where they stand, so the wheel is not shuffled under it.
   if (wheel)
     button->OnClick_zero.AddListener([wheel] {

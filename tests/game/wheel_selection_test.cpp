@@ -268,8 +268,14 @@ TEST_P(ShuffleButton, ShufflesOnlyAWheelAtRest) {
       break;
   }
   const bool busyBefore = parts.wheel->Animating();
+  if (GetParam().when == ShuffleCase::DuringATutorial) {
+    Step();
+    EXPECT_FALSE(parts.shuffle->Interactable()) << "greyed while the tutorial has the wheel";
+  }
   TapShuffle();
   LevelNeighbours::IsAnyTutorialActive = nullptr;
+  Step();
+  EXPECT_TRUE(parts.shuffle->Interactable()) << "pressable again once no tutorial is shown";
   const bool started = !busyBefore && parts.wheel->Animating();
   EXPECT_EQ(started, GetParam().shuffles);
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Shuffle"), GetParam().shuffles ? 1 : 0);
