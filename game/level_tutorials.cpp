@@ -58,7 +58,7 @@ eng::RectTransform* FindByName(const std::string& name) {
 }
 
 // Points a help tutorial at its button when the level's check is about to show it; with no such
-// button in play the check passes the tutorial over, and it stays to be shown on a later level.
+// button in play the check passes the tutorial over (a tutorial is shown on its own level only).
 class TutorialButtonTarget : public eng::Behaviour {
  public:
   Tutorial* tutorial = nullptr;
