@@ -353,7 +353,12 @@ Tutorial* Tutorial::GetTutorial(const std::string& alias) {
 
 bool Tutorial::IsTutorial(const std::string& alias) { return GetTutorial(alias) != nullptr; }
 
-bool Tutorial::IsAnyTutorialActive() { return !ActiveTutorials().empty(); }
+// Asked every frame (the level's shuffle button follows it), so it builds no list.
+bool Tutorial::IsAnyTutorialActive() {
+  for (auto& [_, t] : Registry())
+    if (t && t->isActive()) return true;
+  return false;
+}
 
 std::vector<Tutorial*> Tutorial::ActiveTutorials() {
   std::vector<Tutorial*> out;

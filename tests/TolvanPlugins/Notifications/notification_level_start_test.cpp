@@ -8,7 +8,12 @@
 
 namespace {
 
-class NotificationLevelStart : public gftest::LevelWorld {};
+class NotificationLevelStart : public gftest::LevelWorld {
+ protected:
+  // Opens level 2 as if the notification `payload` had opened the game, recording the chests it pays;
+  // true once the level's check list has completed.
+  bool EnterFromNotification(const std::string& payload, std::vector<int>& chests);
+};
 
 // The level's chest, faked: records the amount of each one opened and closes it at once.
 void RecordChests(std::vector<int>& chests) {
@@ -20,20 +25,24 @@ void RecordChests(std::vector<int>& chests) {
   };
 }
 
-TEST_F(NotificationLevelStart, ACoinsPayloadIsPaidByTheStartCheckOnce) {
+bool NotificationLevelStart::EnterFromNotification(const std::string& payload, std::vector<int>& chests) {
   auto service = std::make_shared<platform::notifications::FakeNotificationService>();
   platform::notifications::SetService(service);
-  NotificationPayload_Plinkett payload;
-  payload.type = "coins";
-  payload.behaviour = static_cast<int>(NotificationClickBehaviour::Coins);
-  payload.deliveryTime = eng::DateTime::Now().ToBinary();
-  service->intent = platform::notifications::NotificationIntent{10, eng::ToJson(payload)};
-  std::vector<int> chests;
+  service->intent = platform::notifications::NotificationIntent{10, payload};
   RecordChests(chests);
   auto* c = eng::GameObject::Create("Notifications")->AddComponent<NotificationController>();
   c->Initialize(std::make_shared<NotificationSettings>());
   Enter(2);
-  ASSERT_TRUE(StepUntilPlaying()) << "the check list completes";
+  return StepUntilPlaying();
+}
+
+TEST_F(NotificationLevelStart, ACoinsPayloadIsPaidByTheStartCheckOnce) {
+  NotificationPayload_Plinkett payload;
+  payload.type = "coins";
+  payload.behaviour = static_cast<int>(NotificationClickBehaviour::Coins);
+  payload.deliveryTime = eng::DateTime::Now().ToBinary();
+  std::vector<int> chests;
+  ASSERT_TRUE(EnterFromNotification(eng::ToJson(payload), chests)) << "the check list completes";
   EXPECT_EQ(chests, (std::vector<int>{10})) << "NOTIFICATION_COINS_REWARD, once";
   const auto* item = Item("Notifications");
   ASSERT_NE(item, nullptr);
@@ -50,21 +59,14 @@ struct OddPayload {
 };
 void PrintTo(const OddPayload& c, std::ostream* os) { *os << c.name; }
 
-class OddNotificationPayloads : public gftest::LevelWorld, public ::testing::WithParamInterface<OddPayload> {};
+class OddNotificationPayloads : public NotificationLevelStart, public ::testing::WithParamInterface<OddPayload> {};
 
 TEST_P(OddNotificationPayloads, TheLevelComesIntoPlay) {
-  auto service = std::make_shared<platform::notifications::FakeNotificationService>();
-  platform::notifications::SetService(service);
   std::string json = R"({"type":"coins","behaviour":1)";
   if (!GetParam().deliveryField.empty()) json += "," + GetParam().deliveryField;
   json += "}";
-  service->intent = platform::notifications::NotificationIntent{10, json};
   std::vector<int> chests;
-  RecordChests(chests);
-  auto* c = eng::GameObject::Create("Notifications")->AddComponent<NotificationController>();
-  c->Initialize(std::make_shared<NotificationSettings>());
-  Enter(2);
-  ASSERT_TRUE(StepUntilPlaying()) << "the check list completes";
+  ASSERT_TRUE(EnterFromNotification(json, chests)) << "the check list completes";
   EXPECT_EQ(chests.size(), GetParam().pays ? 1u : 0u);
   const auto* item = Item("Notifications");
   ASSERT_NE(item, nullptr);
