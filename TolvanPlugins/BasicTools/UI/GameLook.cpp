@@ -165,9 +165,11 @@ Label* StyledLabel(eng::Transform* parent, const std::string& name, eng::Vec2 po
   return t;
 }
 
-// The key's text at once, also for a label built inactive (it translates itself when enabled, and
-// again on every language change).
-void ShowKeyText(LocalizationText* label) {
+// The label shows the text of `key` in the game's font (the key gives only the text), at once, also
+// when built inactive (it translates itself when enabled, and again on every language change).
+void ShowKey(LocalizationText* label, const std::string& key) {
+  label->UseAutoFont = false;
+  label->Key = key;
   if (Localization::Initilized) label->Translate(SystemLanguage::Unknown);
 }
 
@@ -191,10 +193,7 @@ LocalizationText* MakeKeyLabel(eng::Transform* parent, const std::string& name, 
                                eng::Vec2 position, eng::Vec2 size, int fontSize, eng::Color color, bool bold) {
   auto* t = StyledLabel<LocalizationText>(parent, name, position, size, fontSize, color, bold);
   ShrinkToFit(t);
-  // The label keeps the game's font; the key gives only the text.
-  t->UseAutoFont = false;
-  t->Key = key;
-  ShowKeyText(t);
+  ShowKey(t, key);
   return t;
 }
 
@@ -230,16 +229,14 @@ TButton* BuildButton(eng::Transform* parent, const std::string& name, const std:
   auto* label = StyledLabel<Label>(root->transform(), "Caption", {0, 4}, size - eng::Vec2{40, 20},
                                    static_cast<int>(size.y * 0.36f), Palette::Paper, true);
   if constexpr (std::is_same_v<Label, LocalizationText>) {
-    label->UseAutoFont = false;
-    label->Key = caption;
-    ShowKeyText(label);
+    ShowKey(label, caption);
   } else {
     label->SetText(caption);
   }
   label->SetResizeTextForBestFit(true);
   label->SetResizeTextMinSize(18);
   label->SetResizeTextMaxSize(static_cast<int>(size.y * 0.36f));
-  eng::Text* captionLabel = label;
+  eng::Text* captionLabel = label;  // a plain Text from here on (no dependent names)
   auto* textShadow = captionLabel->gameObject()->AddComponent<eng::Shadow>();
   textShadow->SetEffectColor({0, 0, 0, 0.22f});
   textShadow->SetEffectDistance({0, -3});
