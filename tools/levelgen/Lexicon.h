@@ -1,6 +1,7 @@
 #pragma once
 // The words of one language, from the installed word lists: its dictionary (every accepted word), the
 // common words that levels may use, ranked, and the offensive words kept out of both.
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -29,6 +30,9 @@ struct Lexicon {
   std::unordered_map<std::string, int> rank;
   // WORD forms kept out of levels and out of the dictionary.
   std::unordered_set<std::string> blocked;
+  // WORD forms the sources list but that are not words of the language (abbreviations, symbols, Roman
+  // numerals, letter sequences, names), each with the rule that refused it; never hidden words.
+  std::map<std::string, std::string> refused;
 };
 
 // Builds the lexicon of a language; false with *error when an input is missing.
@@ -43,6 +47,27 @@ bool IsBlocked(const std::string& word, const std::unordered_set<std::string>& b
 // abbreviations, archaic, regional and technical words, names), one per line, "#" starts a comment;
 // lower-case written forms or WORD forms.
 bool ReadNotBoard(const std::string& path, std::unordered_set<std::string>& out, std::string* error);
+
+// Rules that tell a word of the language from what word lists carry besides (WORD forms, lower case).
+// A letter sequence has no vowel at all ("tsp", "mph", "bzw", "pfft").
+bool IsLetterSequence(const std::string& word);
+// A well-formed Roman numeral ("xiv", "mcm", "lix"); some are words too ("mix", "dix"), which a word
+// list of the language then vouches for.
+bool IsRomanNumeral(const std::string& word);
+
+// What the German sources say of a capitalised entry, which is a noun or a name ("Berlin", "Rhein").
+struct GermanNameEvidence {
+  std::string stem;           // the entry as the dictionary writes it ("Berlin")
+  std::string flags;          // its affix flags in the Hunspell dictionary
+  bool nounForm = false;      // a form of a noun in the morphological noun lexicon
+  bool thesaurusCommon = false;  // the thesaurus lists it under something other than a place or a name
+  bool thesaurusPlace = false;   // the thesaurus lists it as a city, river, country, region or first name
+  std::size_t endsLonger = 0;    // listed words that end with it and are at least 3 letters longer
+  bool foreignLower = false;     // a word of English (SCOWL), French or Spanish in lower case ("salami")
+};
+// A name: listed as a place and nothing else, or an entry with no plural nor compound flags that no
+// source vouches for as a noun ("Frieden" ends "Weltfrieden", "Salami" is a French word too).
+bool IsGermanName(const GermanNameEvidence& e);
 
 // Minimum and maximum letters of a word on the wheel.
 constexpr int kMinLetters = 3;
