@@ -64,10 +64,18 @@ struct GermanNameEvidence {
   bool thesaurusPlace = false;   // the thesaurus lists it as a city, river, country, region or first name
   std::size_t endsLonger = 0;    // listed words that end with it and are at least 3 letters longer
   bool foreignLower = false;     // a word of English (SCOWL), French or Spanish in lower case ("salami")
+  bool foreignName = false;      // English or Spanish write it capitalised only ("Aachen", "Bamberg")
+  bool countryEnding = false;    // ends in "-ien" and is no plural of a listed word ("Belgien", not "Aquarien", "Razzien")
 };
-// A name: listed as a place and nothing else, or an entry with no plural nor compound flags that no
-// source vouches for as a noun ("Frieden" ends "Weltfrieden", "Salami" is a French word too).
+// Whether a capitalised entry is a name. Names have no plural nor compound flags, and nothing vouches
+// for them as nouns ("Frieden" ends "Weltfrieden", "Salami" is a French word too, the noun lexicon
+// lists "Obacht"); besides, something must say it is a name: the thesaurus lists it as a place and as
+// nothing else, another language writes it as a name, or it ends like a country. An entry that no
+// source tells about is taken for a rare noun ("Kerbel") and kept as a hidden word.
 bool IsGermanName(const GermanNameEvidence& e);
+// The same without the evidence for a name: an entry no source vouches for as a noun, which a board
+// leaves off.
+bool MayBeGermanName(const GermanNameEvidence& e);
 
 // Minimum and maximum letters of a word on the wheel.
 constexpr int kMinLetters = 3;
