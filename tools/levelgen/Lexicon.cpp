@@ -231,8 +231,9 @@ bool SourcesOf(const std::string& code, Sources& s) {
     s.subtitles = "german";
     s.lowerOnly = false;  // nouns are written with a capital
     s.thesaurus = "th_de_DE_v2";
-    s.labels.marked = {"derb", "vulgär", "veraltet", "veraltend", "abwertend", "salopp", "regional",
-                       "schweiz.", "österr.", "süddt.", "norddt.", "Jargon", "ugs."};
+    // Labels that say a word is crude or contemptuous; "ugs." (colloquial), "veraltet" and the regional
+    // labels stand by many plain forms in one of their senses too ("Freunde (ugs.)", "brach (veraltet)").
+    s.labels.marked = {"derb", "vulgär", "abwertend"};
     // Broader terms of cities, rivers, countries, mountains, islands and first names only: "Ort" or
     // "Region" are broader terms of "Kino" and "Küste" too.
     s.labels.places = {"Stadt", "Großstadt", "Kleinstadt", "Hauptstadt", "Millionenstadt", "Metropole",
@@ -366,13 +367,18 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
   std::vector<std::vector<std::string>> listed;              // the word lists' lines
   std::unordered_map<std::string, std::string> capitalised;  // German: lower-case form -> listed noun or name
   std::vector<std::string> reversedListed;                    // German: listed words, lower case, reversed
+  std::unordered_set<std::string> listedLower;                // German: words listed in lower case
   for (const auto& file : src.wordLists) {
     listed.emplace_back();
     if (!ReadLines(dict + file, listed.back(), error)) return false;
     if (lang.code != "DE") continue;
     for (const auto& raw : listed.back()) {
       if (raw.empty()) continue;
-      if (HasUpper(raw)) capitalised.emplace(Lower(raw), raw);
+      if (HasUpper(raw)) {
+        capitalised.emplace(Lower(raw), raw);
+      } else {
+        listedLower.insert(raw);
+      }
       reversedListed.push_back(Reversed(Lower(raw)));
     }
   }
@@ -563,7 +569,11 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
     if (notBoard.count(written) || notBoard.count(word)) return INT_MAX;
     if (lang.code == "EN" && !englishCore.count(written)) return INT_MAX;
     if (foreign(written, word) || boardName(written) || unvouched.count(written)) return INT_MAX;
-    if (thesaurus.OnlyMarked(written)) return INT_MAX;
+    // The thesaurus term as the word lists write it: German "alte" (old) is listed lower case, and the
+    // thesaurus's "Alte (derb)" is another word.
+    auto cap = capitalised.find(written);
+    const std::string& term = cap != capitalised.end() && !listedLower.count(written) ? cap->second : written;
+    if (thesaurus.OnlyMarked(term)) return INT_MAX;
     return r;
   };
 

@@ -63,9 +63,9 @@ bool IsBroader(const std::string& label) { return label == "Oberbegriff" || labe
 
 }  // namespace
 
-bool Thesaurus::OnlyMarked(const std::string& lower) const {
-  auto it = uses.find(lower);
-  return it != uses.end() && it->second.marked > 0 && it->second.plain == 0;
+bool Thesaurus::OnlyMarked(const std::string& term) const {
+  auto it = written.find(term);
+  return it != written.end() && it->second.marked > 0 && it->second.plain == 0;
 }
 
 void ParseThesaurus(const std::string& text, const ThesaurusLabels& labels, Thesaurus& out) {
@@ -105,6 +105,7 @@ void ParseThesaurus(const std::string& text, const ThesaurusLabels& labels, Thes
         ThesaurusUse& use = out.uses[Lower(term)];
         ++(marked ? use.marked : use.plain);
         (place ? use.place : use.common) = true;
+        ++(marked ? out.written[term].marked : out.written[term].plain);
       }
     }
   }

@@ -19,9 +19,11 @@ struct ThesaurusUse {
 struct Thesaurus {
   // One-word terms and headwords, by their lower-case form.
   std::unordered_map<std::string, ThesaurusUse> uses;
+  // One-word terms as written (German nouns capitalised): "Alte (derb)" is not the adjective "alte".
+  std::unordered_map<std::string, ThesaurusUse> written;
   bool Lists(const std::string& lower) const { return uses.count(lower) > 0; }
-  // Listed, and only ever under a marked register label.
-  bool OnlyMarked(const std::string& lower) const;
+  // Listed as written, and only ever under a marked register label.
+  bool OnlyMarked(const std::string& term) const;
 };
 
 struct ThesaurusLabels {
