@@ -456,7 +456,8 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
   auto germanName = [&](const std::string& written) {
     if (germanNames.count(written)) return true;
     // A genitive of a name ("Berlins"), unless the form is a noun of its own with a plural or compounds.
-    if (written.size() > 1 && written.back() == 's' && germanNames.count(written.substr(0, written.size() - 1))) {
+    const std::string base = written.size() > 1 && written.back() == 's' ? written.substr(0, written.size() - 1) : "";
+    if (!base.empty() && (germanNames.count(base) || notWords.count(base))) {
       auto c = capitalised.find(written);
       auto f = c == capitalised.end() ? stemFlags.end() : stemFlags.find(c->second);
       return f == stemFlags.end() || f->second.find_first_not_of("Smij") == std::string::npos;
