@@ -12,9 +12,10 @@
 
 namespace levelgen {
 
-// The inputs folder: Debian packages unpacked under it (usr/share/dict, usr/share/onboard), the Hunspell
-// dictionaries expanded with their affixes (unmunched/<dic>.txt) and npm packages installed into it
-// (node_modules/). The curated lists (<LANG>.not-board.txt) are the project's own, in listsDir.
+// The inputs folder: Debian packages unpacked under it (usr/share/dict, usr/share/onboard, usr/share/hunspell,
+// usr/share/mythes), the Hunspell dictionaries expanded with their affixes (unmunched/<dic>.txt) and npm
+// packages installed into it (node_modules/). The curated lists (<LANG>.not-board.txt, <LANG>.not-words.txt)
+// are the project's own, in listsDir.
 struct Inputs {
   std::string root;
   std::string listsDir = LEVELGEN_LISTS_DIR;
