@@ -177,7 +177,9 @@ bool MayBeGermanName(const GermanNameEvidence& e) {
 
 bool IsGermanName(const GermanNameEvidence& e) {
   if (!MayBeGermanName(e)) return false;
-  return (e.thesaurusPlace && !e.thesaurusCommon) || e.foreignName || e.countryEnding;
+  // The Hunspell dictionary gives names of people and brands the genitive "S" alone; nouns without a
+  // plural also take the dative flag "m" ("Kerbel/Sm", but "Uwe/S", "Volker/S").
+  return (e.thesaurusPlace && !e.thesaurusCommon) || e.foreignName || e.countryEnding || e.flags == "S";
 }
 
 namespace {

@@ -71,8 +71,9 @@ struct GermanNameEvidence {
 // Whether a capitalised entry is a name. Names have no plural nor compound flags, and nothing vouches
 // for them as nouns ("Frieden" ends "Weltfrieden", "Salami" is a French word too, the noun lexicon
 // lists "Obacht"); besides, something must say it is a name: the thesaurus lists it as a place and as
-// nothing else, another language writes it as a name, or it ends like a country. An entry that no
-// source tells about is taken for a rare noun ("Kerbel") and kept as a hidden word.
+// nothing else, another language writes it as a name, it ends like a country, or its only flag is the
+// genitive "S", as the Hunspell dictionary flags names of people and brands ("Uwe/S"). An entry that no
+// source tells about is taken for a rare noun ("Kerbel/Sm") and kept as a hidden word.
 bool IsGermanName(const GermanNameEvidence& e);
 // The same without the evidence for a name: an entry no source vouches for as a noun, which a board
 // leaves off.

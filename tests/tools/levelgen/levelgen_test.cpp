@@ -127,6 +127,7 @@ TEST_F(Levelgen, ShippedDictionariesHoldWordsAndBoardsHoldEverydayWords) {
       {"DE", "place name", "aachen", false},     {"DE", "place name", "berlin", false},
       {"DE", "river name", "rhein", false},      {"DE", "river name", "neiße", false},
       {"DE", "country name", "italien", false},  {"DE", "genitive of a name", "berlins", false},
+      {"DE", "first name", "uwe", false},        {"DE", "brand", "vodafone", false},
       {"EN", "word like a clipping", "fig", true}, {"EN", "word like an abbreviation", "apt", true},
       {"EN", "word like a clipping", "lit", true}, {"EN", "word like a clipping", "rev", true},
       {"EN", "word like a clipping", "ref", true}, {"EN", "word like a numeral", "mix", true},
@@ -205,7 +206,8 @@ TEST_F(Levelgen, WordRulesTellWordsFromAbbreviationsNumeralsAndNames) {
        with(ev("Kino", "Smij"), [](auto& e) { e.thesaurusPlace = e.thesaurusCommon = true; }), false, false},
       {"noun with a plural", with(ev("Idyll", "EPSm"), [](auto& e) { e.foreignName = true; }), false, false},
       {"diminutive", with(ev("Gläschen", "Sm"), [](auto& e) { e.foreignName = true; }), false, false},
-      {"rare noun nothing tells about", ev("Kerbel", "S"), false, true},
+      {"first name by its flags", ev("Uwe", "S"), true, true},
+      {"rare noun nothing tells about", ev("Kerbel", "Sm"), false, true},
   };
   for (const Name& n : names) {
     EXPECT_EQ(levelgen::IsGermanName(n.e), n.name) << n.kind;
