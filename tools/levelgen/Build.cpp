@@ -65,7 +65,7 @@ bool Build(const BuildOptions& options, std::string* error) {
     LevelSet levels = BuildLevels(lexicon, lang, options.seed, error);
     if (levels.levels.empty()) return false;
     std::cerr << lang.code << ": dictionary " << lexicon.dictionary.size() << " rows, " << lexicon.common.size()
-              << " common words, " << levels.levels.size() << " levels\n";
+              << " common words, " << lexicon.refused.size() << " refused, " << levels.levels.size() << " levels\n";
 
     auto dic = std::make_unique<DicTable_BBDD>();
     dic->Table_Name = "DICT_" + lang.code;
@@ -92,6 +92,9 @@ bool Build(const BuildOptions& options, std::string* error) {
     for (const auto& w : lexicon.common) ranked.push_back(w + "\t" + std::to_string(lexicon.rank.at(w)));
     dataFiles.emplace_back(options.dataDir + "/" + lang.code + ".common.txt", JoinLines(ranked));
     dataFiles.emplace_back(options.dataDir + "/" + lang.code + ".blocked.txt", JoinLines(blocked));
+    std::vector<std::string> refused;
+    for (const auto& [word, why] : lexicon.refused) refused.push_back(word + "\t" + why);
+    dataFiles.emplace_back(options.dataDir + "/" + lang.code + ".refused.txt", JoinLines(refused));
   }
   auto params = std::make_unique<ParamTable_BBDD>();
   params->Table_Name = "LEVELPARAMETERS";

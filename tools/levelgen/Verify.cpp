@@ -116,6 +116,18 @@ bool Verify(const VerifyOptions& options, std::vector<LanguageReport>& reports, 
     auto common = ReadRanks(options.dataDir + "/" + lang.code + ".common.txt", okCommon);
     auto blocked = ReadSet(options.dataDir + "/" + lang.code + ".blocked.txt", okBlocked);
     if (!okCommon || !okBlocked) problem("missing common or blocked word list in " + options.dataDir);
+    // Words that are no words of the language (refused by the builder's rules or listed by hand) and
+    // words never put on a board, as WORD forms.
+    bool okRefused = false;
+    auto refused = ReadRanks(options.dataDir + "/" + lang.code + ".refused.txt", okRefused);
+    if (!okRefused) problem("missing refused word list in " + options.dataDir);
+    std::unordered_set<std::string> notBoard, notWords, listed;
+    std::string listError;
+    if (!ReadNotBoard(options.listsDir + "/" + lang.code + ".not-board.txt", listed, &listError)) problem(listError);
+    for (const auto& w : listed) notBoard.insert(AccentsDictionary::GetWordWithoutAccents(w));
+    listed.clear();
+    if (!ReadNotBoard(options.listsDir + "/" + lang.code + ".not-words.txt", listed, &listError)) problem(listError);
+    for (const auto& w : listed) notWords.insert(AccentsDictionary::GetWordWithoutAccents(w));
 
     NO_DBREADER::SetLanguageSource([code = lang.code] { return code; });
     auto dic = bbdd->Dictionaries_Table->find(lang.code);
@@ -123,11 +135,16 @@ bool Verify(const VerifyOptions& options, std::vector<LanguageReport>& reports, 
       problem("no dictionary table");
     } else {
       r.dictionary = static_cast<int>(dic->second->Words.size());
+      bool folds = true;
       for (const auto& row : dic->second->Words) {
-        if (AccentsDictionary::GetWordWithoutAccents(row.WORD_ORIG) != row.WORD) {
+        if (folds && AccentsDictionary::GetWordWithoutAccents(row.WORD_ORIG) != row.WORD) {
           problem("dictionary row " + row.WORD_ORIG + " does not fold to " + row.WORD);
-          break;
+          folds = false;
         }
+        auto why = refused.find(row.WORD);
+        if (why != refused.end()) problem("the dictionary holds " + row.WORD + ", refused as no word");
+        if (notWords.count(row.WORD)) problem("the dictionary holds " + row.WORD + ", listed as no word");
+        if (IsLetterSequence(row.WORD)) problem("the dictionary holds " + row.WORD + ", a letter sequence");
       }
     }
 
@@ -190,6 +207,8 @@ bool Verify(const VerifyOptions& options, std::vector<LanguageReport>& reports, 
         if (wordRank <= kFirstLevelsMaxRank) ++allWithin;
         if (wordRank <= kMaxBoardRank) ++allWithinMax;
         if (okBlocked && IsBlocked(folded, blocked, lang)) flag(folded + " is an offensive word");
+        if (notBoard.count(folded)) flag(folded + " is listed as no board word");
+        if (refused.count(folded) || notWords.count(folded)) flag(folded + " is no word of the language");
       }
     }
     auto share = [](int n, int of) { return of == 0 ? 0.0 : 100.0 * n / of; };

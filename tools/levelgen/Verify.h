@@ -23,7 +23,9 @@ struct LanguageReport {
 
 struct VerifyOptions {
   std::string resourcesDir;  // holds BBDD/BBDD.txt, AccentsDictionary.json, LevelOrderDefaults.json
-  std::string dataDir;       // holds <LANG>.common.txt (word, frequency rank) and <LANG>.blocked.txt
+  std::string dataDir;       // holds <LANG>.common.txt (word, frequency rank), <LANG>.blocked.txt and
+                             // <LANG>.refused.txt (word, the rule that refused it)
+  std::string listsDir = LEVELGEN_LISTS_DIR;  // the curated <LANG>.not-board.txt and <LANG>.not-words.txt
 };
 
 // Loads the assets and checks every language; false when something could not be loaded at all.

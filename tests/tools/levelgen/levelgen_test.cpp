@@ -17,6 +17,7 @@
 #include "tools/levelgen/Languages.h"
 #include "tools/levelgen/Levels.h"
 #include "tools/levelgen/Lexicon.h"
+#include "tools/levelgen/Thesaurus.h"
 #include "tools/levelgen/Verify.h"
 
 namespace {
@@ -99,6 +100,181 @@ TEST_F(Levelgen, ShippedBoardsRefuseUnfitWordsAndAcceptInflectedBonusWords) {
                      Accepted{"DE", "past", "gingen"}, Accepted{"EN", "past", "walked"}}) {
     NO_DBREADER::SetLanguageSource([a] { return std::string(a.lang); });
     EXPECT_TRUE(NO_DBREADER::IsHidden(a.word)) << a.lang << " " << a.kind << " " << a.word;
+  }
+}
+
+// The shipped dictionaries hold words only: abbreviations, symbols, Roman numerals and names the word
+// lists carry are refused as hidden words, while real words that look like them stay; and the boards
+// leave off oaths, archaic forms, slang and clippings.
+TEST_F(Levelgen, ShippedDictionariesHoldWordsAndBoardsHoldEverydayWords) {
+  std::vector<levelgen::LanguageReport> reports;
+  std::string error;
+  ASSERT_TRUE(levelgen::Verify({content_assets::ResourcesDir(), LEVELGEN_DATA_DIR}, reports, &error)) << error;
+  struct Case {
+    const char* lang;
+    const char* kind;
+    const char* word;  // WORD form
+    bool hidden;       // the game accepts it as a hidden word
+  };
+  const Case cases[] = {
+      {"EN", "abbreviation", "tsp", false},      {"EN", "abbreviation", "pts", false},
+      {"EN", "abbreviation", "pos", false},      {"EN", "abbreviation", "abbr", false},
+      {"EN", "abbreviation", "tbsp", false},     {"EN", "abbreviation", "approx", false},
+      {"EN", "abbreviation", "govt", false},     {"EN", "unit symbol", "mph", false},
+      {"EN", "abbreviation", "theol", false},    {"EN", "abbreviation", "etc", false},
+      {"EN", "roman numeral", "xiv", false},     {"FR", "abbreviation", "qqn", false},
+      {"ES", "abbreviation", "pchs", false},     {"ES", "abbreviation", "srta", false},
+      {"DE", "abbreviation", "bzw", false},
+      {"DE", "place name", "aachen", false},     {"DE", "place name", "berlin", false},
+      {"DE", "river name", "rhein", false},      {"DE", "river name", "neiße", false},
+      {"DE", "country name", "italien", false},  {"DE", "genitive of a name", "berlins", false},
+      {"DE", "first name", "uwe", false},        {"DE", "brand", "vodafone", false},
+      {"EN", "word like a clipping", "fig", true}, {"EN", "word like an abbreviation", "apt", true},
+      {"EN", "word like a clipping", "lit", true}, {"EN", "word like a clipping", "rev", true},
+      {"EN", "word like a clipping", "ref", true}, {"EN", "word like a numeral", "mix", true},
+      {"FR", "word like a numeral", "dix", true},  {"FR", "word like a city (bets)", "paris", true},
+      {"FR", "word like a river (a net)", "seine", true}, {"ES", "word like a river (a cut)", "tajo", true},
+      {"DE", "word like a river (his)", "seine", true},   {"DE", "noun without plural", "frieden", true},
+      {"DE", "noun without plural", "obacht", true},      {"DE", "loanword", "salami", true},
+      {"EN", "oath, hidden only", "damn", true},          {"EN", "archaic, hidden only", "thou", true},
+  };
+  const Case offBoard[] = {
+      {"EN", "slang", "kinda", true},   {"EN", "oath", "damn", true},       {"EN", "oath", "damned", true},
+      {"EN", "archaic", "thou", true},  {"EN", "archaic", "thee", true},    {"EN", "archaic", "thy", true},
+      {"EN", "archaic", "nay", true},   {"EN", "clipping", "sec", true},    {"EN", "clipping", "con", true},
+      {"EN", "clipping", "col", true},  {"EN", "clipping", "non", true},    {"EN", "dialect", "ken", true},
+      {"EN", "dialect", "gob", true},   {"EN", "slang", "betcha", true},    {"DE", "oath", "mist", true},
+      {"DE", "crude", "kotzen", true},  {"ES", "regional", "vos", true},    {"FR", "crude", "viol", true},
+      {"FR", "clipping", "pub", true},
+  };
+  std::map<std::string, std::set<std::string>> boards;
+  for (const char* lang : {"EN", "ES", "FR", "DE"}) {
+    NO_DBREADER::SetLanguageSource([lang] { return std::string(lang); });
+    for (int level = 1; level <= NO_DBREADER::GetMaxLevel(); ++level) {
+      auto p = NO_DBREADER::GetLevelParameters(level);
+      ASSERT_TRUE(p && p->GetPuzzleParameters()) << lang << " level " << level;
+      for (const auto& w : p->WordsToFind()) boards[lang].insert(AccentsDictionary::GetWordWithoutAccents(w));
+    }
+  }
+  for (const Case& c : cases) {
+    NO_DBREADER::SetLanguageSource([c] { return std::string(c.lang); });
+    EXPECT_EQ(NO_DBREADER::IsHidden(c.word), c.hidden) << c.lang << " " << c.kind << " " << c.word;
+  }
+  for (const Case& c : offBoard) {
+    EXPECT_FALSE(boards[c.lang].count(c.word)) << c.lang << " " << c.kind << " " << c.word << " is on a board";
+  }
+}
+
+// The rules that tell words from what word lists carry besides, case by case.
+TEST_F(Levelgen, WordRulesTellWordsFromAbbreviationsNumeralsAndNames) {
+  struct Sequence {
+    const char* word;
+    bool letterSequence, romanNumeral;
+  };
+  for (Sequence c : {Sequence{"tsp", true, false}, Sequence{"mph", true, false}, Sequence{"bzw", true, false},
+                     Sequence{"fig", false, false}, Sequence{"apt", false, false}, Sequence{"rev", false, false},
+                     Sequence{"xiv", false, true}, Sequence{"mcmxc", true, true}, Sequence{"lix", false, true},
+                     Sequence{"mix", false, true}, Sequence{"dix", false, true}, Sequence{"mid", false, false},
+                     Sequence{"civil", false, false}, Sequence{"iiii", false, false}, Sequence{"lux", false, false}}) {
+    EXPECT_EQ(levelgen::IsLetterSequence(c.word), c.letterSequence) << c.word;
+    EXPECT_EQ(levelgen::IsRomanNumeral(c.word), c.romanNumeral) << c.word;
+  }
+
+  struct Name {
+    const char* kind;
+    levelgen::GermanNameEvidence e;
+    bool name, mayBeName;
+  };
+  auto ev = [](const char* stem, const char* flags) {
+    levelgen::GermanNameEvidence e;
+    e.stem = stem;
+    e.flags = flags;
+    return e;
+  };
+  auto with = [](levelgen::GermanNameEvidence e, auto change) {
+    change(e);
+    return e;
+  };
+  const Name names[] = {
+      {"city English writes as a name", with(ev("Aachen", "Sm"), [](auto& e) { e.foreignName = true; }), true, true},
+      {"river in the thesaurus", with(ev("Neiße", "m"), [](auto& e) { e.thesaurusPlace = true; }), true, true},
+      {"country by its ending", with(ev("Belgien", "Sm"), [](auto& e) { e.countryEnding = true; }), true, true},
+      {"noun that ends longer words", with(ev("Frieden", "Sm"), [](auto& e) { e.endsLonger = 5; }), false, false},
+      {"noun in the noun lexicon", with(ev("Obacht", ""), [](auto& e) { e.nounForm = true; }), false, false},
+      {"loanword other languages write in lower case",
+       with(ev("Salami", "S"), [](auto& e) { e.foreignLower = true; e.foreignName = true; }), false, false},
+      {"place and common noun in the thesaurus",
+       with(ev("Kino", "Smij"), [](auto& e) { e.thesaurusPlace = e.thesaurusCommon = true; }), false, false},
+      {"noun with a plural", with(ev("Idyll", "EPSm"), [](auto& e) { e.foreignName = true; }), false, false},
+      {"diminutive", with(ev("Gläschen", "Sm"), [](auto& e) { e.foreignName = true; }), false, false},
+      {"first name by its flags", ev("Uwe", "S"), true, true},
+      {"rare noun nothing tells about", ev("Kerbel", "Sm"), false, true},
+  };
+  for (const Name& n : names) {
+    EXPECT_EQ(levelgen::IsGermanName(n.e), n.name) << n.kind;
+    EXPECT_EQ(levelgen::MayBeGermanName(n.e), n.mayBeName) << n.kind;
+  }
+}
+
+// A thesaurus tells places from other meanings by their broader terms, and words used only under a
+// crude label; a term keeps its case, so a capitalised noun's label does not mark a lower-case word.
+TEST_F(Levelgen, ThesaurusPlacesAndRegisterLabels) {
+  levelgen::ThesaurusLabels labels;
+  labels.marked = {"derb", "vulg."};
+  labels.places = {"Stadt"};
+  levelgen::Thesaurus t;
+  levelgen::ParseThesaurus("UTF-8\n"
+                           "berlin|1\n-|Berlin|Spreeathen (ugs.)|Stadt (Oberbegriff)\n"
+                           "kino|2\n-|Kino|Lichtspielhaus|Ort (Oberbegriff)\n-|Kino|Stadt (Oberbegriff)\n"
+                           "ehefrau|1\n-|Ehefrau (Hauptform)|Gattin|Alte (derb)|(sich) trauen\n"
+                           "achtung|1\n-|Achtung!|Obacht! (süddt., österr.)\n",
+                           labels, t);
+  EXPECT_TRUE(t.uses.at("berlin").place);
+  EXPECT_FALSE(t.uses.at("berlin").common);
+  EXPECT_TRUE(t.uses.at("kino").place && t.uses.at("kino").common);
+  EXPECT_TRUE(t.OnlyMarked("Alte"));
+  EXPECT_FALSE(t.OnlyMarked("alte"));
+  EXPECT_FALSE(t.OnlyMarked("Ehefrau"));
+  EXPECT_FALSE(t.OnlyMarked("Spreeathen"));  // "ugs." is no marked label here
+  EXPECT_TRUE(t.Lists("obacht"));            // "Obacht!" is the word
+  EXPECT_FALSE(t.Lists("(sich) trauen"));    // terms of several words are not one word's uses
+}
+
+// Verification fails a dictionary that holds a word the builder refused, or a board word of the curated
+// list, naming the word.
+TEST_F(Levelgen, VerifyFailsRefusedHiddenWordsAndCuratedBoardWords) {
+  std::vector<levelgen::LanguageReport> reports;
+  std::string error;
+  ASSERT_TRUE(levelgen::Verify({content_assets::ResourcesDir(), LEVELGEN_DATA_DIR}, reports, &error)) << error;
+  NO_DBREADER::SetLanguageSource([] { return std::string("EN"); });
+  auto first = NO_DBREADER::GetLevelParameters(1);
+  ASSERT_TRUE(first && !first->WordsToFind().empty());
+  const std::string boardWord = AccentsDictionary::GetWordWithoutAccents(first->WordsToFind()[0]);
+
+  const auto dir = std::filesystem::temp_directory_path() / "levelgen_verify_refused_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy(LEVELGEN_DATA_DIR, dir / "data");
+  std::filesystem::copy(LEVELGEN_LISTS_DIR, dir / "lists");
+  std::ofstream(dir / "data" / "EN.refused.txt", std::ios::app) << "walked\tin no word list for games\n";
+  std::ofstream(dir / "lists" / "EN.not-board.txt", std::ios::app) << boardWord << "\n";
+
+  levelgen::VerifyOptions options{content_assets::ResourcesDir(), (dir / "data").string()};
+  options.listsDir = (dir / "lists").string();
+  ASSERT_TRUE(levelgen::Verify(options, reports, &error)) << error;
+  std::filesystem::remove_all(dir);
+  for (const auto& r : reports) {
+    if (r.language != "EN") {
+      EXPECT_EQ(r.failures, 0) << r.Line();
+      continue;
+    }
+    bool refused = false, listed = false;
+    for (const auto& p : r.problems) {
+      refused = refused || p.find("holds walked, refused as no word") != std::string::npos;
+      listed = listed || p.find(boardWord + " is listed as no board word") != std::string::npos;
+    }
+    EXPECT_TRUE(refused) << r.Line();
+    EXPECT_TRUE(listed) << r.Line();
   }
 }
 
