@@ -129,7 +129,7 @@ void DailyGiftManager_Template::BringBackAFutureStamp(const TimeState& trustedNo
   auto* p = Profile::instance();
   if (!p || !p->DailyGiftOnlineTime() || !TimeSystem::TrustedNowIsSound()) return;
   TimeState& stamp = LastGivenGiftTime();
-  if (stamp.GMTTime <= trustedNow.GMTTime) return;
+  if ((stamp.GMTTime - trustedNow.GMTTime).TotalSeconds() <= TimeSystem::kFutureStampSeconds) return;
   Trace::LogWarning("DailyGift: the last gift's time " + stamp.GMTTime.ToString("yyyy-MM-dd HH:mm") +
                     " lies ahead of the trusted time; it is brought back to now");
   stamp = trustedNow;
@@ -159,6 +159,7 @@ void DailyGiftManager_Template::TryTransformTimeToOnline() {
         st.GMTTime = st.OfflineTime + (r.LocalTime - r.OfflineTime);
         st.LocalTime = st.OfflineTime + (r.GMTTime - r.OfflineTime);
         p->SetDailyGiftOnlineTime(true);
+        BringBackAFutureStamp(TimeState::ExchangedCopy(r));
       },
       false);
 }

@@ -73,6 +73,9 @@ class TimeSystem : public eng::Behaviour {
   // kept pace with the process's monotonic clock since the time server last answered. A device clock
   // set since then moves the reading with it, so until the next answer it is only a guess.
   static bool TrustedNowIsSound();
+  // How far ahead of trusted now a stamp must lie to count as taken on a clock that ran ahead (the
+  // server's time has whole seconds, a stamp taken a moment ago may lie a fraction of one ahead).
+  static constexpr double kFutureStampSeconds = 120;
   // Records a trusted answer's moment on the device clock and on the monotonic clock.
   static void MarkTrustedAnswer();
   // The monotonic clock, in seconds (steady_clock; tests replace it).

@@ -98,7 +98,8 @@ std::pair<bool, bool> TimedActivity::CheckActivityAvalability(bool avoidEvent) {
   // activity back for as long as that clock ran ahead. It is brought back to now (nothing is given
   // for it), so the activity comes on the next day. The device clock alone never moves it: set back
   // and forth, it must not give twice.
-  if (stamp && stamp->LocalTime > now() && TimeSystem::TrustedNowIsSound()) {
+  if (stamp && (stamp->LocalTime - now()).TotalSeconds() > TimeSystem::kFutureStampSeconds &&
+      TimeSystem::TrustedNowIsSound()) {
     Trace::LogWarning("TimedActivity: the last time given " + stamp->LocalTime.ToString("yyyy-MM-dd HH:mm") +
                       " lies ahead of the trusted time; it is brought back to now");
     SetLastGivenActivityTime(nowState());
