@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   auto parsed = app::ParseOptions(args);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "wordgame: %s\n%s", parsed.error.c_str(), app::Usage().c_str());
-    return 2;
+    return app::kExitUsage;
   }
   if (parsed.options.help) {
     std::printf("%s", app::Usage().c_str());

@@ -28,11 +28,17 @@ std::string Usage() {
          "  --screens A,B       with --gallery or --check-text-fit: only these screens\n"
          "  --check-text-fit    lay the gallery's screens out (in --lang, else EN, ES, FR and DE) and\n"
          "                      report every text that is cut or runs past its label, then exit\n"
-         "  --lang L            with --gallery: show the screens in language L (EN, ES, FR, DE)\n"
+         "  --lang L            with --gallery: show the screens in language L (EN, ES, FR, DE; another\n"
+         "                      is a usage error that names them)\n"
          "  --notification-payload JSON  start as if opened from a notification with this payload\n"
          "  --dev               developer tools in the level (the cheat panel)\n"
          "  --video-capture     the level as recorded for videos: only the fade-in, a finger on drags\n"
-         "  --help              show this text\n";
+         "  --help              show this text\n"
+         "Without a display the game runs headless and says so. One data folder belongs to one\n"
+         "running game at a time.\n"
+         "exit codes: 0 done; 1 a failure during the run (a screenshot or gallery screen not\n"
+         "written, a stalled autoplay); 2 a usage error (a bad option, or a data folder that cannot\n"
+         "be used); 3 essential assets missing; 4 the game is already running with this data folder\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {

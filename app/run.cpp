@@ -11,6 +11,7 @@
 #include "TolvanPlugins/Plinkett/VideoPlayer/GameController_VideoPlayer.h"
 #include "app/screenshot.h"
 #include "app/autoplay.h"
+#include "app/data_folder_lock.h"
 #include "app/essential_assets.h"
 #include "platform/ads/simulated_network.h"
 #include "app/gallery/gallery.h"
@@ -31,6 +32,11 @@ namespace {
 std::atomic<bool> g_stop{false};
 
 void OnSignal(int) { g_stop = true; }
+
+// SIGHUP is a closed terminal: the player has gone, as with SIGTERM.
+void InstallStopSignals() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, OnSignal);
+}
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
@@ -85,17 +91,39 @@ int RunHeadless(eng::Engine& engine, const Options& options) {
   return code;
 }
 
-int Run(const Options& options) {
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+int Run(const Options& given) {
+  InstallStopSignals();
+  Options options = given;
+  // Runs with a window of their own show their refusals in a message box as well.
+  const bool tools = !options.gallery_dir.empty() || options.check_text_fit;
+  const bool window = !options.headless && options.autoplay <= 0 && !tools;
   // Without a window no one can answer a consent question: headless runs, the level harness and the
   // gallery take the player as outside the EU unless WORDGAME_EU_USER says otherwise.
-  if (options.headless || options.autoplay > 0 || !options.gallery_dir.empty() || options.check_text_fit)
-    setenv("WORDGAME_EU_USER", "0", 0);
+  if (!window) setenv("WORDGAME_EU_USER", "0", 0);
   if (!options.resources_dir.empty()) eng::Resources::SetRoot(options.resources_dir);
+  if (!options.lang.empty()) {
+    std::string problem;
+    if (auto code = GalleryLanguageCode(options.lang, &problem)) {
+      options.lang = *code;
+    } else {
+      std::fprintf(stderr, "wordgame: --lang %s: %s\n", options.lang.c_str(), problem.c_str());
+      return kExitUsage;
+    }
+  }
+  // The gallery and the text-fit check play each screen in a new player's folder of their own; every
+  // other run owns its data folder before anything reads or writes there (saves, the crash log, the
+  // service records).
+  DataFolderLock folder;
+  if (!tools) {
+    if (!options.data_dir.empty()) eng::Paths::SetPersistentDataPath(options.data_dir);
+    folder = DataFolderLock::Take(eng::Paths::persistentDataFolder());
+    if (!folder.held()) {
+      ReportStartupFailure(folder.Message(), window);
+      return folder.state() == DataFolderLock::State::InUse ? kExitAlreadyRunning : kExitUsage;
+    }
+  }
   if (const std::string missing = MissingAssetsMessage(MissingEssentialAssets()); !missing.empty()) {
-    ReportStartupFailure(missing, !options.headless && options.autoplay <= 0 && options.gallery_dir.empty() &&
-                                      !options.check_text_fit);
+    ReportStartupFailure(missing, window);
     return kExitMissingAssets;
   }
   if (options.check_text_fit) return CheckGalleryTextFit(options);
@@ -108,7 +136,6 @@ int Run(const Options& options) {
   if (!options.headless) {
     int code = RunWindowed(engine, options);
     if (code >= 0) return code;
-    eng::Log::Info("No window could be opened; running headless");
   }
   return RunHeadless(engine, options);
 }

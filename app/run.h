@@ -15,12 +15,16 @@ void SetUpGame(eng::Engine& engine, const Options& options);
 // when no frame count is given. Returns the exit code.
 int RunHeadless(eng::Engine& engine, const Options& options);
 
-// Whether SIGINT or SIGTERM asked the run to stop; every loop that steps the game ends at the next
+// Whether SIGINT, SIGTERM or SIGHUP asked the run to stop; every loop that steps the game ends at the next
 // frame and quits as a player's quit does (the profile and the level in play are saved).
 bool StopRequested();
 
-// The exit code of a run that cannot start because essential assets are missing.
+// Exit codes of runs that stop before the game starts: a usage error (a bad option, or a data
+// folder that cannot be used), missing essential assets, and a data folder that another running
+// game holds.
+inline constexpr int kExitUsage = 2;
 inline constexpr int kExitMissingAssets = 3;
+inline constexpr int kExitAlreadyRunning = 4;
 
 // The whole run as main() does it: window when possible, headless otherwise.
 int Run(const Options& options);

@@ -29,11 +29,13 @@ void OnSignal(int) { g_interrupted = true; }
 // Restores the previous handlers when the loop ends.
 struct SignalScope {
   using Handler = void (*)(int);
-  Handler oldInt, oldTerm;
-  SignalScope() : oldInt(std::signal(SIGINT, OnSignal)), oldTerm(std::signal(SIGTERM, OnSignal)) {}
+  Handler oldInt, oldTerm, oldHup;
+  SignalScope()
+      : oldInt(std::signal(SIGINT, OnSignal)), oldTerm(std::signal(SIGTERM, OnSignal)), oldHup(std::signal(SIGHUP, OnSignal)) {}
   ~SignalScope() {
     std::signal(SIGINT, oldInt);
     std::signal(SIGTERM, oldTerm);
+    std::signal(SIGHUP, oldHup);
   }
 };
 
@@ -45,7 +47,8 @@ int RunWindowed(eng::Engine& engine, const Options& options) {
   std::string error;
   auto window = eng::Window::Open({}, &error);
   if (!window) {
-    eng::Log::Info("Window: " + error);
+    // The run goes on headless; one line says so, since nothing will show.
+    std::fprintf(stderr, "wordgame: %s; running headless\n", error.c_str());
     return -1;
   }
   SignalScope signals;

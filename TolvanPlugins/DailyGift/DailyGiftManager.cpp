@@ -106,6 +106,7 @@ void DailyGiftManager_Template::IsGiftReady(std::function<void(bool)> callback) 
         [self, callback](const TimeState& received, TimeType type, RegionData&) {
           auto* m = self.get();
           if (!m) return;
+          if (type != TimeType::Offline) BringBackAFutureStamp(TimeState::ExchangedCopy(received));
           const bool ready = m->isGiftReady_Time(TimeState::ExchangedCopy(received), LastGivenGiftTime(),
                                                  type == TimeType::Offline);
           m->_instant_Gift_Rdy = ready;
@@ -118,6 +119,20 @@ void DailyGiftManager_Template::IsGiftReady(std::function<void(bool)> callback) 
   _instant_Gift_Rdy = ready;
   if (callback) callback(ready);
   TryTransformTimeToOnline();
+}
+
+void DailyGiftManager_Template::BringBackAFutureStamp(const TimeState& trustedNow) {
+  // A stamp ahead of trusted now was taken on a clock that ran ahead (a device clock set forward,
+  // kept when the stamp became trusted). Left as it is, it would hold every gift back for as long as
+  // that clock ran ahead; brought back to now (paying nothing), the gift comes on the next day. Only
+  // a sound trusted reading moves it: a device clock set back and forth must never pay twice.
+  auto* p = Profile::instance();
+  if (!p || !p->DailyGiftOnlineTime() || !TimeSystem::TrustedNowIsSound()) return;
+  TimeState& stamp = LastGivenGiftTime();
+  if ((stamp.GMTTime - trustedNow.GMTTime).TotalSeconds() <= TimeSystem::kFutureStampSeconds) return;
+  Trace::LogWarning("DailyGift: the last gift's time " + stamp.GMTTime.ToString("yyyy-MM-dd HH:mm") +
+                    " lies ahead of the trusted time; it is brought back to now");
+  stamp = trustedNow;
 }
 
 bool DailyGiftManager_Template::Instant_Gift_Rdy() {
@@ -144,6 +159,7 @@ void DailyGiftManager_Template::TryTransformTimeToOnline() {
         st.GMTTime = st.OfflineTime + (r.LocalTime - r.OfflineTime);
         st.LocalTime = st.OfflineTime + (r.GMTTime - r.OfflineTime);
         p->SetDailyGiftOnlineTime(true);
+        BringBackAFutureStamp(TimeState::ExchangedCopy(r));
       },
       false);
 }

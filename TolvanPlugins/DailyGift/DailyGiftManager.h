@@ -90,6 +90,8 @@ class DailyGiftManager_Template : public eng::Behaviour {
   std::optional<DailyGift> GivePlayerDailyGift(bool AnimateParticles);
   void UpdateLastGivenTime();
   void TryTransformTimeToOnline();
+  // Brings a trusted stamp that lies ahead of trusted now back to now (a sound reading only).
+  static void BringBackAFutureStamp(const TimeState& trustedNow);
   bool isGiftReady_Time(const TimeState& tnow, const TimeState& tthen, bool AvoidOnline);
   eng::TimeSpan TimeToNextGift();
   static eng::TimeSpan SecondsToTimeSpan(double seconds) { return eng::TimeSpan::FromSeconds(seconds); }

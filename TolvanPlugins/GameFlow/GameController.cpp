@@ -1,5 +1,8 @@
 #include "TolvanPlugins/GameFlow/GameController.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "TolvanPlugins/AccentsDictionary/AccentsDictionary.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
@@ -383,6 +386,7 @@ void GameController::LevelFinished() {
   } else {
     isNewRank = false;
   }
+  if (isNewRank) GrantRankUpReward();
   StopTimerListening();
   if (p) p->levelCounter += 1;
   LevelNeighbours::BannerHide();
@@ -396,6 +400,23 @@ void GameController::LevelFinished() {
   e.Description = "GE: LevelFinished Called";
   e.UserEvent = false;
   e.FireEvent();
+}
+
+void GameController::GrantRankUpReward() {
+  const int coins = LevelNeighbours::RankUpReward ? LevelNeighbours::RankUpReward(LastIDLevel) : 0;
+  if (coins <= 0) return;
+  // Paid as the rank is reached, not when its pop-up shows: a won level's gains are kept with its
+  // record (merged now, or at the next start after a stop), so a quit before or during the pop-up
+  // keeps them. A level that is not merged pays them straight into the balance.
+  auto* flow = Flow();
+  LevelSession* s = flow ? flow->CurrentSession.get() : nullptr;
+  if (s && s->PlayerWon()) {
+    s->SetCoinsGained(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(s->CoinsGained()) + coins,
+                                                             std::numeric_limits<int32_t>::max())));
+  } else if (auto* cm = CurrencyManager_Template::i()) {
+    cm->_AddCurrency(CurrencyManager_Template::MONEY, coins);
+    if (auto* p = profile()) p->Save();
+  }
 }
 
 void GameController::FireHiddenCoinAnimation(int amount) { StartCoroutine(_hiddenCoinStep(amount)); }

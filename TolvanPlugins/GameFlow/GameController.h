@@ -123,6 +123,8 @@ class GameController : public GameController_Template {
   void ShowChest();
 
   // ---- the level end ----
+  // Grants what the rank just reached pays (LevelNeighbours::RankUpReward) with the level's gains.
+  void GrantRankUpReward();
   virtual void FireHiddenCoinAnimation(int amount);
   virtual void _AfterAnimationCoins();
   void After_PopUpWinClosed();

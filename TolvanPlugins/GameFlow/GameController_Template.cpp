@@ -140,6 +140,16 @@ void GameController_Template::LaunchCheckList(bool happened, int id) {
       return;
     }
     auto& item = list[static_cast<size_t>(next)];
+    // A check that comes due once the level has ended (the swipe guide holds the list until the
+    // level's last word) has no level in play to show over: it is answered at once, with no screen,
+    // and what it would show stays for the next level's start (the notification that opened the game
+    // is replayed there). Its pop-up would otherwise open over the level's end and live on into the
+    // next scene.
+    if (LevelEnded()) {
+      id = next;
+      happened = false;
+      continue;
+    }
     if (!item.PassCheckOthers(list)) {
       // skipped: checked, not happened
       id = next;
@@ -151,6 +161,12 @@ void GameController_Template::LaunchCheckList(bool happened, int id) {
     RunCheck(checker, next);
     return;
   }
+}
+
+bool GameController_Template::LevelEnded() {
+  if (isLevelFinished) return true;
+  auto* s = currentSession();
+  return s && !s->NewSession && !s->Words().empty() && s->IsGameEnded();
 }
 
 void GameController_Template::RunCheck(const std::function<void(GCCheckParameters)>& checker, int id) {

@@ -66,6 +66,8 @@ class GameController_Template : public eng::Behaviour {
   int temporal_Level = 0;
   int temporal_tile = 0;
   bool temporal_LastLevelOnTile = false;
+  // Whether the level in play has ended: finished, or every word of its board found.
+  bool LevelEnded();
   bool isLevelFinished = false;
   std::function<void()> AfterLevel_Callback;
   bool BackToExit_firstClick = false;

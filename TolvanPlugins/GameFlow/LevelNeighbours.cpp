@@ -27,6 +27,7 @@ void LevelNeighbours::Reset() {
   SetChest_Normal = nullptr;
   SetChest_Bonus_Chest_Bees = nullptr;
   HasNextOrLastUnlock = nullptr;
+  RankUpReward = nullptr;
   GetLevelPosition = nullptr;
   Unlock_Roulette = nullptr;
   Unlock_Streak = nullptr;

@@ -82,6 +82,9 @@ struct LevelNeighbours {
   // Stages and opens the bonus chest of bees; true when a chest opened.
   static inline std::function<bool()> SetChest_Bonus_Chest_Bees;
   static inline std::function<bool()> HasNextOrLastUnlock;
+  // The coins a rank reached at the end of the level of this id pays (0: none), granted with the
+  // level's gains; the rank-up pop-up then only shows them.
+  static inline std::function<int(int levelID)> RankUpReward;
   static inline std::function<std::optional<eng::Vec3>()> GetLevelPosition;
   // The profile's progression flags.
   static inline std::function<bool()> Unlock_Roulette;

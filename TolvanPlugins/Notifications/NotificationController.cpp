@@ -316,10 +316,11 @@ std::optional<NotificationPayload_Plinkett> NotificationController::Parse(const 
 }
 
 void NotificationController::ClickCheck(const NotificationPayload_Plinkett& payload, const std::string& raw) {
-  // A payload without a usable delivery time (absent, zero, or too early to take the hour off) is
-  // not one this game scheduled: it opens the game as a plain start.
+  // A payload without a usable delivery time (absent, zero, or before 1970, which no device clock that
+  // scheduled it showed) is not one this game scheduled: it opens the game as a plain start.
+  static const int64_t kEarliest = eng::DateTime(1970, 1, 1).Ticks();
   const auto delivery = eng::DateTime::TryFromBinary(payload.deliveryTime);
-  if (payload.deliveryTime == 0 || !delivery || delivery->Ticks() < eng::TimeSpan::TicksPerHour) {
+  if (payload.deliveryTime == 0 || !delivery || delivery->Ticks() < kEarliest) {
     const std::string text = "Notifications: a notification without a valid delivery time (" +
                              std::to_string(payload.deliveryTime) + ") is ignored";
     Trace::LogWarning(text);

@@ -1,6 +1,8 @@
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <exception>
 
 #include "TolvanPlugins/BasicTools/AndroidUtils/TolvanAndroidUtils.h"
@@ -22,9 +24,20 @@ std::optional<eng::TimeSpan> TimeSystem::gmtOffset, TimeSystem::localOffset;
 RegionData TimeSystem::regionData;
 TimeType TimeSystem::lastAnswerType = TimeType::Local;
 
+std::function<double()> TimeSystem::MonotonicSeconds;
+
 namespace {
 eng::Ref<TimeSystem> g_instance;
 bool g_region_set = false;
+// The device clock and the monotonic clock at the last trusted answer.
+std::optional<std::pair<eng::DateTime, double>> g_trustedAnchor;
+// How far the device clock may drift from the monotonic clock before a reading counts as unsound.
+constexpr double kClockDriftSeconds = 120;
+
+double Monotonic() {
+  if (TimeSystem::MonotonicSeconds) return TimeSystem::MonotonicSeconds();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 [[maybe_unused]] const bool g_reset = eng::OnReset([] { TimeSystem::ResetStatics(); });
 
 // Seconds between automatic checks, never below one, so a setting of 0 cannot start a check per frame.
@@ -44,6 +57,17 @@ void TimeSystem::ResetStatics() {
   regionData = RegionData();
   g_region_set = false;
   lastAnswerType = TimeType::Local;
+  g_trustedAnchor.reset();
+  MonotonicSeconds = nullptr;
+}
+
+void TimeSystem::MarkTrustedAnswer() { g_trustedAnchor.emplace(eng::DateTime::Now(), Monotonic()); }
+
+bool TimeSystem::TrustedNowIsSound() {
+  if (!firstOnlineCheckOK || !gmtOffset || !g_trustedAnchor) return false;
+  const double device = (eng::DateTime::Now() - g_trustedAnchor->first).TotalSeconds();
+  const double passed = Monotonic() - g_trustedAnchor->second;
+  return std::abs(device - passed) <= kClockDriftSeconds;
 }
 
 // ---- instance ----
@@ -245,6 +269,7 @@ eng::Routine TimeSystem::RequestRoutine(Answer callback) {
 
   if (success) {
     firstOnlineCheckOK = true;
+    MarkTrustedAnswer();
     isFirstTime = false;
     Deliver(callback, TimeState(*gmt, *local, eng::DateTime::Now()), TimeType::GMT);
   } else {

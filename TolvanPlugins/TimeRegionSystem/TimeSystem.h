@@ -69,6 +69,17 @@ class TimeSystem : public eng::Behaviour {
   // the offsets, answered at once.
   static void GetOnlineTime(Answer callback, bool ForceUpdate);
   static TimeState CreateFakeGMTTime(std::optional<eng::TimeSpan> otherOffset = std::nullopt);
+  // Whether the trusted reading of now can be relied on: trusted time is known and the device clock has
+  // kept pace with the process's monotonic clock since the time server last answered. A device clock
+  // set since then moves the reading with it, so until the next answer it is only a guess.
+  static bool TrustedNowIsSound();
+  // How far ahead of trusted now a stamp must lie to count as taken on a clock that ran ahead (the
+  // server's time has whole seconds, a stamp taken a moment ago may lie a fraction of one ahead).
+  static constexpr double kFutureStampSeconds = 120;
+  // Records a trusted answer's moment on the device clock and on the monotonic clock.
+  static void MarkTrustedAnswer();
+  // The monotonic clock, in seconds (steady_clock; tests replace it).
+  static std::function<double()> MonotonicSeconds;
   static int AddTimerUpdate(std::function<void(eng::DateTime)> listener) { return OnTimerUpdate.Add(std::move(listener)); }
   static void RemoveTimerUpdate(int id) { OnTimerUpdate.Remove(id); }
   static eng::DateTime ClampDateTimeTo(eng::DateTime convert, TimeSystemUpdatePeriodEnum period);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/TimeRegionSystem/TimeSystem.h"
 
 TimedActivity::TimedActivity(std::string resetTime, StampGetter lastGiven_getter, StampSetter lastGiven_setter)
@@ -93,6 +94,17 @@ std::pair<bool, bool> TimedActivity::Conclude(bool available, bool consecutiveFa
 std::pair<bool, bool> TimedActivity::CheckActivityAvalability(bool avoidEvent) {
   auto stamp = LastGivenActivityTime();
   bool available = false, failed = false;
+  // A stamp ahead of sound trusted time was taken on a clock that ran ahead; kept, it would hold the
+  // activity back for as long as that clock ran ahead. It is brought back to now (nothing is given
+  // for it), so the activity comes on the next day. The device clock alone never moves it: set back
+  // and forth, it must not give twice.
+  if (stamp && (stamp->LocalTime - now()).TotalSeconds() > TimeSystem::kFutureStampSeconds &&
+      TimeSystem::TrustedNowIsSound()) {
+    Trace::LogWarning("TimedActivity: the last time given " + stamp->LocalTime.ToString("yyyy-MM-dd HH:mm") +
+                      " lies ahead of the trusted time; it is brought back to now");
+    SetLastGivenActivityTime(nowState());
+    stamp = LastGivenActivityTime();
+  }
   if (stamp) {
     eng::DateTime last = stamp->LocalTime;
     eng::DateTime current = now();

@@ -16,6 +16,7 @@
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "TolvanPlugins/ValkoLocalization/LocalizationText.h"
 #include "app/autoplay.h"
+#include "app/data_folder_lock.h"
 #include "app/run.h"
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
@@ -77,6 +78,12 @@ bool ShowOne(const GalleryScreen& screen, const Options& options, const std::fun
   TempDataDir data;
   if (data.path().empty()) {
     std::fprintf(stderr, "gallery: %s: no temporary data folder\n", screen.name.c_str());
+    return false;
+  }
+  // The screen's game owns its folder as every run does.
+  const DataFolderLock folder = DataFolderLock::Take(data.path());
+  if (!folder.held()) {
+    std::fprintf(stderr, "gallery: %s: %s\n", screen.name.c_str(), folder.Message().c_str());
     return false;
   }
   Options o = options;
@@ -180,13 +187,28 @@ std::vector<std::string> TextFitFaults(const std::string& screen, const std::str
 
 }  // namespace
 
+std::optional<std::string> GalleryLanguageCode(const std::string& asked, std::string* problem) {
+  const std::vector<SystemLanguage> known = Localization::GetAllSystemLanguages();
+  SystemLanguage language = Localization::StringToLanguage(asked);
+  if (language == SystemLanguage::Unknown) language = LanguageOfCode(asked).value_or(SystemLanguage::Unknown);
+  const bool held = std::find(known.begin(), known.end(), language) != known.end();
+  // Unreadable string tables name no language: any language the game has a name for is taken.
+  if (language != SystemLanguage::Unknown && (held || known.empty()))
+    return Localization::LanguageShortCodes(language).front();
+  std::string names;
+  for (SystemLanguage k : known) names += (names.empty() ? "" : ", ") + Localization::LanguageShortCodes(k).front();
+  if (problem) *problem = "not a language of the game; the languages are " + names;
+  return std::nullopt;
+}
+
 void GalleryContext::Step(int frames) {
-  for (int i = 0; i < frames; ++i) engine_.Step(kFrame);
+  for (int i = 0; i < frames && !StopRequested(); ++i) engine_.Step(kFrame);
 }
 
 bool GalleryContext::StepUntil(const std::function<bool()>& done, int limit, const std::string& what) {
   for (int i = 0; i < limit; ++i) {
     if (done()) return true;
+    if (StopRequested()) return false;
     engine_.Step(kFrame);
   }
   if (done()) return true;
@@ -244,6 +266,7 @@ int RunGallery(const Options& options) {
   int failed = 0;
   int written = 0;
   for (const auto& screen : GalleryScreens()) {
+    if (StopRequested()) break;
     if (!asked.empty() && !asked.count(screen.name)) continue;
     unknown.erase(screen.name);
     const auto file = std::filesystem::path(options.gallery_dir) / (screen.name + ".png");
@@ -253,6 +276,12 @@ int RunGallery(const Options& options) {
     } else {
       ++failed;
     }
+  }
+  if (StopRequested()) {
+    std::fprintf(stderr, "gallery: stopped by a signal\n");
+    std::printf("gallery: %d written, stopped\n", written);
+    std::fflush(stdout);
+    return 1;
   }
   for (const auto& name : unknown) {
     std::fprintf(stderr, "gallery: no screen named '%s'\n", name.c_str());
@@ -278,6 +307,7 @@ int CheckGalleryTextFit(const Options& options) {
     Options o = options;
     o.lang = language;
     for (const auto& screen : GalleryScreens()) {
+      if (StopRequested()) break;
       if (!asked.empty() && !asked.count(screen.name)) continue;
       const bool shown = ShowOne(screen, o, [&] {
         for (const auto& fault : TextFitFaults(screen.name, language)) {
@@ -289,9 +319,10 @@ int CheckGalleryTextFit(const Options& options) {
       if (shown) ++checked; else ++failed;
     }
   }
+  if (StopRequested()) std::fprintf(stderr, "text-fit: stopped by a signal\n");
   std::printf("text-fit: %d screens checked, %d faults, %d not shown\n", checked, faults, failed);
   std::fflush(stdout);
-  return faults == 0 && failed == 0 && checked > 0 ? 0 : 1;
+  return faults == 0 && failed == 0 && checked > 0 && !StopRequested() ? 0 : 1;
 }
 
 }  // namespace app

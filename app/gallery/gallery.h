@@ -10,6 +10,7 @@
 //
 // Screens are added by one function per area (see gallery_list.cpp), never by static initialisers.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ void ClearGalleryScreens();
 
 // The explicit list of every area's screens (gallery_list.cpp).
 void RegisterGalleryScreens();
+
+// The short code ("ES") of a language the string tables hold, asked by code in any letter case or by
+// name ("Spanish"); nothing, with `problem` naming the languages there are, for any other.
+std::optional<std::string> GalleryLanguageCode(const std::string& asked, std::string* problem);
 
 // Renders the screens named in options.gallery_screens (all when empty) into options.gallery_dir.
 // Returns the process exit code: 0 when every asked screen was written.

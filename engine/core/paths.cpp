@@ -52,9 +52,12 @@ std::string XdgDir(const char* variable, const char* fallback_under_home) {
   return Paths::Join(HomeDir(), fallback_under_home);
 }
 
+std::string Location(const Folder& folder, const char* variable, const char* fallback_under_home) {
+  return folder.setting.empty() ? Paths::Join(XdgDir(variable, fallback_under_home), "wordgame") : folder.setting;
+}
+
 std::string Resolve(Folder& folder, const char* variable, const char* fallback_under_home, const char* what) {
-  std::string path = folder.setting.empty() ? Paths::Join(XdgDir(variable, fallback_under_home), "wordgame")
-                                            : folder.setting;
+  std::string path = Location(folder, variable, fallback_under_home);
   // Made again if something removed it since (a test's temporary folder, the user).
   std::error_code ec;
   if (!fs::is_directory(path, ec)) {
@@ -73,6 +76,12 @@ std::string Paths::persistentDataPath() {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   return Resolve(s.data, "XDG_DATA_HOME", ".local/share", "data");
+}
+
+std::string Paths::persistentDataFolder() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  return Location(s.data, "XDG_DATA_HOME", ".local/share");
 }
 
 void Paths::SetPersistentDataPath(std::string_view dir) {

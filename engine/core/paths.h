@@ -11,6 +11,8 @@ class Paths {
  public:
   // Default: $XDG_DATA_HOME/wordgame, else ~/.local/share/wordgame.
   static std::string persistentDataPath();
+  // The same folder without creating it (to check it before anything is written there).
+  static std::string persistentDataFolder();
   // Empty restores the default; a relative folder is taken from the working directory now. The
   // app's --data-dir option calls this.
   static void SetPersistentDataPath(std::string_view dir);

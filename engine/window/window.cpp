@@ -52,6 +52,10 @@ int MouseButton(uint8_t sdlButton) {
 
 }  // namespace
 
+bool Window::IsInvisibleVideoDriver(std::string_view driver) {
+  return driver == "offscreen" || driver == "dummy";
+}
+
 void Window::FitPortrait(int usableW, int usableH, int& w, int& h) {
   // Portrait 9:16 at 90% of the usable height, narrower if the display is narrow.
   h = static_cast<int>(usableH * 0.9f);
@@ -76,6 +80,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no display: ") + SDL_GetError());
+  // Without a display SDL falls back to drivers that show nothing (offscreen, dummy): a window there
+  // would be a run nobody sees, at the cost of drawing every frame. That is no display.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && IsInvisibleVideoDriver(driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return fail(std::string("no display (only SDL's ") + driver + " video driver, which shows nothing)");
+  }
 
   int w = options.width, h = options.height;
   if (w <= 0 || h <= 0) {

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/texture2d.h"
@@ -69,6 +70,8 @@ class Window {
 
   // The portrait size fitting a usable display area (90% of its height, 9:16), at least 270 x 480.
   static void FitPortrait(int usableW, int usableH, int& w, int& h);
+  // Whether SDL's video driver of that name shows nothing (offscreen, dummy): no display for a window.
+  static bool IsInvisibleVideoDriver(std::string_view driver);
   // The smallest window: 405 x 720 (3/8 of the reference, where the smallest labels are still
   // readable), or the first size when the display only fits a smaller one.
   static constexpr int kMinimumWidth = 405, kMinimumHeight = 720;

@@ -98,25 +98,30 @@ TEST_F(AutoplayTest, AQuitMidLevelIsResumedWithTheWordsFoundBefore) {
   EXPECT_EQ(Field(levels[0], "found"), Field(levels[0], "words"));
 }
 
-// SIGTERM (timeout, a service manager) or SIGINT (Ctrl-C) during autoplay: the run stops at the next
-// frame and quits as a player does, so the level in play is saved and the next run resumes it.
-TEST_F(AutoplayTest, SigtermStopsTheRunAndTheLevelInPlayIsSaved) {
-  Result stopped = RunGame(Args(100000), "timeout --preserve-status -s TERM 4");
-  ASSERT_EQ(stopped.code, 0) << stopped.out;
-  ASSERT_FALSE(stopped.lines.empty());
-  const std::string& status = stopped.lines.back();
-  ASSERT_NE(status.find(" save=ok"), std::string::npos) << status;
-  int lastPlayed = 0;
-  for (const auto& l : LevelLines(stopped)) lastPlayed = std::max(lastPlayed, Field(l, "level"));
+// SIGTERM (timeout, a service manager), SIGINT (Ctrl-C) or SIGHUP (the terminal closed) during
+// autoplay: the run stops at the next frame and quits as a player does, so the level in play is saved
+// and the next run resumes it.
+TEST_F(AutoplayTest, AStopSignalEndsTheRunAndTheLevelInPlayIsSaved) {
+  for (const char* signal : {"TERM", "INT", "HUP"}) {
+    SCOPED_TRACE(std::string("SIG") + signal);
+    std::filesystem::remove_all(dir);
+    Result stopped = RunGame(Args(100000), std::string("timeout --preserve-status -s ") + signal + " 4");
+    ASSERT_EQ(stopped.code, 0) << stopped.out;
+    ASSERT_FALSE(stopped.lines.empty());
+    const std::string& status = stopped.lines.back();
+    ASSERT_NE(status.find(" save=ok"), std::string::npos) << status;
+    int lastPlayed = 0;
+    for (const auto& l : LevelLines(stopped)) lastPlayed = std::max(lastPlayed, Field(l, "level"));
 
-  Result again = RunGame(Args(1));
-  ASSERT_EQ(again.code, 0) << again.out;
-  const int start = Field(again.lines.front(), "level");
-  if (status.find(" session=playing") != std::string::npos) {
-    EXPECT_EQ(start, Field(status, "level")) << "the level in play is resumed: " << status;
-  } else {
-    // Stopped between two levels: the levels played are kept, the next one starts.
-    EXPECT_GT(start, lastPlayed) << status;
+    Result again = RunGame(Args(1));
+    ASSERT_EQ(again.code, 0) << again.out;
+    const int start = Field(again.lines.front(), "level");
+    if (status.find(" session=playing") != std::string::npos) {
+      EXPECT_EQ(start, Field(status, "level")) << "the level in play is resumed: " << status;
+    } else {
+      // Stopped between two levels: the levels played are kept, the next one starts.
+      EXPECT_GT(start, lastPlayed) << status;
+    }
   }
 }
 

@@ -77,6 +77,14 @@ TEST_F(HeadlessRunTest, BadOptionGivesUsageAndExitCodeTwo) {
   auto help = RunGame("--help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("usage: wordgame"), std::string::npos);
+  EXPECT_NE(help.out.find("4 the game is already running with this data folder"), std::string::npos) << help.out;
+  // A language the game does not have: the languages it has are named.
+  auto lang = RunGame("--headless --gallery " + (dir / "shots").string() + " --lang XX", "", true);
+  EXPECT_EQ(lang.code, 2) << lang.out;
+  EXPECT_NE(lang.out.find("wordgame: --lang XX: not a language of the game; the languages are EN, ES, FR, DE"),
+            std::string::npos)
+      << lang.out;
+  EXPECT_FALSE(std::filesystem::exists(dir / "shots")) << "nothing was rendered";
 }
 
 }  // namespace

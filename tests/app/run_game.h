@@ -15,9 +15,11 @@ struct GameRun {
   std::vector<std::string> lines;  // the same, line by line
 };
 
-// `env` is prefixed to the command line (e.g. "LANG=es_ES.UTF-8"); stderr is dropped.
-inline GameRun RunGame(const std::string& args, const std::string& env = "") {
-  std::string cmd = env + (env.empty() ? "" : " ") + std::string(WORDGAME_BINARY) + " " + args + " 2>/dev/null";
+// `env` is prefixed to the command line (e.g. "LANG=es_ES.UTF-8"); stderr is dropped, or with
+// `withStderr` collected with stdout.
+inline GameRun RunGame(const std::string& args, const std::string& env = "", bool withStderr = false) {
+  std::string cmd = env + (env.empty() ? "" : " ") + std::string(WORDGAME_BINARY) + " " + args +
+                    (withStderr ? " 2>&1" : " 2>/dev/null");
   GameRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

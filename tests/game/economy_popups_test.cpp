@@ -292,26 +292,20 @@ class RankUp : public EconomyPopUps {
   PopUpNewLevel* popup = nullptr;
 };
 
-TEST_F(RankUp, PaysItsCoinsOnceWhetherClosedEarlyOrLate) {
+// The rank's coins were granted when it was reached; the pop-up shows them once and pays nothing.
+TEST_F(RankUp, ShowsTheCoinsGrantedAtTheRankAndPaysNothingItself) {
+  PopUpNewLevel::GrantedCoins = 25;
   Open();
   StepSeconds(0.5);
   popup->ContinueLevelClicked();
-  EXPECT_EQ(Balance("Money"), 125) << "closing before the flight still pays";
-  EXPECT_EQ(rankClosed, 1);
-  StepSeconds(4);
-  EXPECT_EQ(Balance("Money"), 125);
-  Open();
-  StepSeconds(4);
-  EXPECT_EQ(Balance("Money"), 150);
-  EXPECT_EQ(rankClosed, 2) << "closes by itself after its display time";
-}
-
-TEST_F(RankUp, PaysNothingOnceTheWheelIsUnlocked) {
-  UnlockIds::Prog().Unlock_Roulette = true;
-  Open();
-  StepSeconds(4);
+  EXPECT_TRUE(popup->CoinsShown()) << "closed before the flight: the counter shows them at once";
   EXPECT_EQ(Balance("Money"), 100);
   EXPECT_EQ(rankClosed, 1);
+  Open();
+  StepSeconds(4);
+  EXPECT_FALSE(popup->CoinsShown()) << "shown once: a second opening has nothing to show";
+  EXPECT_EQ(Balance("Money"), 100);
+  EXPECT_EQ(rankClosed, 2) << "closes by itself after its display time";
 }
 
 // ---- claim panel ----

@@ -7,12 +7,14 @@
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/BasicTools/Utils/GEvents.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyUI.h"
 #include "TolvanPlugins/GameFlow/GameController.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/GameFlow/Models/LevelSession.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/ImageDictionary/ImageDictionary.h"
+#include "TolvanPlugins/ParticleSystem/ParticleManager.h"
 #include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "engine/anim/animator.h"
@@ -35,6 +37,7 @@ const bool kReset = eng::OnReset([] {
   PopUpNewLevel_Reward_Unlock::PlaySound = nullptr;
   ProgressionManager::LastUnlocked = nullptr;
   PopUpNewLevel::PlaySound = nullptr;
+  PopUpNewLevel::GrantedCoins = 0;
   UIProgressionSystem::_instance = {};
 });
 
@@ -192,11 +195,20 @@ void ProgressionManager::FixProgression_UpdateFrom10OrLower() {
 
 // ---- rank-up pop-up ----
 
+int PopUpNewLevel::RankUpCoins(int levelID) {
+  Unlock* wheel = UnlockIds::ByName("Roulette");
+  const bool wheelOpen = UnlockIds::Prog().Unlock_Roulette || (levelID > 0 && wheel && levelID >= wheel->LevelToUnlock());
+  if (wheelOpen) return 0;
+  return std::max(0, RemoteConfigManager::NEW_LEVEL_REWARD());
+}
+
 void PopUpNewLevel::InitializePopUp() {
   open_ = true;
-  paid_ = false;
+  shown_ = false;
   AndroidBackClosable = true;
-  owesCoins_ = !UnlockIds::Prog().Unlock_Roulette;
+  // What the rank paid when it was reached; shown once.
+  coins_ = GrantedCoins;
+  GrantedCoins = 0;
   if (PlaySound) PlaySound("NextLevel");
   if (_animator) _animator->Play("Show", 0, 0);
   Initialize();
@@ -291,19 +303,24 @@ void PopUpNewLevel_Reward_RouletteLocked::Initialize(Unlock*) {
   if (MoneyText) MoneyText->SetText("+" + std::to_string(RemoteConfigManager::NEW_LEVEL_REWARD()));
 }
 
-void PopUpNewLevel::PayCoins(bool animate) {
-  if (!owesCoins_ || paid_) return;
-  paid_ = true;
-  auto* cm = CurrencyManager_Template::i();
-  const int amount = RemoteConfigManager::NEW_LEVEL_REWARD();
-  if (!cm || amount <= 0) return;
-  if (animate) {
-    const eng::Vec3 from = CoinsOrigin ? CoinsOrigin->position() : transform()->position();
-    cm->AddCurrency_UpdateUIAnimate(CurrencyManager_Template::MONEY, amount, true, from, std::nullopt, "singlecoin",
-                                    true, 0.5f);
-  } else {
-    cm->AddCurrency_UpdateUIInstant(CurrencyManager_Template::MONEY, amount);
+void PopUpNewLevel::ShowCoins(bool animate) {
+  if (coins_ <= 0 || shown_) return;
+  shown_ = true;
+  // The coins are already in the balance: they fly to the counter, which then counts up to it.
+  CurrencyUI* counter = CurrencyUI::GetInstance(CurrencyManager_Template::MONEY);
+  if (!counter) return;
+  eng::Ref<CurrencyUI> counterRef(counter);
+  auto countUp = [counterRef] {
+    if (auto* c = counterRef.get(); c && c->gameObject()->activeInHierarchy()) c->UpdateAndAnimate(0.5f);
+  };
+  ParticleManager* flight = animate ? ParticleManager::GetInstance("coins") : nullptr;
+  if (!flight || !counter->AnimationTarget()) {
+    if (animate) countUp(); else counter->InstantUpdate();
+    return;
   }
+  const eng::Vec3 from = CoinsOrigin ? CoinsOrigin->position() : transform()->position();
+  flight->AnimateCoins(from, counter->AnimationTarget()->position(), ParticleManager::AmountOfCoins(coins_), "singlecoin",
+                       nullptr, countUp, AnimateCoinsSoundMode::Auto, 0.8f);
 }
 
 eng::Routine PopUpNewLevel::Show() {
@@ -311,7 +328,7 @@ eng::Routine PopUpNewLevel::Show() {
   co_await eng::WaitForSeconds{0.5f};
   if (_endGameParticles) _endGameParticles->SetActive(true);
   co_await eng::WaitUntil([opened] { return eng::Time::time() - opened >= 2.0f - 1e-4f; });
-  PayCoins(true);
+  ShowCoins(true);
   co_await eng::WaitUntil([this, opened] { return eng::Time::time() - opened >= DisplaySeconds - 1e-4f; });
   ClosePopUp();
 }
@@ -319,7 +336,7 @@ eng::Routine PopUpNewLevel::Show() {
 void PopUpNewLevel::ClosePopUp() {
   if (!open_) return;
   open_ = false;
-  PayCoins(false);  // closed before the flight: the coins still arrive
+  ShowCoins(false);  // closed before the flight: the counter shows the coins at once
   if (_endGameParticles) _endGameParticles->SetActive(false);
   gameObject()->SetActive(false);
   GEvent_PopUpLevelUp_Closed e;

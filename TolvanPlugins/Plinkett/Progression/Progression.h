@@ -143,18 +143,28 @@ class PopUpNewLevel : public AdvancedPopUp {
   float DisplaySeconds = 3.5f;
   static inline std::function<void(const std::string&)> PlaySound;
 
+  // A new rank pays NEW_LEVEL_REWARD coins while the prize wheel is still locked after the level won
+  // (when the wheel opens, it follows the pop-up instead). They are granted as the rank is reached:
+  // the level end adds them to the level's gains, so they are kept with the level whatever happens
+  // to the pop-up (a close, a quit, a kill). The pop-up only shows them.
+  // The coins a rank reached at the end of level `levelID` pays (0: none).
+  static int RankUpCoins(int levelID);
+  // The coins granted for the rank the pop-up shows next; the pop-up flies them to the counter once.
+  static inline int GrantedCoins = 0;
+
   void InitializePopUp() override;
   void ClosePopUp() override;
   void Initialize();
   void ContinueLevelClicked() { ClosePopUp(); }
-  bool CoinsPaid() const { return paid_; }
+  // Whether the pop-up has shown its coins flying to the counter.
+  bool CoinsShown() const { return shown_; }
 
  private:
-  void PayCoins(bool animate);
+  void ShowCoins(bool animate);
   eng::Routine Show();
   bool open_ = false;
-  bool owesCoins_ = false;
-  bool paid_ = false;
+  int coins_ = 0;
+  bool shown_ = false;
 };
 
 // The experience bar: the rank, the next rank and the experience within the rank.

@@ -22,6 +22,10 @@ void EconomyScreens::Install() {
   };
   N::HasNextOrLastUnlock = [] { return ProgressionManager::NextUnlock() || ProgressionManager::LastUnlocked; };
   N::Unlock_Roulette = [] { return UnlockIds::Prog().Unlock_Roulette; };
+  N::RankUpReward = [](int levelID) {
+    PopUpNewLevel::GrantedCoins = PopUpNewLevel::RankUpCoins(levelID);
+    return PopUpNewLevel::GrantedCoins;
+  };
   N::Unlock_Streak = [] { return UnlockIds::Prog().Unlock_Streak; };
   // A streak boost won as a reward opens the streak, whatever the level.
   RewardData::UnlockStreak = [] { UnlockIds::Prog().Unlock_Streak = true; };

@@ -119,6 +119,31 @@ TEST_F(CalendarGiftTest, ADayPaysOnceAndTheCalendarMovesOn) {
   EXPECT_EQ(Saved().calendars_CurrentDay[0], 0) << "after the last day the calendar starts again";
 }
 
+// A day taken on a clock that ran ahead ten years (no time server then): once trusted time is back
+// the stamp is brought back to now, so the next day comes tomorrow, not in ten years; a device clock
+// set back while the server is silent moves nothing.
+TEST_F(CalendarGiftTest, ADayTakenAheadOfTrustedTimeComesBackTheNextDay) {
+  const TimeSpan tenYears(3652, 0, 0, 0);
+  time.Offline();
+  Start({"10c,20c,30c"});
+  time.SetDeviceClockBy(tenYears);
+  Calendar(0).ReclaimReward();
+  ASSERT_EQ(manager->paid.size(), 1u);
+  time.SetDeviceClockBy(TimeSpan() - tenYears);
+  time.Online();
+  EXPECT_FALSE(Calendar(0).GetReadyState()) << "nothing is paid for the stamp";
+  EXPECT_LT(Saved().calendars_Taken[0].LocalTime.Year(), 2030) << "brought back to now";
+  time.Advance(TimeSpan(1, 0, 0, 0));
+  EXPECT_TRUE(Calendar(0).GetReadyState()) << "the next day comes tomorrow";
+
+  Calendar(0).ReclaimReward();
+  ASSERT_EQ(manager->paid.size(), 2u);
+  time.SetDeviceClockBy(TimeSpan(-2, 0, 0, 0));  // the server has not answered since
+  EXPECT_FALSE(Calendar(0).GetReadyState());
+  time.SetDeviceClockBy(TimeSpan(2, 0, 0, 0));
+  EXPECT_FALSE(Calendar(0).GetReadyState()) << "back on the day taken: no second day";
+}
+
 struct FinishCase {
   const char* name;
   bool resetsOnFinish;

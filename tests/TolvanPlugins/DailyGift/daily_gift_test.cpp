@@ -131,6 +131,37 @@ TEST_F(DailyGiftTest, DeviceStampBecomesTrustedWhenTrustedTimeComes) {
   EXPECT_EQ(P()._LastGivenGiftTime->GMTTime.Hour(), 10);
 }
 
+// A clock that ran ahead once (ten years, with no time server) leaves the gift's stamp in the future.
+// Trusted time brings it back to now, paying nothing, and the gift comes on the next day instead of in
+// ten years. A device clock set back while the time server is silent moves nothing, so setting the
+// clock back and forth never pays twice.
+TEST_F(DailyGiftTest, AStampAheadOfTrustedTimeIsBroughtBackToNow) {
+  const TimeSpan tenYears(3652, 0, 0, 0);
+  time.Offline();
+  auto* m = Start(DailyGiftType::CalendarDay);
+  time.SetDeviceClockBy(tenYears);
+  ASSERT_TRUE(Ready(m));
+  ASSERT_TRUE(m->GivePlayerDailyGift(false));
+  time.SetDeviceClockBy(TimeSpan() - tenYears);
+  time.Online();
+  EXPECT_FALSE(Ready(m)) << "the stamp becomes trusted, and nothing is paid for it";
+  EXPECT_FALSE(Ready(m));
+  EXPECT_LT(P()._LastGivenGiftTime->GMTTime.Year(), 2030) << "brought back to now";
+  time.Advance(TimeSpan(1, 0, 0, 0));
+  EXPECT_TRUE(Ready(m)) << "the gift comes on the next day";
+}
+
+TEST_F(DailyGiftTest, ADeviceClockSetBackUnderStaleTrustedTimeMovesNoStamp) {
+  auto* m = Start(DailyGiftType::CalendarDay);
+  ASSERT_TRUE(m->GivePlayerDailyGift(false));
+  time.SetDeviceClockBy(TimeSpan(-2, 0, 0, 0));  // the server has not answered since
+  EXPECT_FALSE(Ready(m));
+  time.SetDeviceClockBy(TimeSpan(2, 0, 0, 0));
+  EXPECT_FALSE(Ready(m)) << "back on the day of the gift: no second gift";
+  time.Advance(TimeSpan(1, 0, 0, 0));
+  EXPECT_TRUE(Ready(m));
+}
+
 TEST_F(DailyGiftTest, StampSavedInOneZoneReadsTheSameInAnother) {
   auto* m = Start(DailyGiftType::CountPeriod);
   ASSERT_TRUE(m->GivePlayerDailyGift(false));

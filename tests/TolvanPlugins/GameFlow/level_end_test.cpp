@@ -5,6 +5,7 @@
 #include "TolvanPlugins/AccentsDictionary/AccentsDictionary.h"
 #include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/CurrencySystem/CurrencySettings.h"
+#include "TolvanPlugins/Plinkett/Progression/Progression.h"
 #include "tests/TolvanPlugins/GameFlow/level_scene_fixture.h"
 
 namespace gftest {
@@ -143,6 +144,33 @@ TEST_F(LevelEnd, WinPopUpAndRankUpChainWaitsForEachClose) {
   Close<GEvent_PopUpLevelUp_Closed>("PopUpNewLevel");
   Step(3);
   EXPECT_EQ(flow->CurrentSession->Parameters().ID, 2);
+}
+
+// A new rank pays as it is reached, with the level's gains: a quit while its pop-up shows (the pop-up
+// never comes back, the rank being saved) finds the coins kept.
+TEST_F(LevelEnd, ARankUpPaysAsTheRankIsReachedSoAQuitDuringItsPopUpKeepsTheCoins) {
+  SetRemote("EXP_PER_LEVEL", 100);  // one rank per level
+  SetRemote("NEW_LEVEL_REWARD", 25);
+  LevelNeighbours::RankUpReward = [](int levelID) { return PopUpNewLevel::RankUpCoins(levelID); };
+  registered = {"PopUpWin", "PopUpNewLevel"};
+  Enter(1);
+  ASSERT_TRUE(StepUntilPlaying());
+  auto money = [this] {
+    auto& c = flow->Profile()->Currency;
+    return c && c->ContainsKey("Money") ? (*c)["Money"] : 0;
+  };
+  const int before = money();
+  const auto level = flow->CurrentSession;
+  FindAllWords();
+  Step(3);
+  ASSERT_TRUE(GameController::isNewRank);
+  EXPECT_GE(level->CoinsGained(), 25) << "the rank's coins are among the level's gains";
+  Close<GEvent_PopUpWin_Closed>("PopUpWin");
+  ASSERT_EQ(opened.back(), "PopUpNewLevel");
+  const int rank = flow->Profile()->CurrentRank();
+  Restart();  // the player quits while the rank-up shows
+  EXPECT_EQ(flow->Profile()->CurrentRank(), rank);
+  EXPECT_EQ(money(), before + level->CoinsGained());
 }
 
 TEST_F(LevelEnd, HiddenCoinStepWaitsForTheFlightOnlyWhenSomeoneFliesThem) {

@@ -50,6 +50,38 @@ TEST_F(NotificationLevelStart, ACoinsPayloadIsPaidByTheStartCheckOnce) {
   EXPECT_FALSE(item->Happened);
 }
 
+// On level 1 the swipe guide holds the start checks until the level's last word, so the
+// "Notifications" check comes due only after the level has ended. Its chest does not open over the
+// level's end (where it lived on into the next level, over its tutorial); it is held for the next
+// level's start and paid there, once.
+TEST_F(NotificationLevelStart, ANotificationStartOnLevelOneIsPaidAtTheNextLevelsStart) {
+  auto service = std::make_shared<platform::notifications::FakeNotificationService>();
+  platform::notifications::SetService(service);
+  NotificationPayload_Plinkett payload;
+  payload.type = "coins";
+  payload.behaviour = static_cast<int>(NotificationClickBehaviour::Coins);
+  payload.deliveryTime = eng::DateTime::Now().ToBinary();
+  service->intent = platform::notifications::NotificationIntent{10, eng::ToJson(payload)};
+  std::vector<int> chests;
+  RecordChests(chests);
+  auto* c = eng::GameObject::Create("Notifications")->AddComponent<NotificationController>();
+  c->Initialize(std::make_shared<NotificationSettings>());
+  std::optional<GCCheckParameters> swipeGuide;
+  LevelNeighbours::CheckTutorials = [&swipeGuide](GCCheckParameters p) { swipeGuide = std::move(p); };
+  Enter(1);
+  for (int i = 0; i < 240 && !swipeGuide; ++i) Step();
+  ASSERT_TRUE(swipeGuide) << "the swipe guide holds the checks";
+  LevelNeighbours::CheckTutorials = nullptr;  // the next level has no tutorial
+  FindAllWords();
+  swipeGuide->Callback(true, swipeGuide->ID);  // the guide ends with the level's last word
+  Step(3);
+  EXPECT_TRUE(chests.empty()) << "no chest over the level's end";
+  for (int i = 0; i < 600 && flow->CurrentSession->Parameters().ID != 2; ++i) Step();
+  ASSERT_EQ(flow->CurrentSession->Parameters().ID, 2);
+  ASSERT_TRUE(StepUntilPlaying());
+  EXPECT_EQ(chests, (std::vector<int>{10})) << "paid at the next level's start, once";
+}
+
 // Payloads that this game never schedules: the level still comes into play, and only a payload with a
 // real delivery time pays.
 struct OddPayload {
@@ -73,12 +105,14 @@ TEST_P(OddNotificationPayloads, TheLevelComesIntoPlay) {
   EXPECT_TRUE(item->Checked);
 }
 
+const std::string kBefore1970 = R"("deliveryTime":)" + std::to_string(eng::DateTime(1969, 12, 31, 12, 0, 0).ToBinary());
 const std::string kTwoDaysAgo =
     R"("deliveryTime":)" + std::to_string((eng::DateTime::Now() - eng::TimeSpan(2, 0, 0, 0)).ToBinary());
 INSTANTIATE_TEST_SUITE_P(Cases, OddNotificationPayloads,
                          ::testing::Values(OddPayload{"WithoutDeliveryTime", "", false},
                                            OddPayload{"ZeroDeliveryTime", R"("deliveryTime":0)", false},
                                            OddPayload{"TinyDeliveryTime", R"("deliveryTime":5)", false},
+                                           OddPayload{"DeliveryTimeBefore1970", kBefore1970, false},
                                            OddPayload{"PastDeliveryTime", kTwoDaysAgo, true}),
                          [](const auto& info) { return info.param.name; });
 

@@ -240,6 +240,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RankUpCase{"NothingLeftShowsTheRankAlone", 0, true, true, "NoUnlock", "", ""}),
     [](const ::testing::TestParamInfo<RankUpCase>& i) { return std::string(i.param.name); });
 
+// A rank pays its coins while the prize wheel stays locked after the level won; the level that opens
+// the wheel, and every one after, pays the wheel instead.
+TEST_F(RankUpDrawers, ARankPaysCoinsOnlyWhileTheWheelStaysLocked) {
+  const int wheelLevel = UnlockIds::ByName("Roulette")->LevelToUnlock();
+  ASSERT_GT(wheelLevel, 1);
+  struct Case {
+    const char* name;
+    int level;
+    bool wheelOpen;
+    int coins;
+  } cases[] = {{"before the wheel", wheelLevel - 1, false, 25},
+               {"the level that opens the wheel", wheelLevel, false, 0},
+               {"the wheel already open", 1, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prog().Unlock_Roulette = c.wheelOpen;
+    EXPECT_EQ(PopUpNewLevel::RankUpCoins(c.level), c.coins);
+  }
+}
+
 TEST_F(RankUpDrawers, TheOpenedFeatureShowsItsFreeItemsAndTurnsUnlocked) {
   ProgressionManager::Check(8);  // the rocket comes with 3 free
   popup->Initialize();
