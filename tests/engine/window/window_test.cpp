@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -158,13 +159,21 @@ bool SettleTo(eng::Window& window, eng::Engine& engine, bool fullscreen) {
   return false;
 }
 
-TEST(WindowTest, HasAReadableMinimumAndSwitchesFullScreenWithF11AndAltEnterButNotEscape) {
+// A window on a private display (or the desktop's); the test is skipped when none can be had.
+class WindowOnADisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display.ok()) GTEST_SKIP() << "no X server could be started (install xvfb)";
+    std::string error;
+    window = eng::Window::Open({}, &error);
+    if (!window) GTEST_SKIP() << "no window: " << error;
+  }
   testing_window::VirtualDisplay display;
-  if (!display.ok()) GTEST_SKIP() << "no X server could be started (install xvfb)";
   eng::Engine engine;
-  std::string error;
-  auto window = eng::Window::Open({}, &error);
-  if (!window) GTEST_SKIP() << "no window: " << error;
+  std::unique_ptr<eng::Window> window;
+};
+
+TEST_F(WindowOnADisplay, HasAReadableMinimumAndSwitchesFullScreenWithF11AndAltEnterButNotEscape) {
   int minW = 0, minH = 0;
   SDL_GetWindowMinimumSize(window->sdl(), &minW, &minH);
   EXPECT_EQ(minW, eng::Window::kMinimumWidth);
@@ -221,13 +230,7 @@ bool PumpUntil(eng::Window& window, eng::Engine& engine, const std::function<boo
 
 // A resize moves the screen's area under a pointer that stands still: the game reads the pointer
 // at its new place on the screen at once, without waiting for it to move (a drag's line follows).
-TEST(WindowTest, AStillPointerIsReadAtItsNewPlaceOnTheScreenAfterAResize) {
-  testing_window::VirtualDisplay display;
-  if (!display.ok()) GTEST_SKIP() << "no X server could be started (install xvfb)";
-  eng::Engine engine;
-  std::string error;
-  auto window = eng::Window::Open({}, &error);
-  if (!window) GTEST_SKIP() << "no window: " << error;
+TEST_F(WindowOnADisplay, AStillPointerIsReadAtItsNewPlaceOnTheScreenAfterAResize) {
   eng::Screen::SetAutorotateToLandscapeLeft(false);
   eng::Screen::SetAutorotateToLandscapeRight(false);
   // Where the pointer really is on the screen (a window manager may move the window as it resizes).
@@ -261,13 +264,7 @@ TEST(WindowTest, AStillPointerIsReadAtItsNewPlaceOnTheScreenAfterAResize) {
 
 // Full screen and back gives the window the player had: maximised stays maximised. It needs a window
 // manager to maximise at all (a bare X server has none).
-TEST(WindowTest, LeavingFullScreenGivesBackAMaximisedWindow) {
-  testing_window::VirtualDisplay display;
-  if (!display.ok()) GTEST_SKIP() << "no X server could be started (install xvfb)";
-  eng::Engine engine;
-  std::string error;
-  auto window = eng::Window::Open({}, &error);
-  if (!window) GTEST_SKIP() << "no window: " << error;
+TEST_F(WindowOnADisplay, LeavingFullScreenGivesBackAMaximisedWindow) {
   SDL_MaximizeWindow(window->sdl());
   if (!PumpUntil(*window, engine, [&] { return window->maximized(); }))
     GTEST_SKIP() << "no window manager maximises windows on this display";
