@@ -234,7 +234,7 @@ TEST_F(WindowOnADisplay, AStillPointerIsReadAtItsNewPlaceOnTheScreenAfterAResize
   eng::Screen::SetAutorotateToLandscapeLeft(false);
   eng::Screen::SetAutorotateToLandscapeRight(false);
   // Where the pointer really is on the screen (a window manager may move the window as it resizes).
-  auto expected = [&window] {
+  auto expected = [this] {
     int gx = 0, gy = 0, wx = 0, wy = 0, w = 0, h = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(window->sdl(), &wx, &wy);
