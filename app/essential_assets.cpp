@@ -7,6 +7,7 @@
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
 #include "engine/core/resources.h"
 #include "engine/render/font.h"
+#include "engine/window/window.h"
 
 namespace app {
 
@@ -31,7 +32,8 @@ void ReportStartupFailure(const std::string& message, bool window) {
   std::fprintf(stderr, "wordgame: %s\n", message.c_str());
   std::fflush(stderr);
   // A message box needs no window of the game; without a display it fails and stderr has said it.
-  if (window) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Word game", message.c_str(), nullptr);
+  // Titled with the game's name, as its window is.
+  if (window) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, eng::WindowOptions{}.title.c_str(), message.c_str(), nullptr);
 }
 
 }  // namespace app

@@ -1,11 +1,13 @@
 #include "game/level_tutorials.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/BasicTools/Tutorial/TutorialManager.h"
 #include "TolvanPlugins/BasicTools/Tutorial/TutorialSwipe.h"
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
+#include "TolvanPlugins/BasicTools/UI/TButton.h"
 #include "TolvanPlugins/BasicTools/UI/UIGradient.h"
 #include "TolvanPlugins/ValkoLocalization/LocalizationText.h"
 #include "engine/core/engine.h"
@@ -57,8 +59,22 @@ eng::RectTransform* FindByName(const std::string& name) {
   return nullptr;
 }
 
-// Points a help tutorial at its button when the level's check is about to show it; with no such
-// button in play the check passes the tutorial over (a tutorial is shown on its own level only).
+// Whether the player sees and can press the help at `holder`: the holder is shown, and so is one
+// of the buttons under it, which takes presses (a holder that always stands, such as the bees',
+// hides its button while the help is locked). A target without a button of its own counts as shown.
+bool ButtonInPlay(const eng::RectTransform& holder) {
+  const eng::GameObject* g = holder.gameObject();
+  if (!g->activeInHierarchy()) return false;
+  const auto buttons = g->GetComponentsInChildren<TButton>(true);
+  if (buttons.empty()) return true;
+  return std::any_of(buttons.begin(), buttons.end(), [](const TButton* b) {
+    return b->isActiveAndEnabled() && b->Interactable() && eng::CanvasGroup::GroupsAllowInteraction(b->gameObject());
+  });
+}
+
+// Points a help tutorial at its button when the level's check is about to show it; while the
+// button is not in play the check passes the tutorial over, and it waits for the first level where
+// the button is.
 class TutorialButtonTarget : public eng::Behaviour {
  public:
   Tutorial* tutorial = nullptr;
@@ -71,7 +87,7 @@ class TutorialButtonTarget : public eng::Behaviour {
   bool Resolve() {
     if (!tutorial) return false;
     if (!button) button.Reset(FindByName(ButtonName));
-    if (!button || !button->gameObject()->activeInHierarchy()) {
+    if (!button || !ButtonInPlay(*button)) {
       Trace::Log("Tutorial '" + tutorial->Alias + "': no button '" + ButtonName + "' in play");
       return false;
     }

@@ -688,6 +688,9 @@ void TolvanCMPManager::ApplyRule(const CMP_Response& answer) {
   if (IsUnanswered(answer))
     if (RulePtr rule = rc.GetRule(answer.alias); rule && rule->IsOk() && !rule->handledByGoogleCMP) unansweredRule = rule->alias;
   for (const auto& a : actions) a->DoAction();
+  // A GDPR question left without a choice is no consent: the mediation hears "no", as the header
+  // bidding does, rather than deciding for the player by its own default.
+  if (IsUnanswered(answer) && answer.alias == CMP_GDPR_ALIAS()) TolvanCMP::ConsentFlags::Current().hasUserConsent = false;
   TolvanCMP::ConsentFlags::OnChanged().Invoke();
   Ready();
 }
@@ -737,8 +740,11 @@ void TolvanCMPManager::OnDemandRuleUpdate(std::function<void(CMP_Response)> call
   if (!rule || !found) return answer({});
   const std::string region = stored.regionApplied;
   const bool nonResident = !rule->isForResidents;
-  ShowPopUpSequence({FilteredRule{rule, region}}, [answer, alias, region, nonResident](std::vector<CMP_Response> answers) {
+  ShowPopUpSequence({FilteredRule{rule, region}}, [answer, alias, region, nonResident, stored](std::vector<CMP_Response> answers) {
     if (answers.empty()) return answer({});
+    // A dismissal (the back key, a click beside the card) is no new choice: the earlier answer
+    // stands and nothing is sent anywhere.
+    if (answers.front().response <= 0) return answer(stored);
     CMP_Response fresh(alias, answers.front().response, region, RegionIsoCode(), true, true);
     if (nonResident) {
       p().AddResponseToList(fresh, false);

@@ -70,7 +70,9 @@ class TolvanCMPManager {
   // Whether the settings panel offers its privacy button: a rule was applied with actions, or the
   // player's question was left without a choice (answer 0), or the platform form asks for it.
   static bool IsOnDemandPopUpAvalaible();
-  // Asks again; the new answer is stored and applied at once, then given to the callback.
+  // Asks again; the new answer is stored and applied at once, then given to the callback. A
+  // dismissal (answer 0) keeps the earlier answer, applies and sends nothing, and gives the
+  // callback the earlier answer.
   static void OnDemandRuleUpdate(std::function<void(CMP_Response)> callback);
   // The profile adaptation of version 44: carries the old dialog's answer over at the next start.
   static void AdaptFromOld();

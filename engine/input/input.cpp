@@ -44,6 +44,15 @@ struct InputState {
   std::vector<TouchRec> real;
   std::vector<Touch> touches;
   bool reset = false;
+  // Key captures, oldest first, and the keys whose press a capture took (hidden until released).
+  struct KeyCapture {
+    int id;
+    int key;
+    std::function<void()> onPress;
+  };
+  std::vector<KeyCapture> captures;
+  int nextCapture = 1;
+  std::array<bool, kKeys> keyTaken{};
   // Window presses and fingers that began outside the screen's area: ignored until released.
   std::array<bool, kButtons> outsidePress{};
   std::set<int> outsideFingers;
@@ -100,29 +109,37 @@ bool Input::GetMouseButtonUp(int b) {
 
 bool Input::GetKey(KeyCode k) {
   int i = KeyIndex(k);
-  return i >= 0 && !St().reset && St().keyHeld[i];
+  return i >= 0 && !St().reset && St().keyHeld[i] && !St().keyTaken[i];
 }
 bool Input::GetKeyDown(KeyCode k) {
   int i = KeyIndex(k);
-  return i >= 0 && !St().reset && St().keyDown[i];
+  return i >= 0 && !St().reset && St().keyDown[i] && !St().keyTaken[i];
 }
 bool Input::GetKeyUp(KeyCode k) {
   int i = KeyIndex(k);
-  return i >= 0 && !St().reset && St().keyUp[i];
+  return i >= 0 && !St().reset && St().keyUp[i] && !St().keyTaken[i];
 }
+
+namespace {
+bool AnyVisibleKey(const std::array<bool, kKeys>& keys) {
+  const auto& s = St();
+  for (int k = 0; k < kKeys; ++k)
+    if (keys[k] && !s.keyTaken[k]) return true;
+  return false;
+}
+}  // namespace
 
 bool Input::anyKey() {
   auto& s = St();
   if (s.reset) return false;
-  return std::any_of(s.keyHeld.begin(), s.keyHeld.end(), [](bool b) { return b; }) ||
-         std::any_of(s.held.begin(), s.held.end(), [](bool b) { return b; }) || !s.real.empty();
+  return AnyVisibleKey(s.keyHeld) || std::any_of(s.held.begin(), s.held.end(), [](bool b) { return b; }) ||
+         !s.real.empty();
 }
 
 bool Input::anyKeyDown() {
   auto& s = St();
   if (s.reset) return false;
-  return std::any_of(s.keyDown.begin(), s.keyDown.end(), [](bool b) { return b; }) ||
-         std::any_of(s.down.begin(), s.down.end(), [](bool b) { return b; }) || s.tDown;
+  return AnyVisibleKey(s.keyDown) || std::any_of(s.down.begin(), s.down.end(), [](bool b) { return b; }) || s.tDown;
 }
 
 const std::string& Input::inputString() { return St().text; }
@@ -138,6 +155,17 @@ Touch Input::GetTouch(int index) {
 const std::vector<Touch>& Input::touches() { return St().touches; }
 
 void Input::ResetInputAxes() { St().reset = true; }
+
+int Input::CaptureKey(KeyCode key, std::function<void()> onPress) {
+  auto& s = St();
+  const int id = s.nextCapture++;
+  s.captures.push_back({id, static_cast<int>(key), std::move(onPress)});
+  return id;
+}
+
+void Input::ReleaseKeyCapture(int id) {
+  std::erase_if(St().captures, [id](const InputState::KeyCapture& c) { return c.id == id; });
+}
 
 // ---- feeding ----
 
@@ -204,6 +232,9 @@ Vec2 Input::WindowToScreen(float x, float yFromTop) { return Screen::WindowToScr
 void Input::BeginFrame(float dt) {
   auto& s = St();
   s.reset = false;
+  // A taken press is hidden up to and including the frame of its release.
+  for (int k = 0; k < kKeys; ++k)
+    if (s.keyTaken[k] && !s.keyHeld[k]) s.keyTaken[k] = false;
   s.down.fill(false);
   s.up.fill(false);
   s.keyDown.fill(false);
@@ -310,6 +341,17 @@ void Input::BeginFrame(float dt) {
   }
   s.pending.erase(s.pending.begin(), s.pending.begin() + static_cast<std::ptrdiff_t>(used));
 
+  // Presses of captured keys go to their capture; the callbacks run once the frame's state is
+  // built, and may end captures.
+  std::vector<std::function<void()>> taken;
+  for (int k = 0; k < kKeys; ++k) {
+    if (!s.keyDown[k]) continue;
+    auto c = std::find_if(s.captures.rbegin(), s.captures.rend(), [k](const InputState::KeyCapture& c) { return c.key == k; });
+    if (c == s.captures.rend()) continue;
+    s.keyTaken[k] = true;
+    taken.push_back(c->onPress);
+  }
+
   // Phases and the public touch list.
   for (auto& t : s.real)
     if (t.phase == TouchPhase::Stationary && !(t.pos == t.prev)) t.phase = TouchPhase::Moved;
@@ -352,6 +394,8 @@ void Input::BeginFrame(float dt) {
     }
     s.touches.push_back(t);
   }
+  for (auto& onPress : taken)
+    if (onPress) onPress();
 }
 
 // ---- key names ----

@@ -13,6 +13,7 @@
 // A press and a release of the same button (or finger, or key) fed before one frame are spread over
 // two frames: every press is seen down for at least one frame.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,14 @@ class Input {
 
   // Every button, key and axis reads as released for the rest of this frame.
   static void ResetInputAxes();
+
+  // ---- keys taken by what covers the screen ----
+  // While a capture of `key` stands, its presses go to `onPress` (the newest capture of the key
+  // takes them, in the input step of the frame the press shows in) and the key reads as up for
+  // everyone else. A press so taken stays hidden until its release, also when the capture ends
+  // meanwhile, so what lies beneath never sees half a press. Returns the capture's id.
+  static int CaptureKey(KeyCode key, std::function<void()> onPress);
+  static void ReleaseKeyCapture(int id);
 
   // ---- feeding (window, tests) ----
   static void FeedMouseMove(Vec2 position);

@@ -12,6 +12,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/input/input.h"
 #include "engine/render/draw_list_renderer.h"
+#include "engine/render/sprites.h"
 #include "engine/screen/screen.h"
 
 namespace eng {
@@ -120,6 +121,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   float ddpi = 0;
   if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
   Fingers().clear();
+  if (!options.icon.empty() && SpriteTable::Has(options.icon)) win->SetIcon(SpriteTable::Pixels(options.icon));
   // Typed text reaches the game while a text field has the focus.
   SDL_StopTextInput();
   InputField::TextInputWanted = [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); };
@@ -154,8 +156,25 @@ void Window::UpdateSize() {
   draw_h_ = std::max(1, draw_h_);
   painter_->Resize(draw_w_, draw_h_);
   Screen::SetWindowSize(draw_w_, draw_h_);
+  AreaChanged();
+}
+
+void Window::AreaChanged() {
   area_ = Screen::windowArea();
   ApplySafeAreaOverride();
+  RefreshPointer();
+}
+
+void Window::RefreshPointer() {
+  // The pointer stands still while the screen moves under it (a resize, a maximise, full screen,
+  // the window moved): its place on the screen is taken again at once, so a drag's line keeps to
+  // the finger.
+  if (!mouse_) return;
+  int gx = 0, gy = 0, wx = 0, wy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(window_, &wx, &wy);
+  mouse_ = ToDrawable(static_cast<float>(gx - wx), static_cast<float>(gy - wy));
+  Input::FeedWindowMouseMove(*mouse_);
 }
 
 void Window::ApplySafeAreaOverride() {
@@ -185,14 +204,46 @@ Vec2 Window::ToDrawable(float x, float y) const {
 }
 
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+bool Window::maximized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
 
 void Window::SetFullscreen(bool on) {
   if (on == fullscreen()) return;
+  if (on) maximized_before_fullscreen_ = maximized();
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning(std::string("Window: cannot switch full screen: ") + SDL_GetError());
     return;
   }
+  // Leaving full screen gives back the window the player had: the window manager restores its
+  // normal size, so a maximised one is maximised again.
+  if (!on && maximized_before_fullscreen_) SDL_MaximizeWindow(window_);
   UpdateSize();
+}
+
+void Window::SetIcon(const Texture2D& picture) {
+  if (!window_ || picture.empty()) return;
+  // Box-filtered down by a whole factor: a desktop shows icons small, and a big one is a big
+  // property on the X server.
+  const int factor = std::max(1, (std::max(picture.width, picture.height) + 127) / 128);
+  const int w = std::max(1, picture.width / factor), h = std::max(1, picture.height / factor);
+  Texture2D icon(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      unsigned sum[4] = {0, 0, 0, 0};
+      for (int dy = 0; dy < factor; ++dy) {
+        const uint8_t* row = picture.Row(y * factor + dy) + static_cast<size_t>(x) * factor * 4;
+        for (int dx = 0; dx < factor * 4; ++dx) sum[dx % 4] += row[dx];
+      }
+      uint8_t* out = icon.Row(y) + static_cast<size_t>(x) * 4;
+      for (int c = 0; c < 4; ++c) out[c] = static_cast<uint8_t>(sum[c] / (factor * factor));
+    }
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    Log::Warning(std::string("Window: cannot make the icon: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
+  SDL_FreeSurface(surface);
 }
 
 bool Window::PumpEvents(Engine& engine) {
@@ -222,6 +273,7 @@ bool Window::PumpEvents(Engine& engine) {
           case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED: UpdateSize(); break;
+          case SDL_WINDOWEVENT_MOVED: RefreshPointer(); break;
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_HIDDEN: pause(true); break;
           case SDL_WINDOWEVENT_RESTORED:
@@ -233,15 +285,18 @@ bool Window::PumpEvents(Engine& engine) {
         }
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID)
-          Input::FeedWindowMouseMove(ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        if (e.motion.which != SDL_TOUCH_MOUSEID) {
+          mouse_ = ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+          Input::FeedWindowMouseMove(*mouse_);
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         int b = MouseButton(e.button.button);
-        if (b >= 0 && e.button.which != SDL_TOUCH_MOUSEID)
-          Input::FeedWindowMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
-                                       ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        if (b >= 0 && e.button.which != SDL_TOUCH_MOUSEID) {
+          mouse_ = ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+          Input::FeedWindowMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, *mouse_);
+        }
         break;
       }
       case SDL_MOUSEWHEEL:
@@ -288,10 +343,7 @@ bool Window::PumpEvents(Engine& engine) {
   }
   // The allowed orientations can change the screen's area without a resize (the game locks its
   // orientation once its modules start).
-  if (Screen::windowArea() != area_) {
-    area_ = Screen::windowArea();
-    ApplySafeAreaOverride();
-  }
+  if (Screen::windowArea() != area_) AreaChanged();
   if (closed_) engine.Quit();
   return !closed_;
 }

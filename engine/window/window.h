@@ -19,6 +19,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,7 @@ class Engine;
 
 struct WindowOptions {
   std::string title = "Word Wheel";  // the game's name, as every screen shows it
+  std::string icon = "logo_wheel";   // the sprite shown as the window's icon (the game's emblem)
   int width = 0, height = 0;  // 0: fit the display in portrait
   bool resizable = true;
   bool hidden = false;        // tests
@@ -57,8 +59,12 @@ class Window {
   // Keep a copy of each presented frame for lastFrame() (screenshots); off by default.
   void SetKeepFrames(bool on) { keep_frames_ = on; }
 
-  // Desktop full screen (the screen's area centred in it) or back to the window as it was.
+  // Desktop full screen (the screen's area centred in it) or back to the window as it was: a
+  // window maximised before comes back maximised.
   void SetFullscreen(bool on);
+  bool maximized() const;
+  // The window's icon, from a picture (scaled down to at most 128 pixels a side).
+  void SetIcon(const Texture2D& picture);
   bool fullscreen() const;
 
   bool closed() const { return closed_; }
@@ -88,8 +94,12 @@ class Window {
   Texture2D last_frame_;
   int win_w_ = 0, win_h_ = 0, draw_w_ = 0, draw_h_ = 0;
   WindowRect area_;              // the screen's area when last applied
+  std::optional<Vec2> mouse_;    // the mouse's last window point (drawable pixels)
+  void AreaChanged();
+  void RefreshPointer();
   std::vector<SDL_Keycode> swallowed_;  // keys held whose press the window took (full screen)
   bool closed_ = false, minimized_ = false, keep_frames_ = false;
+  bool maximized_before_fullscreen_ = false;
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/screen/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -101,6 +102,7 @@ Creative CreativeFor(AdFormat format) {
 AdOverlay::AdOverlay(const Look& look, std::function<void()> onClose, std::function<void()> onClick)
     : look_(look), onClose_(std::move(onClose)) {
   if (!eng::Engine::Current()) return;
+  backCapture_ = eng::Input::CaptureKey(eng::KeyCode::Escape, [this] { CloseIfClosable(); });
   eng::ConstructionScope scope;
   auto* root = Canvas("SimulatedAd", kOverlayOrder);
   root_.Reset(root);
@@ -126,9 +128,7 @@ AdOverlay::AdOverlay(const Look& look, std::function<void()> onClose, std::funct
   auto* close = Box("Close", t, {1, 1}, {-100, -90}, {110, 110});
   Fill(close, "circle", {1, 1, 1, 0.16f})->SetRaycastTarget(true);
   auto* button = close->AddComponent<eng::Button>();
-  button->onClick.Add([this] {
-    if (close_ && closeIcon_ && closeIcon_->enabled() && onClose_) onClose_();
-  });
+  button->onClick.Add([this] { CloseIfClosable(); });
   close_.Reset(close);
   auto* icon = Box("Icon", close->transform(), {0.5f, 0.5f}, {0, 0}, {50, 50});
   closeIcon_.Reset(Fill(icon, "cross", kWhite));
@@ -173,7 +173,14 @@ AdOverlay::AdOverlay(const Look& look, std::function<void()> onClose, std::funct
 }
 
 AdOverlay::~AdOverlay() {
+  if (backCapture_) eng::Input::ReleaseKeyCapture(backCapture_);
   if (auto* root = root_.get(); root && eng::Engine::Current()) eng::Destroy(root);  // at the end of the frame: a click on it may still be in flight
+}
+
+void AdOverlay::CloseIfClosable() {
+  if (!close_ || !closeIcon_ || !closeIcon_->enabled() || !onClose_) return;
+  auto close = onClose_;  // closing destroys this overlay
+  close();
 }
 
 void AdOverlay::Update(double seconds) {

@@ -29,8 +29,9 @@ class AdOverlay {
     bool pays = false;        // a rewarded ad that pays when watched to the end
     std::string rewardText;   // "1 coins"
   };
-  // `onClose` runs on the main thread when the player presses the close button, `onClick` when the
-  // player presses the ad's action.
+  // `onClose` runs on the main thread when the player presses the close button, or the back key
+  // once the close button shows; `onClick` when the player presses the ad's action. While the ad
+  // is up it owns the back key, as on a phone: the game beneath never sees it.
   AdOverlay(const Look& look, std::function<void()> onClose, std::function<void()> onClick = nullptr);
   ~AdOverlay();
   AdOverlay(const AdOverlay&) = delete;
@@ -45,6 +46,8 @@ class AdOverlay {
   eng::Ref<eng::Text> status_, closeLabel_, hint_;
   eng::Ref<eng::Image> progress_, closeIcon_;
   std::function<void()> onClose_;
+  int backCapture_ = 0;
+  void CloseIfClosable();
 };
 
 class BannerStrip {

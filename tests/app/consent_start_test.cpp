@@ -1,5 +1,6 @@
 // The whole game at start: a new EU player is asked for consent and the game starts after the
-// answer; one who closes the question without a choice is asked again at the next launch; a player
+// answer; one who closes the question without a choice is asked again at the next launch; a change
+// in the settings reaches the ad services and a dismissal there keeps the earlier answer; a player
 // outside the EU is not asked.
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "TolvanPlugins/Packeter/TolvanController.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
@@ -83,6 +86,21 @@ class ConsentStart : public ::testing::Test {
     return value;
   }
 
+  // The consent calls logged so far, one "call=value" each, in order.
+  std::vector<std::string> ConsentCalls() const {
+    std::ifstream in(folder + "/" + platform::ads::SimulatedAdNetwork::kLogFileName);
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(in, line);) {
+      auto j = nlohmann::json::parse(line, nullptr, false);
+      if (!j.is_object() || !j.contains("value")) continue;
+      const std::string call = j.value("call", "");
+      if (call == "SetHasUserConsent" || call == "SetBiddingConsent" || call == "SetIsAgeRestrictedUser" ||
+          call == "SetDoNotSell")
+        calls.push_back(call + "=" + j["value"].dump());
+    }
+    return calls;
+  }
+
   std::unique_ptr<eng::Engine> engine;
   std::string folder;
   std::shared_ptr<platform::android::FakeHelperLibrary> helper;
@@ -141,6 +159,58 @@ TEST_F(ConsentStart, AChangeInTheSettingsReachesTheMediationAndTheBiddingService
   EXPECT_EQ(TolvanCMPManager::StatusText(), "GDPR:2");
   EXPECT_EQ(LastCall("SetHasUserConsent"), "false");
   EXPECT_EQ(LastCall("SetBiddingConsent"), "\"no\"") << "header bidding hears the change as well";
+}
+
+// Settings > Privacy closed with a click beside the card: the answer given at start stands, and
+// neither the mediation nor the header bidding hears anything.
+struct SettingsDismissal {
+  const char* name;
+  int answer;  // the button pressed at start
+  const char* mediation;
+  const char* bidding;
+};
+class DismissedInSettings : public ConsentStart, public ::testing::WithParamInterface<SettingsDismissal> {};
+
+TEST_P(DismissedInSettings, KeepsTheEarlierAnswerAndTellsNoServiceAnything) {
+  const SettingsDismissal& c = GetParam();
+  helper->euUser = true;
+  Start();
+  ASSERT_TRUE(StepUntil(Asking, 900));
+  StepUntil([] { return false; }, 60);
+  Press(c.answer);
+  ASSERT_TRUE(StepUntil([this, &c] { return LastCall("SetBiddingConsent") == c.bidding; }, 1800));
+  EXPECT_EQ(LastCall("SetHasUserConsent"), c.mediation);
+  const auto told = ConsentCalls();
+
+  ASSERT_TRUE(TolvanCMPManager::IsOnDemandPopUpAvalaible());
+  TolvanCMPManager::OnDemandRuleUpdate(nullptr);
+  ASSERT_TRUE(StepUntil(Asking, 60));
+  StepUntil([] { return false; }, 60);
+  Click({10, 10});  // beside the card
+  ASSERT_TRUE(StepUntil([] { return !Asking(); }, 120));
+  StepUntil([] { return false; }, 60);
+  EXPECT_EQ(TolvanCMPManager::StatusText(), "GDPR:" + std::to_string(c.answer));
+  EXPECT_EQ(ConsentCalls(), told) << "nothing was sent for a dismissal";
+  EXPECT_TRUE(TolvanCMPManager::IsOnDemandPopUpAvalaible());
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterStart, DismissedInSettings,
+                         ::testing::Values(SettingsDismissal{"Accepted", 1, "true", "\"yes\""},
+                                           SettingsDismissal{"Declined", 2, "false", "\"no\""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A question left without a choice at start is no consent: the mediation hears "no", as the
+// header bidding does.
+TEST_F(ConsentStart, AQuestionLeftWithoutAChoiceTellsEveryServiceNo) {
+  helper->euUser = true;
+  Start();
+  ASSERT_TRUE(StepUntil(Asking, 900));
+  StepUntil([] { return false; }, 60);
+  Click({10, 10});
+  ASSERT_TRUE(StepUntil([this] { return !LastCall("SetBiddingConsent").empty(); }, 1800));
+  EXPECT_EQ(TolvanCMPManager::StatusText(), "GDPR:0");
+  EXPECT_EQ(LastCall("SetBiddingConsent"), "\"no\"");
+  EXPECT_EQ(LastCall("SetHasUserConsent"), "false");
 }
 
 TEST_F(ConsentStart, APlayerOutsideTheEuIsNotAsked) {

@@ -1,6 +1,7 @@
 // A new player on the shipped data, played by pointer through the real level scene: each help opens
 // at its own level (not before, through a starting stock or an early reward), with its free items,
-// the rank-up's unlock drawer, and its tutorial on the next level, where its button first shows.
+// the rank-up's unlock drawer, and its tutorial on the next level, where its button first shows; a
+// help the player does not have yet keeps its tutorial for later.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -86,6 +87,12 @@ TEST_F(UnlocksInGame, ANewPlayerMeetsEachHelpAtItsLevelWithItsFreeItemsDrawerAnd
     ASSERT_NE(Profile::instance(), nullptr);
     EXPECT_TRUE(Profile::instance()->IsTutorialCompleted(help.tutorial)) << "its tutorial was shown";
   }
+  // Bees come with a stock, which a new player does not have by then: their button stays hidden
+  // past level 20, and its tutorial waits for it rather than being met around nothing.
+  auto* cm = CurrencyManager_Template::i();
+  ASSERT_NE(cm, nullptr);
+  ASSERT_EQ(cm->GetCurrency(CurrencyManager_Template::BEES), 0);
+  EXPECT_FALSE(Profile::instance()->IsTutorialCompleted("BeesTutorial"));
 }
 
 // The chest, the calendar or the prize wheel can pay a streak boost before the streak's level: the

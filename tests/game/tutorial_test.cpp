@@ -11,6 +11,7 @@
 #include "TolvanPlugins/BasicTools/Tutorial/TutorialComponents.h"
 #include "TolvanPlugins/BasicTools/Tutorial/TutorialManager.h"
 #include "TolvanPlugins/BasicTools/Tutorial/TutorialSwipe.h"
+#include "TolvanPlugins/BasicTools/UI/TButton.h"
 #include "TolvanPlugins/BasicTools/UI/UIGradient.h"
 #include "TolvanPlugins/GameFlow/GameFlow.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
@@ -245,6 +246,70 @@ TEST_F(TutorialWorld, TheCheckShowsTheLevelsTutorialsInTurnAndAnswersAfterTheLas
   EXPECT_EQ(answers, 1);
   EXPECT_FALSE(happened);
 }
+
+// ---- a help's tutorial and its button ----
+
+// A help's button as the level builds it: a holder that always stands, with the panel the player
+// sees (hidden while the help is locked) and its button under it.
+struct HelpButtonCase {
+  const char* name;
+  int checkedLevel;  // the tutorial belongs to level 20
+  bool buttonShown;
+  bool pressable;
+  bool expectShown;
+};
+
+class HelpTutorialLevels : public TutorialWorld, public testing::WithParamInterface<HelpButtonCase> {};
+
+TEST_P(HelpTutorialLevels, ShowsOnlyOnceItsButtonIsInPlayFromItsLevelOn) {
+  const HelpButtonCase& c = GetParam();
+  eng::ui::AddReferenceScaler(canvas);
+  TButton* button = nullptr;
+  eng::GameObject* panel = nullptr;
+  {
+    eng::ConstructionScope construction;
+    auto* holder = eng::ui::PlacedRect("BeesHint", canvas->transform(), {0, -700}, {160, 160});
+    panel = eng::ui::PlacedRect("Panel", holder->transform(), {0, 0}, {160, 160});
+    button = eng::ui::PlacedRect("Button", panel->transform(), {0, 8}, {138, 138})->AddComponent<TButton>();
+  }
+  panel->SetActive(c.buttonShown);
+  button->SetInteractable(c.pressable);
+  game::TutorialEntry entry{"BeesTutorial", 20, "BeesHint", "<TUT_BEES>"};
+  auto* tut = game::BuildHelpTutorial(canvas->transform(), entry);
+  auto* manager = canvas->AddComponent<TutorialManager>();
+  manager->tutorials.Add(entry.Alias, entry.LevelID);
+  Step();
+
+  int answers = 0;
+  bool happened = false;
+  GCCheckParameters p;
+  p.LevelID = c.checkedLevel;
+  p.Callback = [&](bool h, int) {
+    ++answers;
+    happened = h;
+  };
+  manager->CheckTutorials(p);
+  Seconds(0.6);
+  EXPECT_EQ(tut->isActive(), c.expectShown);
+  if (tut->isActive()) {
+    Seconds(1);
+    tut->FinishTutorial(nullptr);
+    Seconds(1);
+  }
+  EXPECT_EQ(answers, 1);
+  EXPECT_EQ(happened, c.expectShown);
+  EXPECT_EQ(Completed(entry.Alias), c.expectShown) << "recorded as met only when it was shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, HelpTutorialLevels,
+    testing::Values(HelpButtonCase{"HiddenOnItsLevel", 20, false, true, false},
+                    HelpButtonCase{"ShownOnItsLevel", 20, true, true, true},
+                    HelpButtonCase{"ShownFirstOnALaterLevel", 27, true, true, true},
+                    HelpButtonCase{"HiddenOnALaterLevel", 27, false, true, false},
+                    HelpButtonCase{"ShownButNotPressable", 27, true, false, false},
+                    HelpButtonCase{"ShownBeforeItsLevel", 19, true, true, false}),
+    [](const testing::TestParamInfo<HelpButtonCase>& info) { return std::string(info.param.name); });
 
 // ---- the swipe hand on a real wheel ----
 

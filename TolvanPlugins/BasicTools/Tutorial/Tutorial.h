@@ -175,7 +175,8 @@ class Tutorial : public TutorialCommon {
   TutorialEvent OnFinishTutorial;
   bool SetToFinish = false;
   // Asked by the level's check before it launches this tutorial: false skips it (it stays
-  // uncompleted, to be shown on a later check). Unset: always shown.
+  // uncompleted, and later levels' checks ask again until it can show). Unset: always shown, on
+  // its own level only.
   std::function<bool()> CanShow;
 
   // ---- the registry ----

@@ -68,15 +68,18 @@ void TutorialManager::CheckTutorials(GCCheckParameters p) { Check(std::move(p), 
 void TutorialManager::Check(GCCheckParameters p, std::shared_ptr<std::set<std::string>> launched) {
   OnTutorial = false;
   for (const auto& [alias, level] : tutorials) {
-    if (level != p.LevelID || Completed(alias) || launched->count(alias)) continue;
-    launched->insert(alias);
-    tutorialLaunched = true;
+    if (level > p.LevelID || Completed(alias) || launched->count(alias)) continue;
     Tutorial* tut = Tutorial::GetTutorial(alias);
+    // An earlier level's tutorial is still due only when it waits for what it shows.
+    if (level < p.LevelID && !(tut && tut->CanShow)) continue;
+    launched->insert(alias);
     if (!tut) {
+      tutorialLaunched = true;
       Trace::LogWarning("TutorialManager: no tutorial '" + alias + "' in the scene; skipped");
       continue;
     }
     if (tut->CanShow && !tut->CanShow()) continue;
+    tutorialLaunched = true;
     eng::Ref<TutorialManager> self(this);
     StartCoroutine(InitTutorial(eng::Ref<Tutorial>(tut), nullptr, [self, p, launched] {
       if (self) self->Check(p, launched);

@@ -3,7 +3,9 @@
 // scene's start-up check "Tutorial" it launches, one after another, every tutorial of the level that
 // the player has not completed, and answers the check once none is left. Each alias is launched at
 // most once per check, an alias with no tutorial in the scene is passed over, and a cancelled
-// tutorial still lets the check go on.
+// tutorial still lets the check go on. A tutorial with a `CanShow` question waits for it: from its
+// level on, it is launched at the first check where the answer is yes (a help's tutorial waits for
+// its button), and a check where it cannot show reports nothing shown for it.
 #include <memory>
 #include <set>
 #include <string>

@@ -139,6 +139,7 @@ TEST_P(AnswerZero, KeepsThePrivacyButtonAndIsAskedAgainAtTheNextStart) {
   Answer(0);
   ASSERT_TRUE(StepUntilReady(3));
   EXPECT_EQ(TolvanCMPManager::CurrentResponse().response, 0);
+  EXPECT_EQ(Flags().hasUserConsent, false) << "no choice is no consent, not the mediation's default";
   EXPECT_TRUE(TolvanCMPManager::IsOnDemandPopUpAvalaible()) << "the pop-up promised the choice under Settings";
 
   opened.clear();

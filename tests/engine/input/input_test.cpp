@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace eng {
 namespace {
 
@@ -104,6 +107,47 @@ TEST_F(InputTest, KeysAndTheBackKey) {
   Input::ReleaseAll();  // focus lost: what is held is let go
   Step();
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+}
+
+// What covers the screen takes the back key: the newest capture gets the press, nobody else sees
+// any of it, and a press taken stays hidden to its release even when the capture ends on it.
+TEST_F(InputTest, ACapturedKeyGoesToTheNewestCaptureAndIsHiddenToItsRelease) {
+  std::vector<std::string> heard;
+  const int under = Input::CaptureKey(KeyCode::Escape, [&] { heard.push_back("under"); });
+  int over = 0;
+  over = Input::CaptureKey(KeyCode::Escape, [&] {
+    heard.push_back("over");
+    Input::ReleaseKeyCapture(over);  // it closes on the press, as an ad does
+  });
+  auto hidden = [] {
+    return !Input::GetKeyDown(KeyCode::Escape) && !Input::GetKey(KeyCode::Escape) && !Input::GetKeyUp(KeyCode::Escape) &&
+           !Input::anyKey() && !Input::anyKeyDown();
+  };
+  Input::FeedKey(KeyCode::Escape, true);
+  Step();
+  EXPECT_EQ(heard, std::vector<std::string>{"over"});
+  EXPECT_TRUE(hidden());
+  Input::FeedKey(KeyCode::Escape, false);
+  Step();
+  EXPECT_TRUE(hidden()) << "the release of a taken press";
+  Step();
+
+  Input::FeedKey(KeyCode::Escape, true);  // the capture beneath takes the next one
+  Input::FeedKey(KeyCode::A, true);       // other keys pass
+  Step();
+  EXPECT_EQ(heard, (std::vector<std::string>{"over", "under"}));
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::A));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+  Input::ReleaseKeyCapture(under);
+  Step();
+  EXPECT_FALSE(Input::GetKey(KeyCode::Escape)) << "still held from the taken press";
+  Input::FeedKey(KeyCode::Escape, false);
+  Step();
+  EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
+  Input::FeedKey(KeyCode::Escape, true);  // no capture: the game reads it again
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_EQ(heard.size(), 2u);
 }
 
 TEST_F(InputTest, WindowPointsMapIntoTheScreensAreaAndPressesOutsideItReachNothing) {

@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -156,13 +159,21 @@ bool SettleTo(eng::Window& window, eng::Engine& engine, bool fullscreen) {
   return false;
 }
 
-TEST(WindowTest, HasAReadableMinimumAndSwitchesFullScreenWithF11AndAltEnterButNotEscape) {
+// A window on a private display (or the desktop's); the test is skipped when none can be had.
+class WindowOnADisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display.ok()) GTEST_SKIP() << "no X server could be started (install xvfb)";
+    std::string error;
+    window = eng::Window::Open({}, &error);
+    if (!window) GTEST_SKIP() << "no window: " << error;
+  }
   testing_window::VirtualDisplay display;
-  if (!display.ok()) GTEST_SKIP() << "no X server could be started (install xvfb)";
   eng::Engine engine;
-  std::string error;
-  auto window = eng::Window::Open({}, &error);
-  if (!window) GTEST_SKIP() << "no window: " << error;
+  std::unique_ptr<eng::Window> window;
+};
+
+TEST_F(WindowOnADisplay, HasAReadableMinimumAndSwitchesFullScreenWithF11AndAltEnterButNotEscape) {
   int minW = 0, minH = 0;
   SDL_GetWindowMinimumSize(window->sdl(), &minW, &minH);
   EXPECT_EQ(minW, eng::Window::kMinimumWidth);
@@ -201,6 +212,67 @@ TEST(WindowTest, HasAReadableMinimumAndSwitchesFullScreenWithF11AndAltEnterButNo
   engine.Step(1.0 / 60);
   EXPECT_TRUE(eng::Input::GetKeyDown(eng::KeyCode::Return));
   EXPECT_FALSE(window->fullscreen());
+}
+
+}  // namespace
+
+namespace {
+
+// Pumps (with the X server's time to answer) until `done` holds; false after about two seconds.
+bool PumpUntil(eng::Window& window, eng::Engine& engine, const std::function<bool()>& done) {
+  for (int i = 0; i < 100; ++i) {
+    window.PumpEvents(engine);
+    if (done()) return true;
+    SDL_Delay(20);
+  }
+  return done();
+}
+
+// A resize moves the screen's area under a pointer that stands still: the game reads the pointer
+// at its new place on the screen at once, without waiting for it to move (a drag's line follows).
+TEST_F(WindowOnADisplay, AStillPointerIsReadAtItsNewPlaceOnTheScreenAfterAResize) {
+  eng::Screen::SetAutorotateToLandscapeLeft(false);
+  eng::Screen::SetAutorotateToLandscapeRight(false);
+  // Where the pointer really is on the screen (a window manager may move the window as it resizes).
+  auto expected = [this] {
+    int gx = 0, gy = 0, wx = 0, wy = 0, w = 0, h = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window->sdl(), &wx, &wy);
+    SDL_GetWindowSize(window->sdl(), &w, &h);
+    const float sx = static_cast<float>(window->drawableWidth()) / w, sy = static_cast<float>(window->drawableHeight()) / h;
+    return eng::Screen::WindowToScreen({static_cast<float>(gx - wx) * sx, static_cast<float>(gy - wy) * sy});
+  };
+  SDL_WarpMouseInWindow(window->sdl(), 60, 300);
+  ASSERT_TRUE(PumpUntil(*window, engine, [&] {
+    engine.Step(1.0 / 60);
+    return std::abs(eng::Input::mousePosition().x - expected().x) < 1.5f;
+  }));
+  const eng::Vec3 before = eng::Input::mousePosition();
+
+  SDL_SetWindowSize(window->sdl(), 1200, 900);  // wider than portrait: the area moves right
+  ASSERT_TRUE(PumpUntil(*window, engine, [&] { return window->drawableWidth() > window->drawableHeight(); }));
+  for (int i = 0; i < 5; ++i) {  // what else the server has to say about it
+    SDL_Delay(20);
+    window->PumpEvents(engine);
+  }
+  engine.Step(1.0 / 60);
+  const eng::Vec2 now = expected();
+  EXPECT_NEAR(eng::Input::mousePosition().x, now.x, 1.5f);
+  EXPECT_NEAR(eng::Input::mousePosition().y, now.y, 1.5f);
+  EXPECT_GT(std::abs(eng::Input::mousePosition().x - before.x), 10) << "the area moved under the pointer";
+}
+
+// Full screen and back gives the window the player had: maximised stays maximised. It needs a window
+// manager to maximise at all (a bare X server has none).
+TEST_F(WindowOnADisplay, LeavingFullScreenGivesBackAMaximisedWindow) {
+  SDL_MaximizeWindow(window->sdl());
+  if (!PumpUntil(*window, engine, [&] { return window->maximized(); }))
+    GTEST_SKIP() << "no window manager maximises windows on this display";
+  window->SetFullscreen(true);
+  ASSERT_TRUE(PumpUntil(*window, engine, [&] { return window->fullscreen(); }));
+  window->SetFullscreen(false);
+  ASSERT_TRUE(PumpUntil(*window, engine, [&] { return !window->fullscreen(); }));
+  EXPECT_TRUE(PumpUntil(*window, engine, [&] { return window->maximized(); }));
 }
 
 }  // namespace
