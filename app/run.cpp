@@ -93,7 +93,7 @@ int Run(const Options& options) {
   if (options.headless || options.autoplay > 0 || !options.gallery_dir.empty() || options.check_text_fit)
     setenv("WORDGAME_EU_USER", "0", 0);
   if (!options.resources_dir.empty()) eng::Resources::SetRoot(options.resources_dir);
-  if (const std::string missing = MissingAssetsMessage(MissingEssentialAssets()); !missing.empty()) {
+  if (const std::string missing = EssentialAssetsMessage(EssentialAssetProblems()); !missing.empty()) {
     ReportStartupFailure(missing, !options.headless && options.autoplay <= 0 && options.gallery_dir.empty() &&
                                       !options.check_text_fit);
     return kExitMissingAssets;

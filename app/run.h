@@ -19,7 +19,7 @@ int RunHeadless(eng::Engine& engine, const Options& options);
 // frame and quits as a player's quit does (the profile and the level in play are saved).
 bool StopRequested();
 
-// The exit code of a run that cannot start because essential assets are missing.
+// The exit code of a run that cannot start because essential assets are missing or damaged.
 inline constexpr int kExitMissingAssets = 3;
 
 // The whole run as main() does it: window when possible, headless otherwise.
