@@ -81,7 +81,7 @@ void CheckSaveSettings(std::vector<std::string>& problems) {
   std::string why;
   SaveSettings::Read(why);
   if (why.empty()) return;
-  const std::string what = "the save settings (" + SaveSettings::AssetName + ")";
+  const std::string what = "the save settings file (" + SaveSettings::AssetName + ")";
   problems.push_back(why == "it is missing" ? Missing(what) : Damaged(what, why));
 }
 

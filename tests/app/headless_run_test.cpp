@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ESSENTIAL_CASES("Font", "fonts/DejaVuSans.ttf", "the interface font (fonts/DejaVuSans.ttf)"),
                       ESSENTIAL_CASES("TemplateTable", "Localization_Template.csv", "the string table (Localization_Template)"),
                       ESSENTIAL_CASES("ChildTable", "Localization_Child.csv", "the string table (Localization_Child)"),
-                      ESSENTIAL_CASES("SaveSettings", "SaveSettings.json", "the save settings (SaveSettings)")),
+                      ESSENTIAL_CASES("SaveSettings", "SaveSettings.json", "the save settings file (SaveSettings)")),
     [](const ::testing::TestParamInfo<EssentialCase>& info) { return std::string(info.param.name); });
 
 // A level database that reads but holds nothing to play stops the run as a damaged one does.

@@ -551,7 +551,11 @@ float g_refusedHeight = -1;  // the last too tall height warned about (once per 
 }  // namespace
 
 bool AdManager_Template::Banner_Due() {
-  return default_banner && !GetNoAds() && BannerAllowedHere(false);
+  if (!default_banner || GetNoAds() || !BannerAllowedHere(false)) return false;
+  // A loaded banner too tall for its room is never shown: no room is kept for it either.
+  if (!default_banner->isLoaded()) return true;
+  const auto pixels = Banner_HeightPixels();
+  return pixels && Banner_Fits(*pixels);
 }
 
 float AdManager_Template::BannerMaxPixels() {

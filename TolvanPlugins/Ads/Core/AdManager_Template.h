@@ -223,7 +223,8 @@ class AdManager_Template : public eng::Behaviour {
   static void Banner_Show(bool force = false);
   static void Banner_Hide();
   // Whether a banner is due on the screen now: there is a default banner and Banner_Show(false) would
-  // show it once it has loaded. The screens keep room for it only then.
+  // show it (once it has loaded; a loaded one too tall for its room is not due). The screens keep
+  // room for it only then.
   static bool Banner_Due();
   // The most of the screen's height a banner may take: the level's layout keeps its board, wheel and
   // helps usable with a banner up to this (a phone's adaptive banner is 50 to 90 dp, 7 to 12 %).

@@ -164,7 +164,7 @@ TEST_F(BannerSpace, BelowTheBannersLevelTheScreenIsWholeAndTheRoomComesWithTheLe
 
 // Whatever height the service reports for its banner, the room stays within the part of the screen
 // the level's layout is made for, and a banner taller than that is not shown (it would cover the
-// wheel), with a warning.
+// wheel), with a warning, and gets no room.
 struct HeightCase {
   const char* name;
   float dp;        // the banner's height in the service's units
@@ -180,8 +180,11 @@ TEST_P(BannerHeight, TheRoomStaysWithinItsShareOfTheScreen) {
   Manager::Banner_Show(true);
   Step();
   const float bound = Manager::BannerMaxScreenFraction * 1280;
-  const float expected = std::min(network->BannerUnitsToPixels(c.dp), bound) + 15;
-  EXPECT_FLOAT_EQ(RoomPixels(), expected);
+  EXPECT_EQ(space->activeSelf(), c.shown) << "room only for a banner that can be shown";
+  if (c.shown) {
+    EXPECT_FLOAT_EQ(RoomPixels(), network->BannerUnitsToPixels(c.dp) + 15);
+  }
+  EXPECT_LE(RoomPixels(), bound + 15);
   EXPECT_GE(ContentPixels(), 1280 - bound - 15) << "the board, wheel and helps keep their room";
   EXPECT_EQ(Manager::Banner_Shown(), c.shown);
   if (c.shown) {
@@ -206,9 +209,11 @@ TEST_F(BannerSpace, ARefreshThatMakesTheBannerTooTallHidesIt) {
   ASSERT_TRUE(Manager::Banner_Shown());
   network->script().banner.bannerHeight = 400;  // what the next refresh reports
   Manager::default_banner->OnBannerLoaded.Invoke(Manager::default_banner, TolvanAds::AdInfo{});
-  Step();
+  Step(2);
   EXPECT_FALSE(Manager::Banner_Shown());
   EXPECT_LE(RoomPixels(), Manager::BannerMaxScreenFraction * 1280 + 15);
+  EXPECT_FALSE(space->activeSelf()) << "and its room is given back";
+  EXPECT_FLOAT_EQ(ContentPixels(), 1280);
 }
 
 TEST_F(BannerSpace, TheLayoutIsWrittenOnlyWhenTheHeightChanges) {
