@@ -122,7 +122,7 @@ int Run(const Options& given) {
       return folder.state() == DataFolderLock::State::InUse ? kExitAlreadyRunning : kExitUsage;
     }
   }
-  if (const std::string missing = MissingAssetsMessage(MissingEssentialAssets()); !missing.empty()) {
+  if (const std::string missing = EssentialAssetsMessage(EssentialAssetProblems()); !missing.empty()) {
     ReportStartupFailure(missing, window);
     return kExitMissingAssets;
   }

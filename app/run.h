@@ -20,8 +20,8 @@ int RunHeadless(eng::Engine& engine, const Options& options);
 bool StopRequested();
 
 // Exit codes of runs that stop before the game starts: a usage error (a bad option, or a data
-// folder that cannot be used), missing essential assets, and a data folder that another running
-// game holds.
+// folder that cannot be used), missing or damaged essential assets, and a data folder that another
+// running game holds.
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitMissingAssets = 3;
 inline constexpr int kExitAlreadyRunning = 4;

@@ -240,7 +240,8 @@ void PopUp_Template::OnDisable() {
 void PopUp_Template::CloseAllAdvancedPopUps(bool /*hayPopUp*/) {
   if (!AdvancedPopUps) return;
   auto panels = *AdvancedPopUps;  // a panel's close may register or open others
-  for (auto& [name, panel] : panels) {
+  for (auto& entry : panels) {
+    auto& panel = entry.second;
     if (!panel || !panel->gameObject()->activeSelf() || !panel->AndroidBackClosable) continue;
     eng::Guarded("PopUp back key", [&] { panel->ClosePopUp(); });
   }

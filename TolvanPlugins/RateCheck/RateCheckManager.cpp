@@ -197,6 +197,10 @@ void RateCheckManager::AdvanceRateTry() {
 }
 
 void RateCheckManager::Initialize(std::shared_ptr<RateCheckModulesSettings> settings, std::function<void()> ready) {
+  // Without a usable list the sub-modules run on their own default links (Register adds them), so the
+  // review prompt still works and the module still reports ready.
+  if (!settings) settings = std::make_shared<RateCheckModulesSettings>();
+  if (!settings->Links) settings->Links = std::make_shared<std::vector<TolvanRateCheck::Modules::RateCheckLink>>();
   RateCheckModulesManager::settings = std::move(settings);
   RateCheckModulesManager::Register(std::make_shared<TolvanRateCheck::Modules::InAppRateModule>());
   RateCheckModulesManager::InitializeModules(this, &focusHelper, std::move(ready));
@@ -289,10 +293,7 @@ void RateCheckInitializer::Initialize(TolvanInitParameters parameters) {
   parameters.ScriptableObjectLoaderHelper<RateCheckModulesSettings>(
       RateCheckModulesManager::prefsPathFromResources,
       [manager, callback](std::shared_ptr<RateCheckModulesSettings> s) {
-        if (!s) {
-          Trace::LogError("RateCheck: Scriptable not found");
-          return;  // never ready
-        }
+        if (!s) Trace::LogError("RateCheck: Scriptable not found; the rate modules start on their default links");
         if (manager) manager->Initialize(std::move(s), callback);
       });
 }

@@ -1,6 +1,8 @@
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 
 #include "TolvanPlugins/AccentsDictionary/WordLetters.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
@@ -71,6 +73,77 @@ std::shared_ptr<ScriptableBBDD> BBDDManager::LoadFromResources() {
     return nullptr;
   }
   return LoadFromText(*text);
+}
+
+namespace {
+
+// How the text ends: whether it has its "@END" line and, when not, how its last table compares with the
+// row count its header announced. A file cut while it was copied or downloaded ends inside a table.
+std::string CutShort(std::string_view text) {
+  int64_t announced = 0, rows = 0;
+  bool inTable = false;
+  std::string lastTable;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() : nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    if (line == "@END") return {};
+    if (line.substr(0, 7) == "@TABLE\t") {
+      inTable = true;
+      rows = 0;
+      announced = 0;
+      std::vector<std::string_view> fields;
+      for (std::size_t at = 0;;) {
+        std::size_t tab = line.find('\t', at);
+        fields.push_back(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at));
+        if (tab == std::string_view::npos) break;
+        at = tab + 1;
+      }
+      lastTable = fields.size() > 2 ? std::string(fields[2]) : std::string();
+      if (fields.size() > 4) announced = std::atoll(std::string(fields[4]).c_str());
+      continue;
+    }
+    if (inTable && line.front() != '@') ++rows;
+  }
+  if (inTable && rows < announced)
+    return "it ends in the table " + lastTable + " after " + std::to_string(rows) + " of its " +
+           std::to_string(announced) + " rows: the file was cut short";
+  return {};
+}
+
+bool PlayableRow(const Dic_LevelWords_Tuple& row) {
+  const std::vector<std::string> words = SplitWords(row.WORDS);
+  return !words.empty() && !words.front().empty();
+}
+
+}  // namespace
+
+std::string BBDDManager::Unplayable(std::string_view text) {
+  std::string error;
+  std::unique_ptr<ScriptableBBDD> bbdd = BBDDFormat::Parse(text, &error);
+  if (!bbdd) return "it is not a level database (" + error + ")";
+  if (std::string cut = CutShort(text); !cut.empty()) return cut;
+  std::map<std::string, bool> dictionaries, levels;  // language -> the table is there / a level is playable
+  for (const auto& table : bbdd->Tables) {
+    if (table->Kind() == TableKind::Dictionary) {
+      dictionaries[static_cast<const DicTable_BBDD&>(*table).Language] = true;
+    } else if (table->Kind() == TableKind::LevelWords) {
+      const auto& words = static_cast<const LevelWordsTable_BBDD&>(*table);
+      bool& playable = levels[words.Language];
+      playable = playable || std::any_of(words.listWords.begin(), words.listWords.end(), PlayableRow);
+    }
+  }
+  for (const auto& [language, present] : dictionaries)
+    if (!levels.count(language)) return "the language " + language + " has a dictionary but no level words";
+  for (const auto& [language, playable] : levels) {
+    if (!dictionaries.count(language)) return "the language " + language + " has level words but no dictionary";
+    if (!playable) return "the language " + language + " has no level with a main word";
+  }
+  if (levels.empty()) return "it holds no level";
+  return {};
 }
 
 void NO_DBREADER::SetLanguageSource(LanguageSource source) { S().language = std::move(source); }

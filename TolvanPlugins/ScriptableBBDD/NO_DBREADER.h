@@ -27,6 +27,12 @@ class BBDDManager {
   // asset is missing or is not a level database.
   static std::shared_ptr<ScriptableBBDD> LoadFromResources();
   static std::shared_ptr<ScriptableBBDD> LoadFromText(std::string_view text);
+
+  // Why the asset's text cannot be played, or "" when it can: it is not a level database; it was cut
+  // short (no "@END" line, and its last table holds fewer rows than its header announced); a language
+  // of it lacks its dictionary or its level words, or has no level with a main word; or no language
+  // has a level at all. Checked before the game starts, which cannot be played without levels.
+  static std::string Unplayable(std::string_view text);
 };
 
 class NO_DBREADER {

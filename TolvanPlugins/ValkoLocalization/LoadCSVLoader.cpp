@@ -4,6 +4,7 @@
 
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "engine/core/resources.h"
+#include "engine/core/utf8.h"
 
 namespace {
 
@@ -140,6 +141,19 @@ std::vector<std::string> LoadCSVLoader::CheckCSV(std::string_view text) {
                          std::to_string(headerCells) + " (quote a text that holds a comma)");
   }
   return problems;
+}
+
+std::string LoadCSVLoader::Unusable(std::string_view text) {
+  if (!eng::utf8::IsValid(text)) return "it is not UTF-8 text";
+  auto [dict, languages] = ParseCSV(text);
+  if (std::find(languages->begin(), languages->end(), SystemLanguage::English) == languages->end())
+    return "its header names no English column";
+  if (dict->empty()) return "it holds no text";
+  if (auto problems = CheckCSV(text); !problems.empty()) return problems.front();
+  // Every line of a table ends with a line feed, the last one too: a text that stops elsewhere was
+  // cut short, maybe inside its last text.
+  if (text.back() != '\n') return "its last line has no line break: the file was cut short";
+  return {};
 }
 
 LanguageColumns LoadCSVLoader::GetLanguages(const std::vector<std::string>& cells, bool skipFirst) {

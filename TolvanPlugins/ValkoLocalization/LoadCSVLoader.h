@@ -74,6 +74,10 @@ class LoadCSVLoader : public eng::Behaviour {
   // header's, or whose quoted cell is not closed. The loader reads such lines all the same; the
   // shipped tables are checked with this so that a stray comma cannot silently cut a text.
   static std::vector<std::string> CheckCSV(std::string_view text);
+  // Why a shipped table's text cannot serve the game, or "" when it can: it is not UTF-8 text, its
+  // header does not name English (the language every text falls back to), it holds no entry, a line
+  // is faulty as CheckCSV finds, or its last line has no line feed (a table cut short).
+  static std::string Unusable(std::string_view text);
   // Removes leading and trailing white space.
   static std::string_view TrimSpace(std::string_view text);
 

@@ -77,6 +77,11 @@ void Log::SetConsole(bool on) {
   State().console = on;
 }
 
+bool Log::Console() {
+  std::lock_guard lock(State().mutex);
+  return State().console;
+}
+
 LogCapture::LogCapture() {
   id_ = Log::AddSink([this](const LogLine& line) { lines_.push_back(line); });
 }

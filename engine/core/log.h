@@ -36,6 +36,7 @@ class Log {
   static void RemoveSink(int id);
   // Turns the stderr sink on or off (tests and tools keep the console quiet).
   static void SetConsole(bool on);
+  static bool Console();
 };
 
 // Collects every line written while it lives (tests).

@@ -30,9 +30,17 @@ struct NextFrame {};
 // Resume at the end of this frame, after LateUpdate.
 struct EndOfFrame {};
 // Resume once this many seconds of scaled game time have passed (stands still at time scale 0).
-struct WaitForSeconds { float seconds; };
+// Written WaitForSeconds{s} or WaitForSeconds(s) alike: the constructor serves compilers without
+// parenthesised aggregate initialisation (clang before 16, which builds the fuzz targets).
+struct WaitForSeconds {
+  explicit WaitForSeconds(float s) : seconds(s) {}
+  float seconds;
+};
 // Resume once this many seconds of unscaled time have passed.
-struct WaitForSecondsRealtime { float seconds; };
+struct WaitForSecondsRealtime {
+  explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+  float seconds;
+};
 // A note on temporaries: g++ 12 destroys the temporaries of a `co_await` expression twice. The
 // awaitables here are moved out of by the routine, so what is left behind is empty and harmless; a
 // lambda written inside the `co_await` must therefore capture nothing that needs destroying (capture

@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
+#include <string_view>
+
+#include <dlfcn.h>
+#include <link.h>
 
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -33,6 +38,25 @@ int FingerNumber(SDL_FingerID id, bool down) {
   while (std::any_of(f.begin(), f.end(), [n](const auto& kv) { return kv.second == n; })) ++n;
   f[id] = n;
   return n;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
+// The system's GL driver (a "*_dri.so" that the GL library loads for the renderer) keeps a few
+// one-time allocations in its own static storage, and is unloaded when the window's display closes.
+// The leak check at exit then finds them unreachable (and cannot even name the unloaded module), so a
+// leak-checked window run would always fail on the driver. Keeping the driver loaded to the end keeps
+// its allocations reachable; nothing of the game's own is hidden by this.
+int KeepDriverLoaded(dl_phdr_info* info, size_t, void*) {
+  const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+  constexpr std::string_view kDriver = "_dri.so";
+  if (name.size() > kDriver.size() && name.substr(name.size() - kDriver.size()) == kDriver)
+    dlopen(std::string(name).c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  return 0;
 }
 
 bool IsFullscreenKey(const SDL_Keysym& key) {
@@ -113,6 +137,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return fail("cannot draw in the window: " + why);
   }
+  if (kLeakChecked) dl_iterate_phdr(KeepDriverLoaded, nullptr);
   // Set once the renderer exists: making an accelerated renderer can re-create the X11 window,
   // which forgets a minimum given before.
   SDL_SetWindowMinimumSize(win->window_, std::min(w, kMinimumWidth), std::min(h, kMinimumHeight));

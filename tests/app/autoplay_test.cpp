@@ -38,9 +38,9 @@ std::vector<std::string> LevelLines(const Result& r) {
 class AutoplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("wordgame-autoplay-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');  // a case of a table
+    dir = std::filesystem::temp_directory_path() / ("wordgame-autoplay-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -81,6 +81,27 @@ TEST_F(AutoplayTest, FiveLevelsFromAnEmptyFolderThenTheSixthContinues) {
   EXPECT_GE(Field(next[0], "coins"), Field(levels[4], "coins")) << "the balance was kept";
   EXPECT_EQ(Field(second.lines.back(), "level"), 7);
 }
+
+// Whatever height the ad network reports for its banner, the first levels play by drags as they do
+// without one (banners due from the first level here; the second level shows one when it fits).
+class BannerHeightAutoplay : public AutoplayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BannerHeightAutoplay, TheFirstLevelsPlayByDrags) {
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "ads_script.json") << R"({"banner":{"bannerHeight":)" << GetParam() << "}}";
+  std::ofstream(dir / "remote_config.json") << R"({"THRLVL_BANNER":0})";
+  Result r = RunGame(Args(2));
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto levels = LevelLines(r);
+  ASSERT_EQ(levels.size(), 2u) << r.out;
+  for (const auto& level : levels) {
+    EXPECT_EQ(Field(level, "found"), Field(level, "words")) << level;
+    EXPECT_EQ(Field(level, "strays"), 0) << level;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, BannerHeightAutoplay, ::testing::Values(0, 150, 400, 10000),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Dp" + std::to_string(info.param); });
 
 TEST_F(AutoplayTest, AQuitMidLevelIsResumedWithTheWordsFoundBefore) {
   Result first = RunGame(Args(1), "WORDGAME_AUTOPLAY_QUIT_AFTER_WORDS=1");

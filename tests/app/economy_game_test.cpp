@@ -21,6 +21,7 @@
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/Plinkett/UI/CheatManager.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
+#include "TolvanPlugins/RemoteConfig/RemoteConfigManager_Template.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "app/run.h"
 #include "engine/core/engine.h"
@@ -92,10 +93,19 @@ TEST_F(EconomyInGame, TheHeadersBarIsWhereTheExperienceFliesAndItFillsThenFollow
   EXPECT_NEAR(bar->ShownWidth(), 0.2f * bar->BarWidth, 0.5f);
 }
 
+// Banners from the first level on (shipped: from level 8), so that a new player's level has one due;
+// set once start-up has read the remote values.
+void BannersFromTheStart() {
+  if (!RemoteConfigManager_Template::Predictions_Replacemens) RemoteConfigManager_Template::Predictions_Replacemens.emplace();
+  (*RemoteConfigManager_Template::Predictions_Replacemens)["THRLVL_BANNER"] = 0;
+}
+
 TEST_F(EconomyInGame, TheBannerKeepsClearOfTheWheelAndTheHelps) {
   ASSERT_TRUE(ReachLevel());
+  BannersFromTheStart();
   ASSERT_TRUE(StepUntil([] { return Ads::Banner_isLoaded(); }));
-  ASSERT_TRUE(Ads::default_banner->Show());  // shown directly: a new player is below the banner's level
+  Ads::Banner_Show(false);
+  ASSERT_TRUE(Ads::Banner_Shown());
   StepSeconds(0.2);
   auto* strip = Find("Strip");
   ASSERT_NE(strip, nullptr) << "the banner is drawn";
@@ -111,6 +121,9 @@ TEST_F(EconomyInGame, APlayerWithoutAdsGetsTheWholeScreen) {
   ASSERT_TRUE(ReachLevel());
   auto* content = Find("Content");
   ASSERT_NE(content, nullptr);
+  EXPECT_NEAR(Bottom(content), 0, 0.5f) << "no banner is due in a new player's first level";
+  BannersFromTheStart();
+  StepSeconds(0.1);
   EXPECT_GT(Bottom(content), 1) << "room is kept for the banner";
   Profile::instance()->SetNoAds(true);
   StepSeconds(0.1);

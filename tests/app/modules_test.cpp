@@ -1,6 +1,7 @@
 // The game's module list started with the shipped settings asset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -11,9 +12,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/core/resources.h"
 #include "engine/net/http.h"
 #include "platform/firebase/crash_reporting.h"
 #include "platform/firebase/dependency_check.h"
+#include "tests/app/damaged_resources.h"
 
 namespace pf = platform::firebase;
 
@@ -79,5 +82,68 @@ TEST(ModulesTest, EveryRegisteredModuleStartsAndStartUpFinishes) {
   }
   std::filesystem::remove_all(folder);
 }
+
+// Every settings asset of a module, damaged: the module starts on its defaults (or reports ready with
+// an error) and start-up still finishes; none waits for ever. The essential assets (the save
+// settings, the level database, the string tables, the font) stop the run before this point.
+struct DamagedAssetCase {
+  std::string asset;  // file name under resources/
+  testing_app::Damage damage;
+};
+
+std::vector<DamagedAssetCase> DamagedAssetCases() {
+  std::vector<std::string> assets;
+  for (const auto& entry : std::filesystem::directory_iterator(WORDGAME_RESOURCES_DIR))
+    if (entry.path().extension() == ".json" && entry.path().filename() != "SaveSettings.json")
+      assets.push_back(entry.path().filename().string());
+  assets.push_back("ToastSettings/ToastSettings.json");
+  std::sort(assets.begin(), assets.end());
+  std::vector<DamagedAssetCase> cases;
+  for (const auto& asset : assets)
+    for (auto damage : {testing_app::Damage::Garbage, testing_app::Damage::WrongKinds}) cases.push_back({asset, damage});
+  return cases;
+}
+
+class DamagedAssetStartUp : public ::testing::TestWithParam<DamagedAssetCase> {
+ protected:
+  ~DamagedAssetStartUp() override {
+    eng::Resources::SetRoot("");
+    eng::Paths::SetPersistentDataPath("");
+    std::filesystem::remove_all(folder);
+  }
+  std::string folder = [] {
+    char pattern[] = "/tmp/wordgame-damaged-XXXXXX";
+    return std::string(mkdtemp(pattern));
+  }();
+};
+
+TEST_P(DamagedAssetStartUp, StartUpFinishes) {
+  const auto resources = testing_app::ResourcesWith(folder + "/resources", GetParam().asset, GetParam().damage);
+  std::filesystem::create_directories(folder + "/data");
+  eng::Resources::SetRoot(resources);
+  eng::Engine engine;
+  eng::Log::SetConsole(false);
+  eng::net::HttpClient::SetNetworkOff(true);
+  eng::Paths::SetPersistentDataPath(folder + "/data");
+  auto checker = std::make_shared<pf::FakeDependencyChecker>();
+  pf::SetDependencyChecker(checker);
+  app::ClearStatusFields();
+  app::RegisterModules();
+  auto* shared = eng::GameObject::Create("TolvanController");
+  app::StartModules(shared);
+  engine.Step(1.0 / 60);
+  checker->WaitForAnswers();
+  for (int i = 0; i < 60 * 60 && !TolvanController::AllTolvansFinished(); ++i) engine.Step(1.0 / 60);
+  std::string pending;
+  for (auto& name : TolvanController::TolvansInitializing()) pending += name + " ";
+  EXPECT_TRUE(TolvanController::AllTolvansFinished()) << "still initializing: " << pending;
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, DamagedAssetStartUp, ::testing::ValuesIn(DamagedAssetCases()),
+                         [](const ::testing::TestParamInfo<DamagedAssetCase>& info) {
+                           std::string name = info.param.asset.substr(info.param.asset.rfind('/') + 1);
+                           name = name.substr(0, name.size() - 5);  // without ".json"
+                           return name + (info.param.damage == testing_app::Damage::Garbage ? "Garbage" : "WrongKinds");
+                         });
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "TolvanPlugins/Ads/Core/AdManager_Template.h"
 
+#include <cmath>
+
 #include "TolvanPlugins/Ads/Core/AdLevelHooks.h"
 #include "TolvanPlugins/Ads/Core/AdManager.h"
 #include "TolvanPlugins/Analytics/Analytics.h"
@@ -445,7 +447,14 @@ void AdManager_Template::SubscribeDefaultListeners(Ad_Banner* u) {
   u->OnBannerFailedToLoaded.Add([](Ad_Banner* unit, const ErrorInfo& e) { OnBannerFailedToLoad.Invoke(unit, e); });
   u->OnBannerPaidEvent.Add([](Ad_Banner* unit, const AdInfo& info) { OnBannerPaidEvent.Invoke(unit, info); });
   u->OnBannerClickedEvent.Add([](Ad_Banner* unit, const AdInfo& info) { OnBannerClickedEvent.Invoke(unit, info); });
-  u->OnBannerLoaded.Add([](Ad_Banner* unit, const AdInfo& info) { OnBannerLoaded.Invoke(unit, info); });
+  u->OnBannerLoaded.Add([](Ad_Banner* unit, const AdInfo& info) {
+    // A refresh may bring a taller banner: one that no longer fits its room steps aside.
+    if (unit == default_banner && unit->Shown()) {
+      const auto pixels = Banner_HeightPixels();
+      if (!pixels || !Banner_Fits(*pixels)) unit->Hide();
+    }
+    OnBannerLoaded.Invoke(unit, info);
+  });
   u->OnBannerExpanded.Add([](Ad_Banner* unit, const AdInfo& info) { OnBannerOpening.Invoke(unit, info); });
   u->OnBannerHideCalled.Add([](Ad_Banner* unit) { OnBannerHideCalled.Invoke(unit); });
   u->OnBannerShowCalled.Add([](Ad_Banner* unit) { OnBannerShowCalled.Invoke(unit); });
@@ -528,12 +537,58 @@ float AdManager_Template::Banner_Height() { return default_banner ? default_bann
 float AdManager_Template::Banner_Width() { return default_banner ? default_banner->Banner_Width() : 0.0f; }
 bool AdManager_Template::Banner_Shown() { return default_banner && default_banner->Shown(); }
 
-void AdManager_Template::Banner_Show(bool force) {
+namespace {
+// Whether the banner may appear on the screen now (the banner's loading and size aside).
+bool BannerAllowedHere(bool force) {
   if (!force && !GameFlow_Template::isInstanceNull()) {
-    if (auto* flow = GameFlow_Template::i(); flow && (flow->IsMenuScene() || flow->IsLoadingScene())) return;
+    if (auto* flow = GameFlow_Template::i(); flow && (flow->IsMenuScene() || flow->IsLoadingScene())) return false;
   }
+  return Profile::TotalLevelID() + 1 >= RemoteConfigManager::THRLVL_BANNER();
+}
+
+float g_refusedHeight = -1;  // the last too tall height warned about (once per height, not per show)
+[[maybe_unused]] const bool kBannerReset = eng::OnReset([] { g_refusedHeight = -1; });
+}  // namespace
+
+bool AdManager_Template::Banner_Due() {
+  if (!default_banner || GetNoAds() || !BannerAllowedHere(false)) return false;
+  // A loaded banner too tall for its room is never shown: no room is kept for it either.
+  if (!default_banner->isLoaded()) return true;
+  const auto pixels = Banner_HeightPixels();
+  return pixels && Banner_Fits(*pixels);
+}
+
+float AdManager_Template::BannerMaxPixels() {
+  return BannerMaxScreenFraction * static_cast<float>(eng::Screen::height());
+}
+
+std::optional<float> AdManager_Template::Banner_HeightPixels() {
+  if (!default_banner) return std::nullopt;
+  const float units = default_banner->Banner_Height();
+  auto service = platform::ads::Current();
+  const float pixels = service ? service->BannerUnitsToPixels(units) : units;
+  if (!std::isfinite(pixels) || pixels < 0) return std::nullopt;
+  return pixels;
+}
+
+bool AdManager_Template::Banner_Fits(float pixels) { return pixels <= BannerMaxPixels(); }
+
+void AdManager_Template::Banner_Show(bool force) {
   if (!default_banner) return;
-  if (Profile::TotalLevelID() + 1 < RemoteConfigManager::THRLVL_BANNER()) return;
+  if (!BannerAllowedHere(force)) return;
+  if (default_banner->isLoaded()) {
+    const auto pixels = Banner_HeightPixels();
+    if (!pixels || !Banner_Fits(*pixels)) {
+      const float shown = pixels ? *pixels : -1;
+      if (shown != g_refusedHeight) {
+        g_refusedHeight = shown;
+        Trace::LogWarning("Ads: the banner is " + (pixels ? Trace::ToText(*pixels) + " px" : std::string("of no usable height")) +
+                          " high, more than the " + Trace::ToText(BannerMaxPixels()) +
+                          " px the screens keep for it; it is not shown");
+      }
+      return;
+    }
+  }
   if (auto* m = i()) m->stopWaitHide();
   default_banner->Show();
 }

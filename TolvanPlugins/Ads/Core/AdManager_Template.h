@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -216,8 +217,26 @@ class AdManager_Template : public eng::Behaviour {
   static float Banner_Height();
   static float Banner_Width();
   static bool Banner_Shown();
+  // Shows the default banner where the banner may appear (not on the menu or the loading screen unless
+  // forced, from THRLVL_BANNER won levels, not in the no-ads state), unless it is taller than the room
+  // the screens keep for a banner (Banner_Fits).
   static void Banner_Show(bool force = false);
   static void Banner_Hide();
+  // Whether a banner is due on the screen now: there is a default banner and Banner_Show(false) would
+  // show it (once it has loaded; a loaded one too tall for its room is not due). The screens keep
+  // room for it only then.
+  static bool Banner_Due();
+  // The most of the screen's height a banner may take: the level's layout keeps its board, wheel and
+  // helps usable with a banner up to this (a phone's adaptive banner is 50 to 90 dp, 7 to 12 %).
+  static constexpr float BannerMaxScreenFraction = 0.12f;
+  // That bound in screen pixels, for the screen of now.
+  static float BannerMaxPixels();
+  // The default banner's height in screen pixels, from the service's units; nothing when there is no
+  // banner or the service's height is not a finite number of at least 0.
+  static std::optional<float> Banner_HeightPixels();
+  // Whether a banner of that height (screen pixels) fits the room: a taller one is not shown, since
+  // it would cover the wheel.
+  static bool Banner_Fits(float pixels);
 
   // ---- no-ads state and messages ----
   static bool NoAds() { return GetNoAds(); }

@@ -45,7 +45,9 @@ void AdModulesManager::DetachInitialization(const std::string& moduleName) { Reg
 void AdModulesManager::Prepare(std::shared_ptr<AdModulesSettings> settings) {
   mySettings = settings ? settings : std::make_shared<AdModulesSettings>();
   auto& links = mySettings->Links;
-  for (auto& [name, module] : Registered()) {
+  for (auto& entry : Registered()) {
+    const std::string& name = entry.first;
+    auto& module = entry.second;
     auto it = std::find_if(links.begin(), links.end(), [&](auto& l) { return l.moduleName == name; });
     if (it != links.end()) {
       it->module = module;  // the asset's flags, kind and order stay in force

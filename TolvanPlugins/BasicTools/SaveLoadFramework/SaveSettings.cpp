@@ -34,15 +34,25 @@ std::string SaveSettings::Problem(const SaveSettings& s) {
   return {};
 }
 
+SaveSettings SaveSettings::Read(std::string& problem) {
+  SaveSettings settings;
+  const auto asset = eng::Resources::Load<SaveSettings>(AssetName);
+  if (asset) settings = *asset;
+  if (const char* key = std::getenv("WORDGAME_SAVE_KEY"); key && *key) settings.Key = key;
+  if (const char* iv = std::getenv("WORDGAME_SAVE_IV"); iv && *iv) settings.IV = iv;
+  problem = Problem(settings);
+  // Values from the environment stand in for a missing or unreadable asset.
+  if (!problem.empty() && !asset)
+    problem = eng::Resources::Exists(AssetName) ? "it cannot be read as a settings asset" : "it is missing";
+  return settings;
+}
+
 const std::optional<SaveSettings>& SaveSettings::Current() {
   State& s = S();
   if (s.loaded) return s.settings;
   s.loaded = true;
-  SaveSettings settings;
-  if (auto asset = eng::Resources::Load<SaveSettings>(AssetName)) settings = *asset;
-  if (const char* key = std::getenv("WORDGAME_SAVE_KEY"); key && *key) settings.Key = key;
-  if (const char* iv = std::getenv("WORDGAME_SAVE_IV"); iv && *iv) settings.IV = iv;
-  std::string problem = Problem(settings);
+  std::string problem;
+  SaveSettings settings = Read(problem);
   if (!problem.empty()) {
     eng::Log::Error("DATA: the save settings \"" + AssetName + "\" are not usable: " + problem +
                     "; saves are neither read nor written");

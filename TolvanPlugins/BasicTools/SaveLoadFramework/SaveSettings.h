@@ -25,4 +25,8 @@ struct SaveSettings {
 
   // Why the values are not usable, or "" when they are.
   static std::string Problem(const SaveSettings& settings);
+  // The settings the asset and the environment give, as Current() reads them, and in `problem` why
+  // they are not usable ("" when they are): the asset is missing or unreadable, or a value is wrong.
+  // Logs nothing of its own (the game checks this before it starts).
+  static SaveSettings Read(std::string& problem);
 };

@@ -1,7 +1,11 @@
-// The room a screen keeps for the banner: gone for a player without ads, sized to the banner's
-// height (also one that loaded before the screen opened), the backdrop visible only while a banner
-// is meant to be on screen, and the layout written only when the height changes.
+// The room a screen keeps for the banner: kept only while a banner is due (gone for a player without
+// ads and below the banner's level), sized to the banner's height (also one that loaded before the
+// screen opened) within the room a banner may take, the backdrop visible only while a banner is meant
+// to be on screen, and the layout written only when the height changes.
 #include "TolvanPlugins/Ads/Modules/Banner/BannerSpace_Changer.h"
+
+#include <algorithm>
+
 #include "TolvanPlugins/GameFlow/GameFlow.h"
 #include "engine/screen/screen.h"
 #include "engine/ui/canvas.h"
@@ -69,6 +73,7 @@ class BannerSpace : public AdsWorld {
 };
 
 TEST_F(BannerSpace, APlayerWithoutAdsGetsTheWholeScreenWithinAFrameAndTheRoomComesBack) {
+  StartReady();
   BuildScreen();
   EXPECT_TRUE(space->activeSelf());
   EXPECT_FLOAT_EQ(RoomPixels(), 60 + 15) << "the room before any banner has loaded";
@@ -143,6 +148,72 @@ TEST_F(BannerSpace, ABannerLoadedBeforeTheScreenOpenedSetsItsRoomAndBackdropAtOn
   BuildScreen();
   EXPECT_FLOAT_EQ(RoomPixels(), network->BannerUnitsToPixels(Manager::Banner_Height()) + 15);
   EXPECT_EQ(backdrop->alpha(), 1);
+}
+
+TEST_F(BannerSpace, BelowTheBannersLevelTheScreenIsWholeAndTheRoomComesWithTheLevel) {
+  SetRemote("THRLVL_BANNER", 3);
+  StartReady();
+  BuildScreen();
+  EXPECT_FALSE(space->activeSelf()) << "no banner is due in the first levels";
+  EXPECT_FLOAT_EQ(ContentPixels(), 1280);
+  SetRemote("THRLVL_BANNER", 1);
+  Step(2);
+  EXPECT_TRUE(space->activeSelf());
+  EXPECT_FLOAT_EQ(ContentPixels(), 1280 - 75);
+}
+
+// Whatever height the service reports for its banner, the room stays within the part of the screen
+// the level's layout is made for, and a banner taller than that is not shown (it would cover the
+// wheel), with a warning, and gets no room.
+struct HeightCase {
+  const char* name;
+  float dp;        // the banner's height in the service's units
+  bool shown;      // whether the banner appears
+};
+class BannerHeight : public BannerSpace, public ::testing::WithParamInterface<HeightCase> {};
+
+TEST_P(BannerHeight, TheRoomStaysWithinItsShareOfTheScreen) {
+  const auto& c = GetParam();
+  script.banner.bannerHeight = c.dp;
+  BuildScreen();
+  LoadBanner();
+  Manager::Banner_Show(true);
+  Step();
+  const float bound = Manager::BannerMaxScreenFraction * 1280;
+  EXPECT_EQ(space->activeSelf(), c.shown) << "room only for a banner that can be shown";
+  if (c.shown) {
+    EXPECT_FLOAT_EQ(RoomPixels(), network->BannerUnitsToPixels(c.dp) + 15);
+  }
+  EXPECT_LE(RoomPixels(), bound + 15);
+  EXPECT_GE(ContentPixels(), 1280 - bound - 15) << "the board, wheel and helps keep their room";
+  EXPECT_EQ(Manager::Banner_Shown(), c.shown);
+  if (c.shown) {
+    EXPECT_GE(RoomPixels(), network->BannerPixelHeight()) << "the strip drawn fits in the room";
+  }
+  const auto warnings = AdsWarnings();
+  const bool warned = std::any_of(warnings.begin(), warnings.end(),
+                                  [](const std::string& w) { return w.find("; it is not shown") != std::string::npos; });
+  EXPECT_EQ(warned, !c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BannerHeight,
+                         ::testing::Values(HeightCase{"None", 0, true}, HeightCase{"Tall", 150, false},
+                                           HeightCase{"HalfTheScreen", 400, false},
+                                           HeightCase{"Huge", 10000, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BannerSpace, ARefreshThatMakesTheBannerTooTallHidesIt) {
+  BuildScreen();
+  LoadBanner();
+  Manager::Banner_Show(true);
+  ASSERT_TRUE(Manager::Banner_Shown());
+  network->script().banner.bannerHeight = 400;  // what the next refresh reports
+  Manager::default_banner->OnBannerLoaded.Invoke(Manager::default_banner, TolvanAds::AdInfo{});
+  Step(2);
+  EXPECT_FALSE(Manager::Banner_Shown());
+  EXPECT_LE(RoomPixels(), Manager::BannerMaxScreenFraction * 1280 + 15);
+  EXPECT_FALSE(space->activeSelf()) << "and its room is given back";
+  EXPECT_FLOAT_EQ(ContentPixels(), 1280);
 }
 
 TEST_F(BannerSpace, TheLayoutIsWrittenOnlyWhenTheHeightChanges) {

@@ -281,4 +281,38 @@ TEST(LevelDatabaseIndex, FirstRowOfEqualWordWinsInAnyOrder) {
   EXPECT_EQ(t.FindFirst(""), nullptr);
 }
 
+// What the game refuses to start with: a text that gives no level to play in some language, or that
+// was cut short; a whole database passes, with or without its end line.
+struct PlayableCase {
+  const char* name;
+  std::string text;
+  std::string reason;  // what Unplayable says ("" when the database can be played)
+};
+
+class PlayableDatabase : public ::testing::TestWithParam<PlayableCase> {};
+
+TEST_P(PlayableDatabase, SaysWhyNothingCanBePlayed) {
+  eng::Log::SetConsole(false);
+  EXPECT_EQ(BBDDManager::Unplayable(GetParam().text), GetParam().reason);
+}
+
+const std::string kDict = "@TABLE\tDicTable_BBDD\tDICT_EN\tEN\t2\ncat\nact\n";
+const std::string kLevels = "@TABLE\tLevelWordsTable_BBDD\tLEVELWORDS_EN\tEN\t1\n7\tcat,act\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayableDatabase,
+    ::testing::Values(
+        PlayableCase{"Whole", "@BBDD\t1\n" + kDict + kLevels + "@END\n", ""},
+        PlayableCase{"WholeWithoutItsEndLine", "@BBDD\t1\n" + kDict + kLevels, ""},
+        PlayableCase{"NotALevelDatabase", "hello", "it is not a level database (line 1 is not the header \"@BBDD\\t1\")"},
+        PlayableCase{"CutInItsLastTable", "@BBDD\t1\n" + kLevels + kDict.substr(0, kDict.size() - 4),
+                     "it ends in the table DICT_EN after 1 of its 2 rows: the file was cut short"},
+        PlayableCase{"NoLevelWords", "@BBDD\t1\n" + kDict + "@END\n", "the language EN has a dictionary but no level words"},
+        PlayableCase{"NoDictionary", "@BBDD\t1\n" + kLevels + "@END\n", "the language EN has level words but no dictionary"},
+        PlayableCase{"NoMainWord",
+                     "@BBDD\t1\n" + kDict + "@TABLE\tLevelWordsTable_BBDD\tLEVELWORDS_EN\tEN\t2\n7\tcat\n8\t,act\n@END\n",
+                     "the language EN has no level with a main word"},
+        PlayableCase{"NoTableAtAll", "@BBDD\t1\n@END\n", "it holds no level"}),
+    [](const ::testing::TestParamInfo<PlayableCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

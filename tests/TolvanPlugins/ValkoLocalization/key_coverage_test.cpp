@@ -181,6 +181,9 @@ TEST(KeyCoverage, EveryUsedKeyHasATextInEveryShippedLanguage) {
   // Every line has exactly the header's cells: a comma left unquoted in a text would cut it.
   for (const auto& problem : LoadCSVLoader::CheckCSV(templateText)) ADD_FAILURE() << "Localization_Template.csv " << problem;
   for (const auto& problem : LoadCSVLoader::CheckCSV(childText)) ADD_FAILURE() << "Localization_Child.csv " << problem;
+  // And both pass the check the game makes before it starts.
+  EXPECT_EQ(LoadCSVLoader::Unusable(templateText), "");
+  EXPECT_EQ(LoadCSVLoader::Unusable(childText), "");
   auto [templ, templLanguages] = LoadCSVLoader::ParseCSV(templateText);
   auto [child, childLanguages] = LoadCSVLoader::ParseCSV(childText);
   auto table = LoadCSVLoader::MergeLocalizationDict(child, {templ});

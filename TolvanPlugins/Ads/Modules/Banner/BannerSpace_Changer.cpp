@@ -1,5 +1,7 @@
 #include "TolvanPlugins/Ads/Modules/Banner/BannerSpace_Changer.h"
 
+#include <algorithm>
+
 #include "TolvanPlugins/Ads/Core/AdManager_Template.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
@@ -8,7 +10,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
-#include "platform/ads/mediation.h"
 
 namespace {
 const bool kReset = eng::OnReset([] {
@@ -58,8 +59,12 @@ bool BannerSpace_Changer::NoAdsNow() const {
 }
 
 void BannerSpace_Changer::UpdateBanner() {
-  SetActiveGOs(deactivateWhenNoAds ? !NoAdsNow() : true);
-  if (resizeWithBanner) SetLEHeight(ScreenPixelsToCanvas(currentBannerHeight + ExtraHeight));
+  // The room is kept only while a banner is due here: a player without ads, a screen where the banner
+  // never shows (the menu) and the levels before THRLVL_BANNER get the whole screen.
+  SetActiveGOs(deactivateWhenNoAds ? !NoAdsNow() && Ads::Banner_Due() : true);
+  // Never more than the room a banner may take: a taller one is not shown (Banner_Show).
+  if (resizeWithBanner)
+    SetLEHeight(ScreenPixelsToCanvas(std::min(currentBannerHeight, Ads::BannerMaxPixels()) + ExtraHeight));
 }
 
 void BannerSpace_Changer::SetActiveGOs(bool flag) {
@@ -90,10 +95,14 @@ float BannerSpace_Changer::ScreenPixelsToCanvas(float pixels) const {
 }
 
 void BannerSpace_Changer::TakeBannerHeight() {
-  // The service gives the height in its own units; the space is kept in screen pixels.
-  const float units = Ads::Banner_Height();
-  auto service = platform::ads::Current();
-  currentBannerHeight = service ? service->BannerUnitsToPixels(units) : units;
+  // The service gives the height in its own units; the space is kept in screen pixels. A height that
+  // is no number of at least 0 keeps the one known before.
+  if (const auto pixels = Ads::Banner_HeightPixels()) {
+    currentBannerHeight = *pixels;
+  } else {
+    Trace::LogWarning("BannerSpace: the banner reports no usable height; the room stays " +
+                      Trace::ToText(currentBannerHeight) + " px");
+  }
   bannerLoadedFirstTime = true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Keeps room free for the banner ad at the bottom of a screen. Every frame the spacer objects
-// (BannersGO) are shown unless the player has no ads, and the spacer layout elements (BannersLE)
-// take the banner's height (plus ExtraHeight screen pixels) in canvas units, written only when it
-// changes. The backdrop (alphaCG) is visible only while a banner is shown, once a banner has loaded in
+// (BannersGO) are shown while a banner is due there (with deactivateWhenNoAds: not for a player
+// without ads, nor where the banner never shows: the menu, the levels before THRLVL_BANNER), and the
+// spacer layout elements (BannersLE) take the banner's height, at most the room a banner may take
+// (AdManager_Template::BannerMaxScreenFraction of the screen), plus ExtraHeight screen pixels, in
+// canvas units, written only when it changes. The backdrop (alphaCG) is visible only while a banner is shown, once a banner has loaded in
 // this run; a load alone (a banner below its level, or hidden under a pop-up) leaves it invisible, and
 // a hide or a failed load makes it invisible and keeps the space.
 //
