@@ -1,5 +1,6 @@
 #include "game/menu_screens.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,31 @@ class LevelTitle : public eng::Behaviour {
     if (id == 0 && flow && flow->CurrentSession) id = flow->CurrentSession->Level();
     text->SetText(Localization::TranslateNoError("<LEVEL>") + " " + std::to_string(id));
   }
+};
+
+// Keeps a full-width bar at the layout of the reference width: on a screen narrower than that (a tall
+// phone, 9:18 to 9:21) the bar keeps that layout and is scaled down to the screen's width, so the
+// pills anchored at its two ends never close up on the one in the middle; on a wider screen it
+// stretches as anchored.
+class FitReferenceWidth : public eng::Behaviour {
+ public:
+  float referenceWidth = 1080;
+  void OnEnable() override { Fit(); }
+  void LateUpdate() override { Fit(); }
+
+ private:
+  void Fit() {
+    auto* rt = eng::ui::RectOf(gameObject());
+    auto* parent = dynamic_cast<eng::RectTransform*>(rt->parent());
+    if (!parent) return;
+    const float width = parent->rect().width;
+    if (width <= 0 || width == fitted_) return;
+    fitted_ = width;
+    const float scale = std::min(1.0f, width / referenceWidth);
+    rt->SetSizeDelta({width < referenceWidth ? referenceWidth - width : 0, rt->sizeDelta().y});
+    rt->SetLocalScale({scale, scale, 1});
+  }
+  float fitted_ = -1;
 };
 
 // The chest panel: hidden, shown when the level gives the chest, hidden when it is taken, and a
@@ -517,6 +543,7 @@ LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   auto* header = eng::ui::PlacedRect("Header", parent, {0, -95}, {0, 150}, {0.5f, 1});
   eng::ui::RectOf(header)->SetAnchors({0, 1}, {1, 1});
   eng::ui::RectOf(header)->SetSizeDelta({0, 150});
+  header->AddComponent<FitReferenceWidth>();
   auto* ui = header->AddComponent<InGameUIController>();
   ui->fadeCanvas = fade;
   ui->defaultColor = GameLook::Palette::BlueLight;
@@ -528,7 +555,7 @@ LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   menuButton->OnClick.AddListener([ui] { ui->GoToMenu(); });
   Rank(header->transform(), {245, 0}, {0, 0.5f});
 
-  Icon(header->transform(), "pill", {-60, 0}, {250, 100}, kHeaderPill, true);
+  Icon(header->transform(), "pill", {-60, 0}, {250, 100}, kHeaderPill, true)->gameObject()->SetName("LevelPill");
   out.levelTitle = GameLook::MakeLabel(header->transform(), "LevelTitle", "", {-60, 2}, {230, 84}, 48, GameLook::Palette::Paper);
   out.levelTitle->SetResizeTextForBestFit(true);
   out.levelTitle->SetResizeTextMinSize(24);
