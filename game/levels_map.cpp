@@ -410,8 +410,7 @@ PopUpPanel_MenuLevel* BuildTilePopUp() {
   popUp->ButtonSlatePrefab = kLevelSlateTemplate;
 
   auto* play = GameLook::MakeButton(card->transform(), "Play", "", {0, -270}, {540, 170}, GameLook::ButtonStyle::Green);
-  TextShadow(Words(play->transform(), "<PLAY>", {34, 4}, {360, 130}, 84, Palette::Paper));
-  Picture(play->transform(), "Icon", "play", {-170, 4}, {78, 78});
+  TextShadow(GameLook::MakeIconCaption(play->transform(), "play", 78, "<PLAY>", {0, 4}, {480, 130}, 84, Palette::Paper));
   popUp->PlayButtonAnimator = play->myAnimator();
   auto* close = GameLook::MakeButton(card->transform(), "Close", "", {370, 350}, {110, 110}, GameLook::ButtonStyle::Orange);
   Picture(close->transform(), "Icon", "cross", {0, 2}, {54, 54});

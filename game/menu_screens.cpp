@@ -87,14 +87,18 @@ eng::Image* Icon(eng::Transform* parent, const std::string& sprite, eng::Vec2 po
 }
 
 
+// The soft drop shadow of a button's caption.
+void CaptionShadow(eng::Text* caption) {
+  auto* shadow = caption->gameObject()->AddComponent<eng::Shadow>();
+  shadow->SetEffectColor({0.05f, 0.04f, 0.12f, 0.35f});
+  shadow->SetEffectDistance({0, -4});
+}
+
 // A standard button whose caption is a key.
 TButton* KeyButton(eng::Transform* parent, const std::string& name, const std::string& key, eng::Vec2 position,
                    eng::Vec2 size, GameLook::ButtonStyle style, int fontSize) {
   auto* b = GameLook::MakeButton(parent, name, "", position, size, style);
-  auto* caption = Words(b->transform(), key, {0, 4}, size - eng::Vec2{40, 20}, fontSize, GameLook::Palette::Paper);
-  auto* shadow = caption->gameObject()->AddComponent<eng::Shadow>();
-  shadow->SetEffectColor({0.05f, 0.04f, 0.12f, 0.35f});
-  shadow->SetEffectDistance({0, -4});
+  CaptionShadow(Words(b->transform(), key, {0, 4}, size - eng::Vec2{40, 20}, fontSize, GameLook::Palette::Paper));
   return b;
 }
 
@@ -510,8 +514,9 @@ void BuildMenuScene(eng::Scene&) {
   menu->LevelsDropDown = drop;
   menu->LevelsDropDownPanel = selector;
 
-  auto* play = KeyButton(content->transform(), "Play", "<PLAY>", {0, -470}, {620, 190}, GameLook::ButtonStyle::Green, 96);
-  Icon(play->transform(), "play", {-220, 4}, {84, 84}, GameLook::Palette::Paper);
+  auto* play = GameLook::MakeButton(content->transform(), "Play", "", {0, -470}, {620, 190}, GameLook::ButtonStyle::Green);
+  CaptionShadow(GameLook::MakeIconCaption(play->transform(), "play", 84, "<PLAY>", {0, 4}, {560, 170}, 96,
+                                          GameLook::Palette::Paper));
   play->OnClick.AddListener([menu] { menu->Play(); });
 
   // Map and quests: shown only while those subsystems exist, centred together under Play.

@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/streak_panels.h"
 #include "tests/TolvanPlugins/Streak/streak_fixture.h"
+#include "tests/engine/ui/screen_rects.h"
 
 namespace {
 
@@ -91,12 +92,7 @@ namespace {
 
 using streaktest::StreakTest;
 
-// The screen rectangle an element covers.
-eng::Rect ScreenRect(eng::GameObject* g) {
-  eng::Vec3 c[4];
-  static_cast<eng::RectTransform*>(g->transform())->GetWorldCorners(c);
-  return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
-}
+using ui_test::ScreenRect;
 
 struct TitleCase {
   const char* name;
