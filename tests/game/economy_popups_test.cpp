@@ -129,6 +129,27 @@ TEST_F(EconomyPopUps, TheChestOpensOnceGrantsOnceAndClosesAfterItsWait) {
   EXPECT_EQ(Balance("Money"), 140);
 }
 
+// The starter kit as the level start stages it (not instant, granted at once): its items are listed
+// while the pop-up is up, before the chest is opened, and still after.
+TEST_F(EconomyPopUps, TheStarterKitListsItsItemsWhileTheChestIsClosed) {
+  auto* chest = MakeChest();
+  ASSERT_TRUE(ChestPopUp::SetChest_Normal(RewardData::Deserialize_Rewards("200;5"), "<STARTERKIT>", "Normal_Chest",
+                                          false, false, true, true, false, true));
+  EXPECT_EQ(Balance("Money"), 300);
+  StepSeconds(1.5);
+  ASSERT_FALSE(chest->Opened());
+  auto listed = [&] {
+    std::vector<std::string> out;
+    for (auto* s : chest->ShownSlates())
+      if (s->gameObject()->activeInHierarchy() && s->myCG->alpha() > 0.99f) out.push_back(s->myAmountText->text());
+    return out;
+  };
+  EXPECT_EQ(listed(), (std::vector<std::string>{"+200", "+5"})) << "the closed chest shows what the player got";
+  chest->OpenChest();
+  StepSeconds(1.0);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"+200", "+5"}));
+}
+
 struct ChestPath {
   const char* name;
   std::function<void()> stage;
