@@ -26,6 +26,7 @@
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "engine/ui/graphic.h"
 #include "game/economy_popups.h"
+#include "tests/engine/ui/screen_rects.h"
 #include "platform/android/android_utils.h"
 
 namespace {
@@ -325,6 +326,26 @@ TEST_F(RankUp, PaysItsCoinsOnceWhetherClosedEarlyOrLate) {
   StepSeconds(4);
   EXPECT_EQ(Balance("Money"), 150);
   EXPECT_EQ(rankClosed, 2) << "closes by itself after its display time";
+}
+
+// Past the last unlock (rank 8 of a player who has every feature and the wheel) the pop-up has no
+// drawer to show: the rank fills the card's middle, where the drawer's inset stands otherwise.
+TEST_F(RankUp, PastTheLastUnlockTheRankFillsTheMiddle) {
+  ProgressionManager::Check(100000);
+  ProgressionManager::LastUnlocked = nullptr;
+  ASSERT_EQ(ProgressionManager::NextUnlock(), nullptr);
+  Open();
+  StepSeconds(1);
+  ASSERT_TRUE(popup->NoUnlock->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(popup->WithUnlock->gameObject()->activeInHierarchy());
+  auto* card = popup->transform()->Find("Card");
+  ASSERT_TRUE(card);
+  const eng::Vec3 middle = card->TransformPoint({0, -90, 0});
+  bool covered = false;
+  for (auto* image : popup->NoUnlock->GetComponentsInChildren<eng::Image>())
+    covered = covered || ui_test::ScreenRect(image->gameObject()).Contains({middle.x, middle.y});
+  EXPECT_TRUE(covered) << "the card's middle is empty";
+  EXPECT_FALSE(popup->NoUnlock->RankText->text().empty());
 }
 
 TEST_F(RankUp, PaysNothingOnceTheWheelIsUnlocked) {
