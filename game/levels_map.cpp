@@ -231,8 +231,10 @@ MenuLevelQuestSlate* BuildQuestTile(eng::Transform* parent, int tile, eng::Vec2 
   auto* button = root->AddComponent<eng::Button>();
   Picture(root->transform(), "Shadow", "circle_soft", {0, -size * 0.06f}, {size * 1.12f, size * 1.12f}, Palette::Shadow);
   auto* image = Picture(root->transform(), "Image", "map_quest_hidden", {0, 0}, {size, size});
-  auto* backing = PlacedRect("TextBacking", root->transform(), {0, -size * 0.2f}, {size * 0.7f, size * 0.36f});
-  auto* label = GameLook::MakeLabel(backing->transform(), "LevelText", "", {0, 0}, {size * 0.7f, size * 0.36f},
+  // The text keeps inside the round badge down to its lowest line (a longer word, French
+  // "Verrouillé", shrinks).
+  auto* backing = PlacedRect("TextBacking", root->transform(), {0, -size * 0.2f}, {size * 0.62f, size * 0.36f});
+  auto* label = GameLook::MakeLabel(backing->transform(), "LevelText", "", {0, 0}, {size * 0.62f, size * 0.36f},
                                     static_cast<int>(size * 0.15f), Palette::Paper);
   label->SetResizeTextForBestFit(true);
   label->SetResizeTextMinSize(12);
