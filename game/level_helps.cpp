@@ -81,7 +81,7 @@ UIHint* HintButton(eng::Transform* parent, const std::string& type, const std::s
   // leaves room) and shrinks a long price to fit on one line rather than wrap it.
   auto* badge = Pill(panel->transform(), "Badge", {0, -64}, {136, 50}, kBadge);
   hint->CoinObject = Picture(badge->transform(), "Coin", "coin", {-42, 0}, {36, 36}, eng::Color::white())->gameObject();
-  hint->xTextObject = Label(badge->transform(), "X", "x", {-36, 1}, {30, 44}, 30)->gameObject();
+  hint->xTextObject = Label(badge->transform(), "X", "x", {-28, 1}, {30, 44}, 30)->gameObject();
   hint->_hintCostText = Label(badge->transform(), "Cost", "", {21, 1}, {74, 44}, 34);
   hint->_hintCostText->SetAlignment(eng::TextAnchor::MiddleCenter);
   hint->_hintCostText->SetResizeTextForBestFit(true);
