@@ -94,16 +94,17 @@ CalendarGiftSlate* MakeSlate(eng::Transform* parent) {
   slate->AmountText = GameLook::MakeLabel(g->transform(), "Amount", "", {0, -62}, {250, 56}, 44, P::Ink);
   Pic(locked->transform(), "Lock", "lock", {0, -112}, {44, 44}, P::Grey);
 
-  auto* bottom = eng::ui::PlacedRect("Bottom", g->transform(), {0, -114}, {230, 52});
+  // The pill's texts keep to its straight middle: its round ends take half its height each.
+  const eng::Vec2 pill{250, 52};
+  const eng::Vec2 text{pill.x - pill.y, 44};
+  auto* bottom = eng::ui::PlacedRect("Bottom", g->transform(), {0, -114}, pill);
   slate->AllBottom = bottom;
   auto* takenPill = Pill(bottom->transform(), "Taken", P::GreenLight);
-  GameLook::MakeKeyLabel(takenPill->transform(), "Text", "<CALENDAR_TAKEN>", {0, 0},
-                      {220, 48}, 30, P::Paper);
+  GameLook::MakeKeyLabel(takenPill->transform(), "Text", "<CALENDAR_TAKEN>", {0, 0}, text, 30, P::Paper);
   auto* readyPill = Pill(bottom->transform(), "Collect", P::Green);
-  GameLook::MakeKeyLabel(readyPill->transform(), "Text", "<COLLECT>", {0, 0}, {220, 48},
-                      32, P::Paper);
+  GameLook::MakeKeyLabel(readyPill->transform(), "Text", "<COLLECT>", {0, 0}, text, 32, P::Paper);
   auto* nextPill = Pill(bottom->transform(), "Timer", P::Blue);
-  slate->TimerText = GameLook::MakeLabel(nextPill->transform(), "Text", "", {0, 0}, {220, 48}, 30, P::Paper);
+  slate->TimerText = GameLook::ShrinkToFit(GameLook::MakeLabel(nextPill->transform(), "Text", "", {0, 0}, text, 30, P::Paper));
   slate->BottomTexts = {{State::AlreadyTaken, takenPill}, {State::Avalaible, readyPill}, {State::LockedNext, nextPill}};
   return slate;
 }

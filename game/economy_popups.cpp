@@ -327,19 +327,22 @@ eng::GameObject* BuildPopUpNewLevel() {
   popup->_endGameParticles = particles;
   GameLook::MakeKeyLabel(card->transform(), "Title", "<NEW_RANK>", {0, 360}, {780, 110}, 76,
                       Ink);
-  Pic(card->transform(), "Badge", "star", {0, 160}, {300, 300}, GameLook::Palette::Gold);
-  auto rankText = [](eng::Transform* panel) {
-    return GameLook::MakeLabel(panel, "Rank", "", {0, 150}, {200, 110}, 88, GameLook::Palette::Paper);
+  // The rank on a star: a big one filling the card's middle when there is nothing else to show, a
+  // smaller one over the drawer otherwise.
+  auto rankStar = [](eng::Transform* panel, eng::Vec2 position, float size) {
+    Pic(panel, "Badge", "star", position, {size, size}, GameLook::Palette::Gold);
+    return GameLook::MakeLabel(panel, "Rank", "", position - eng::Vec2{0, size / 30}, {size * 0.66f, size * 0.37f},
+                               static_cast<int>(size * 0.29f), GameLook::Palette::Paper);
   };
-  // Without a feature to show: the rank alone.
+  // Without a feature to show (past the last unlock): the rank alone.
   auto* plain = eng::ui::StretchedRect("NoUnlock", card->transform());
   popup->NoUnlock = plain->AddComponent<PopUpNewLevel_Inner>();
-  popup->NoUnlock->RankText = rankText(plain->transform());
+  popup->NoUnlock->RankText = rankStar(plain->transform(), {0, 40}, 460);
   // With one: the rank and the drawer in the inset under it.
   auto* with = eng::ui::StretchedRect("WithUnlock", card->transform());
   auto* inner = with->AddComponent<PopUpNewLevel_Inner_Unlock>();
   popup->WithUnlock = inner;
-  inner->RankText = rankText(with->transform());
+  inner->RankText = rankStar(with->transform(), {0, 160}, 300);
   eng::ui::AddImage(eng::ui::PlacedRect("Inset", with->transform(), {0, -90}, {700, 170}), "rounded",
                     GameLook::Palette::PaperShade);
   auto drawerRoot = [&](const char* name) { return eng::ui::PlacedRect(name, with->transform(), {0, -90}, {700, 170}); };

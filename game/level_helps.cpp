@@ -76,12 +76,13 @@ UIHint* HintButton(eng::Transform* parent, const std::string& type, const std::s
   hint->animator = button->gameObject()->GetComponent<eng::Animator>();
   button->OnClick_zero.AddListener([hint] { hint->Hint(); });
   Picture(button->transform(), "Icon", icon, {0, 6}, {78, 78}, eng::Color::white());
-  auto* badge = Pill(panel->transform(), "Badge", {0, -64}, {118, 50}, kBadge);
-  hint->CoinObject = Picture(badge->transform(), "Coin", "coin", {-32, 0}, {36, 36}, eng::Color::white())->gameObject();
-  hint->xTextObject = Label(badge->transform(), "X", "x", {-22, 1}, {30, 44}, 30)->gameObject();
-  // Prices run up to four digits: the label spans the badge right of the coin and shrinks a long
-  // price to fit on one line rather than wrap it.
-  hint->_hintCostText = Label(badge->transform(), "Cost", "", {18, 1}, {70, 44}, 34);
+  // The coin sits in the badge's left round end; prices run up to four digits: the label spans the
+  // badge from a gap right of the coin into its right round end (as far as the digits' height
+  // leaves room) and shrinks a long price to fit on one line rather than wrap it.
+  auto* badge = Pill(panel->transform(), "Badge", {0, -64}, {136, 50}, kBadge);
+  hint->CoinObject = Picture(badge->transform(), "Coin", "coin", {-42, 0}, {36, 36}, eng::Color::white())->gameObject();
+  hint->xTextObject = Label(badge->transform(), "X", "x", {-28, 1}, {30, 44}, 30)->gameObject();
+  hint->_hintCostText = Label(badge->transform(), "Cost", "", {21, 1}, {74, 44}, 34);
   hint->_hintCostText->SetAlignment(eng::TextAnchor::MiddleCenter);
   hint->_hintCostText->SetResizeTextForBestFit(true);
   hint->_hintCostText->SetResizeTextMinSize(16);

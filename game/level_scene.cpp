@@ -340,22 +340,23 @@ eng::GameObject* BuildPopUpWin() {
   win->_endGameParticles = particles;
   particles->SetActive(false);
 
-  auto* card = GameLook::MakePanel(root->transform(), "Card", {0, 40}, {860, 820});
-  auto* trophy = Picture(card->transform(), "Trophy", "trophy", {0, 400}, {300, 300}, GameLook::Palette::Gold);
+  // From the top: the trophy over the card's edge, the texts or the streak row, the stars, continue.
+  auto* card = GameLook::MakePanel(root->transform(), "Card", {0, 0}, {860, 900});
+  auto* trophy = Picture(card->transform(), "Trophy", "trophy", {0, 440}, {300, 300}, GameLook::Palette::Gold);
   win->ParticlesOrigin = trophy->transform();
-  auto* text = eng::ui::PlacedRect("WinText", card->transform(), {0, 90}, {780, 260});
+  auto* text = eng::ui::PlacedRect("WinText", card->transform(), {0, 130}, {780, 260});
   KeyLabel(text->transform(), "Title", "<LEVEL_COMPLETE>", {0, 60}, {760, 120}, 88, Ink);
   auto* level = GameLook::MakeLabel(text->transform(), "Level", "", {0, -50}, {600, 80}, 56, InkSoft);
   win->winTextGO = text;
-  auto* streak = BuildStreakMarkerPanel(card->transform(), {0, 120}, {800, 300});
+  auto* streak = BuildStreakMarkerPanel(card->transform(), {0, 135}, {800, 300});
   streak->SetActive(false);
   win->streakMarkerPanel = streak;
-  auto* stars = eng::ui::PlacedRect("Stars", card->transform(), {0, -120}, {600, 180});
+  auto* stars = eng::ui::PlacedRect("Stars", card->transform(), {0, -130}, {600, 180});
   Picture(stars->transform(), "Star1", "star", {-170, -10}, {140, 140}, GameLook::Palette::Gold);
   Picture(stars->transform(), "Star2", "star", {0, 20}, {180, 180}, GameLook::Palette::Gold);
   Picture(stars->transform(), "Star3", "star", {170, -10}, {140, 140}, GameLook::Palette::Gold);
   auto* button = GameLook::MakeKeyButton(card->transform(), "Continue", "<CONTINUE>",
-                                      {0, -310}, {540, 150}, GameLook::ButtonStyle::Green);
+                                      {0, -330}, {540, 150}, GameLook::ButtonStyle::Green);
   button->OnClick_zero.AddListener([win] { win->ContinueLevelClicked(); });
 
   auto* animator = root->AddComponent<eng::Animator>();

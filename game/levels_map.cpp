@@ -231,8 +231,10 @@ MenuLevelQuestSlate* BuildQuestTile(eng::Transform* parent, int tile, eng::Vec2 
   auto* button = root->AddComponent<eng::Button>();
   Picture(root->transform(), "Shadow", "circle_soft", {0, -size * 0.06f}, {size * 1.12f, size * 1.12f}, Palette::Shadow);
   auto* image = Picture(root->transform(), "Image", "map_quest_hidden", {0, 0}, {size, size});
-  auto* backing = PlacedRect("TextBacking", root->transform(), {0, -size * 0.2f}, {size * 0.7f, size * 0.36f});
-  auto* label = GameLook::MakeLabel(backing->transform(), "LevelText", "", {0, 0}, {size * 0.7f, size * 0.36f},
+  // The text keeps inside the round badge down to its lowest line (a longer word, French
+  // "Verrouillé", shrinks).
+  auto* backing = PlacedRect("TextBacking", root->transform(), {0, -size * 0.2f}, {size * 0.62f, size * 0.36f});
+  auto* label = GameLook::MakeLabel(backing->transform(), "LevelText", "", {0, 0}, {size * 0.62f, size * 0.36f},
                                     static_cast<int>(size * 0.15f), Palette::Paper);
   label->SetResizeTextForBestFit(true);
   label->SetResizeTextMinSize(12);
@@ -410,8 +412,7 @@ PopUpPanel_MenuLevel* BuildTilePopUp() {
   popUp->ButtonSlatePrefab = kLevelSlateTemplate;
 
   auto* play = GameLook::MakeButton(card->transform(), "Play", "", {0, -270}, {540, 170}, GameLook::ButtonStyle::Green);
-  TextShadow(Words(play->transform(), "<PLAY>", {34, 4}, {360, 130}, 84, Palette::Paper));
-  Picture(play->transform(), "Icon", "play", {-170, 4}, {78, 78});
+  TextShadow(GameLook::MakeIconCaption(play->transform(), "play", 78, "<PLAY>", {0, 4}, {480, 130}, 84, Palette::Paper));
   popUp->PlayButtonAnimator = play->myAnimator();
   auto* close = GameLook::MakeButton(card->transform(), "Close", "", {370, 350}, {110, 110}, GameLook::ButtonStyle::Orange);
   Picture(close->transform(), "Icon", "cross", {0, 2}, {54, 54});

@@ -1,5 +1,6 @@
 #include "game/menu_screens.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,14 +87,18 @@ eng::Image* Icon(eng::Transform* parent, const std::string& sprite, eng::Vec2 po
 }
 
 
+// The soft drop shadow of a button's caption.
+void CaptionShadow(eng::Text* caption) {
+  auto* shadow = caption->gameObject()->AddComponent<eng::Shadow>();
+  shadow->SetEffectColor({0.05f, 0.04f, 0.12f, 0.35f});
+  shadow->SetEffectDistance({0, -4});
+}
+
 // A standard button whose caption is a key.
 TButton* KeyButton(eng::Transform* parent, const std::string& name, const std::string& key, eng::Vec2 position,
                    eng::Vec2 size, GameLook::ButtonStyle style, int fontSize) {
   auto* b = GameLook::MakeButton(parent, name, "", position, size, style);
-  auto* caption = Words(b->transform(), key, {0, 4}, size - eng::Vec2{40, 20}, fontSize, GameLook::Palette::Paper);
-  auto* shadow = caption->gameObject()->AddComponent<eng::Shadow>();
-  shadow->SetEffectColor({0.05f, 0.04f, 0.12f, 0.35f});
-  shadow->SetEffectDistance({0, -4});
+  CaptionShadow(Words(b->transform(), key, {0, 4}, size - eng::Vec2{40, 20}, fontSize, GameLook::Palette::Paper));
   return b;
 }
 
@@ -157,6 +162,31 @@ class LevelTitle : public eng::Behaviour {
     if (id == 0 && flow && flow->CurrentSession) id = flow->CurrentSession->Level();
     text->SetText(Localization::TranslateNoError("<LEVEL>") + " " + std::to_string(id));
   }
+};
+
+// Keeps a full-width bar at the layout of the reference width: on a screen narrower than that (a tall
+// phone, 9:18 to 9:21) the bar keeps that layout and is scaled down to the screen's width, so the
+// pills anchored at its two ends never close up on the one in the middle; on a wider screen it
+// stretches as anchored.
+class FitReferenceWidth : public eng::Behaviour {
+ public:
+  float referenceWidth = 1080;
+  void OnEnable() override { Fit(); }
+  void LateUpdate() override { Fit(); }
+
+ private:
+  void Fit() {
+    auto* rt = eng::ui::RectOf(gameObject());
+    auto* parent = dynamic_cast<eng::RectTransform*>(rt->parent());
+    if (!parent) return;
+    const float width = parent->rect().width;
+    if (width <= 0 || width == fitted_) return;
+    fitted_ = width;
+    const float scale = std::min(1.0f, width / referenceWidth);
+    rt->SetSizeDelta({width < referenceWidth ? referenceWidth - width : 0, rt->sizeDelta().y});
+    rt->SetLocalScale({scale, scale, 1});
+  }
+  float fitted_ = -1;
 };
 
 // The chest panel: hidden, shown when the level gives the chest, hidden when it is taken, and a
@@ -484,8 +514,9 @@ void BuildMenuScene(eng::Scene&) {
   menu->LevelsDropDown = drop;
   menu->LevelsDropDownPanel = selector;
 
-  auto* play = KeyButton(content->transform(), "Play", "<PLAY>", {0, -470}, {620, 190}, GameLook::ButtonStyle::Green, 96);
-  Icon(play->transform(), "play", {-220, 4}, {84, 84}, GameLook::Palette::Paper);
+  auto* play = GameLook::MakeButton(content->transform(), "Play", "", {0, -470}, {620, 190}, GameLook::ButtonStyle::Green);
+  CaptionShadow(GameLook::MakeIconCaption(play->transform(), "play", 84, "<PLAY>", {0, 4}, {560, 170}, 96,
+                                          GameLook::Palette::Paper));
   play->OnClick.AddListener([menu] { menu->Play(); });
 
   // Map and quests: shown only while those subsystems exist, centred together under Play.
@@ -517,6 +548,7 @@ LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   auto* header = eng::ui::PlacedRect("Header", parent, {0, -95}, {0, 150}, {0.5f, 1});
   eng::ui::RectOf(header)->SetAnchors({0, 1}, {1, 1});
   eng::ui::RectOf(header)->SetSizeDelta({0, 150});
+  header->AddComponent<FitReferenceWidth>();
   auto* ui = header->AddComponent<InGameUIController>();
   ui->fadeCanvas = fade;
   ui->defaultColor = GameLook::Palette::BlueLight;
@@ -528,7 +560,7 @@ LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   menuButton->OnClick.AddListener([ui] { ui->GoToMenu(); });
   Rank(header->transform(), {245, 0}, {0, 0.5f});
 
-  Icon(header->transform(), "pill", {-60, 0}, {250, 100}, kHeaderPill, true);
+  Icon(header->transform(), "pill", {-60, 0}, {250, 100}, kHeaderPill, true)->gameObject()->SetName("LevelPill");
   out.levelTitle = GameLook::MakeLabel(header->transform(), "LevelTitle", "", {-60, 2}, {230, 84}, 48, GameLook::Palette::Paper);
   out.levelTitle->SetResizeTextForBestFit(true);
   out.levelTitle->SetResizeTextMinSize(24);

@@ -60,12 +60,24 @@ StreakSlate* MakeSlate(eng::Transform* parent, float height) {
 }
 }  // namespace
 
+// Heights in the marker panel: the title's line at the top, then the row, whose marker reaches above
+// the slates (the ring of the last step and the step's badge) and whose bee pills reach below them
+// (grown while their step is in force); the row is centred in what the title leaves, so neither
+// the ring nor the badge ever covers the title, however long its text is.
+constexpr float kTitleHeight = 70;
+constexpr float kTitleGap = 10;
+constexpr float kRowReachUp = 110;    // the badge's top above the row's centre
+constexpr float kRowReachDown = 112;  // a grown bee pill's bottom below it
+
 eng::GameObject* BuildStreakMarkerPanel(eng::Transform* parent, eng::Vec2 position, eng::Vec2 size) {
   auto* root = eng::ui::CreateUIObject("StreakMarkerPanel", parent);
   Place(root, position, size);
-  KeyText(root->transform(), "Title", "<WINSTREAK>", {0, size.y / 2 - 60}, {size.x, 70}, 54, P::Ink);
+  KeyText(root->transform(), "Title", "<WINSTREAK>", {0, size.y / 2 - kTitleHeight / 2}, {size.x, kTitleHeight}, 54,
+          P::Ink);
+  const float rowTop = size.y / 2 - kTitleHeight - kTitleGap;
+  const float rowY = (rowTop - size.y / 2) / 2 - (kRowReachUp - kRowReachDown) / 2;
   auto* row = eng::ui::CreateUIObject("SlateRow", root->transform());
-  auto* rowRt = Place(row, {0, -30}, {size.x, 200});
+  auto* rowRt = Place(row, {0, rowY}, {size.x, 200});
   auto* panel = root->AddComponent<StreakMarkerPanel>();
   panel->SlateRow = rowRt;
   panel->SlateGrid_OriginalCellSize = {150, 200};
@@ -77,7 +89,7 @@ eng::GameObject* BuildStreakMarkerPanel(eng::Transform* parent, eng::Vec2 positi
   panel->MovingThingRT = Place(marker, {0, 0}, {150, 200});
   panel->ThingNormalGO = Sprite(marker->transform(), "Normal", "ring", {0, 20}, {160, 160}, P::Gold);
   panel->ThingLastGO = Sprite(marker->transform(), "Last", "ring", {0, 20}, {170, 170}, P::Orange);
-  auto* badge = Sprite(marker->transform(), "Badge", "circle", {54, 86}, {64, 64}, P::Green);
+  auto* badge = Sprite(marker->transform(), "Badge", "circle", {56, kRowReachUp - 32}, {64, 64}, P::Green);
   panel->ThingText = GameLook::MakeLabel(badge->transform(), "Number", "1", {0, 0}, {60, 56}, 36, P::Paper);
   panel->ThingMoveTime = 0.35f;
   panel->ThingMoveCurve = eng::AnimationCurve({{0, 0}, {0.7f, 1.08f}, {1, 1}});

@@ -13,11 +13,13 @@
 #include "TolvanPlugins/TolvanCMP/Actions/ConsentFlags.h"
 #include "TolvanPlugins/TolvanCMP/CMPUtils.h"
 #include "TolvanPlugins/TolvanCMP/UI/TolvanCMP_PopUp.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "engine/core/engine.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/object.h"
 #include "engine/core/reset.h"
 #include "platform/ads/mediation.h"
+#include "platform/consent/consent_form.h"
 
 using TolvanCMP::CMPUtils;
 using TolvanCMP::RegionComparison;
@@ -798,7 +800,10 @@ void CMPInitializer::InstallHooks() {
     TolvanCMPManager::AdaptFromOld(static_cast<int>(profile.GDPRAnswer));
   };
   GameFlow_Template::ConsentPopupsOpened = [] { return static_cast<int>(TolvanCMPManager::CMP_Popups_Opened.size()); };
-
+  // The platform's consent form speaks the player's language, from the game's string tables.
+  platform::consent::SetFormTextSource([](const std::string& key) {
+    return Localization::KeyExists(key) ? Localization::Translate(key) : std::string();
+  });
 }
 
 void CMPInitializer::AttachToInitialization() {

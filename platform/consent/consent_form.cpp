@@ -234,6 +234,18 @@ void FakeConsentForm::Release() {
   for (auto& c : held) Answer(c);
 }
 
+namespace {
+FormTextSource g_textSource;
+[[maybe_unused]] const bool g_textReset = eng::OnReset([] { g_textSource = nullptr; });
+}  // namespace
+
+void SetFormTextSource(FormTextSource source) { g_textSource = std::move(source); }
+
+std::string FormText(const std::string& key, const std::string& english) {
+  std::string text = g_textSource ? g_textSource(key) : std::string();
+  return text.empty() ? english : text;
+}
+
 std::shared_ptr<ConsentFormLibrary> Form() {
   std::lock_guard lock(g_mutex);
   if (!g_form) g_form = std::make_shared<DesktopConsentForm>();

@@ -68,6 +68,13 @@ bool WriteStoredConsent(const StoredConsent& consent);
 // Whether the locale territory counts for the GDPR (EEA, GB, CH).
 bool IsGDPRTerritory(const std::string& territory);
 
+// Where the desktop form takes its texts: the game's string tables, by key ("<CMP_FORM_TITLE>"), set
+// by the consent module; an unset source, or an empty answer for a key, shows the English text.
+using FormTextSource = std::function<std::string(const std::string& key)>;
+void SetFormTextSource(FormTextSource source);
+// The text of `key`, or `english` when the source has none.
+std::string FormText(const std::string& key, const std::string& english);
+
 // The form's buttons as the player sees them; the view is drawn by desktop_form_view.cpp.
 struct FormPurpose {
   std::string title;

@@ -27,6 +27,9 @@
 #include "engine/ui/selectable.h"
 #include "platform/android/android_utils.h"
 #include "tests/app/whole_game.h"
+#include "tests/engine/ui/screen_rects.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "engine/ui/text.h"
 
 namespace {
 
@@ -110,6 +113,29 @@ TEST_F(MenusGame, FromALevelToTheMenuAndBackIntoTheNextLevel) {
   ASSERT_TRUE(StepUntil(app::ReadyForInput));
   EXPECT_EQ(Scene(), "Game");
   EXPECT_EQ(GameFlow_Template::i()->CurrentSession->Parameters().ID, next);
+}
+
+// The menu's Play reads whole beside its icon in every language (German "Spielen" is the longest).
+TEST_F(MenusGame, ThePlayCaptionKeepsClearOfItsIconInEveryLanguage) {
+  StartGame();
+  ToTheMenu();
+  auto* menu = MenuController_Template::i();
+  ASSERT_TRUE(menu);
+  auto* play = Find(menu->gameObject(), "Screen/Content/Play");
+  ASSERT_TRUE(play);
+  auto* caption = Find(play, "<PLAY>")->GetComponent<eng::Text>();
+  auto* icon = Find(play, "play");
+  ASSERT_TRUE(caption && icon);
+  for (SystemLanguage language :
+       {SystemLanguage::German, SystemLanguage::French, SystemLanguage::Spanish, SystemLanguage::English}) {
+    Localization::ChangeLanguage(language);
+    StepUntil([] { return false; }, 2);
+    SCOPED_TRACE(caption->text());
+    const eng::Rect ink = ui_test::InkRect(*caption);
+    const eng::Rect body = ui_test::ScreenRect(play);
+    EXPECT_GT(ink.xMin(), ui_test::ScreenRect(icon).xMax()) << "the caption runs into the play icon";
+    EXPECT_LT(ink.xMax(), body.xMax()) << "the caption runs past the button";
+  }
 }
 
 TEST_F(MenusGame, TheCookieNoticeOfAnEuPlayerCoversNoMenuButton) {

@@ -187,6 +187,39 @@ TEST_F(WindowShapeGame, AResizeMidDragKeepsTheWordAndReFitsTheBoard) {
   EXPECT_NEAR(after.height, before.height, 1);
 }
 
+// The level header's three pills (the rank's star, "Level N", the coins) keep apart on every phone
+// shape the window allows, the tall ones (9:18 to 9:21) included.
+TEST_F(WindowShapeGame, TheHeadersPillsNeverTouchOnTallPhoneShapes) {
+  struct Shape {
+    const char* name;
+    int w, h;
+  };
+  const Shape shapes[] = {{"first window, 9:16", kFirstW, kFirstH},
+                          {"460x1000, about 9:19.5", 460, 1000},
+                          {"600x2000, the area at 9:21", 600, 2000},
+                          {"maximised 1920x1080", kWideW, kWideH}};
+  ASSERT_TRUE(StartInWindow(kFirstW, kFirstH));
+  auto find = [](const char* name) -> eng::Component* {
+    for (auto* rt : eng::FindObjectsOfType<eng::RectTransform>())
+      if (rt->gameObject()->name() == name && rt->gameObject()->activeInHierarchy()) return rt;
+    return nullptr;
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    Resize(shape.w, shape.h);
+    engine.Step(1.0 / 60);
+    auto* rank = find("Rank");
+    auto* level = find("LevelPill");
+    auto* coins = find("MoneyCounter");
+    ASSERT_TRUE(rank && level && coins);
+    const eng::Rect r = ScreenRect(rank), l = ScreenRect(level), c = ScreenRect(coins);
+    EXPECT_GE(l.xMin() - r.xMax(), 2) << "the star's pill touches the level's";
+    EXPECT_GE(c.xMin() - l.xMax(), 2) << "the level's pill touches the coins'";
+    ExpectOnScreen(r, "the star's pill");
+    ExpectOnScreen(c, "the coins' pill");
+  }
+}
+
 TEST_F(WindowShapeGame, TheScreenWatcherSeesTheAreaAndAResizeKeepingTheOrientationOnlyResizes) {
   ASSERT_TRUE(StartInWindow(kFirstW, kFirstH));
   int sizes = 0, turns = 0;

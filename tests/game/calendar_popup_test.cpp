@@ -15,6 +15,9 @@
 #include "game/calendar_popup.h"
 #include "game/economy_popups.h"
 #include "tests/TolvanPlugins/TimeRegionSystem/fake_time_service.h"
+#include "tests/engine/ui/screen_rects.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "engine/ui/text.h"
 
 namespace {
 
@@ -118,6 +121,36 @@ TEST_F(CalendarPopUpTest, ClosingWithTodayReadyHandsItOverBeforeClosing) {
   EXPECT_FALSE(chest->gameObject()->activeSelf());
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(popup->gameObject()->activeSelf());
+}
+
+// The pills' words (taken, collect, the timer) read inside the pill's straight middle, clear of its
+// round ends, in every language.
+TEST_F(CalendarPopUpTest, ThePillsWordsKeepClearOfTheirRoundEndsInEveryLanguage) {
+  const std::pair<const char*, SystemLanguage> languages[] = {{"English", SystemLanguage::English},
+                                                               {"Spanish", SystemLanguage::Spanish},
+                                                               {"French", SystemLanguage::French},
+                                                               {"German", SystemLanguage::German}};
+  Localization::Initialize(nullptr, SystemLanguage::English, false, nullptr);
+  StepSeconds(0.5);
+  for (const auto& [name, language] : languages) {
+    SCOPED_TRACE(name);
+    Localization::ChangeLanguage(language);
+    StepSeconds(0.1);
+    int pills = 0;
+    for (auto* slate : popup->CalendarA->ActiveSlates()) {
+      for (auto* text : slate->AllBottom->GetComponentsInChildren<eng::Text>()) {
+        if (!text->gameObject()->activeInHierarchy() || text->text().empty()) continue;
+        ++pills;
+        const eng::Rect pill = ui_test::ScreenRect(text->transform()->parent()->gameObject());
+        const eng::Rect ink = ui_test::InkRect(*text);
+        const float end = pill.height / 2;
+        EXPECT_GE(ink.xMin(), pill.xMin() + end) << "\"" << text->text() << "\" runs into the pill's left end";
+        EXPECT_LE(ink.xMax(), pill.xMax() - end) << "\"" << text->text() << "\" runs into the pill's right end";
+      }
+    }
+    EXPECT_GE(pills, 3) << "taken, collect and the timer are shown";
+  }
+  Localization::ChangeLanguage(SystemLanguage::English);
 }
 
 }  // namespace

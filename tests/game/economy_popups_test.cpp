@@ -26,6 +26,7 @@
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "engine/ui/graphic.h"
 #include "game/economy_popups.h"
+#include "tests/engine/ui/screen_rects.h"
 #include "platform/android/android_utils.h"
 
 namespace {
@@ -127,6 +128,27 @@ TEST_F(EconomyPopUps, TheChestOpensOnceGrantsOnceAndClosesAfterItsWait) {
   EXPECT_EQ(chestClosed, 1);
   EXPECT_FALSE(chest->gameObject()->activeSelf());
   EXPECT_EQ(Balance("Money"), 140);
+}
+
+// The starter kit as the level start stages it (not instant, granted at once): its items are listed
+// while the pop-up is up, before the chest is opened, and still after.
+TEST_F(EconomyPopUps, TheStarterKitListsItsItemsWhileTheChestIsClosed) {
+  auto* chest = MakeChest();
+  ASSERT_TRUE(ChestPopUp::SetChest_Normal(RewardData::Deserialize_Rewards("200;5"), "<STARTERKIT>", "Normal_Chest",
+                                          false, false, true, true, false, true));
+  EXPECT_EQ(Balance("Money"), 300);
+  StepSeconds(1.5);
+  ASSERT_FALSE(chest->Opened());
+  auto listed = [&] {
+    std::vector<std::string> out;
+    for (auto* s : chest->ShownSlates())
+      if (s->gameObject()->activeInHierarchy() && s->myCG->alpha() > 0.99f) out.push_back(s->myAmountText->text());
+    return out;
+  };
+  EXPECT_EQ(listed(), (std::vector<std::string>{"+200", "+5"})) << "the closed chest shows what the player got";
+  chest->OpenChest();
+  StepSeconds(1.0);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"+200", "+5"}));
 }
 
 struct ChestPath {
@@ -306,6 +328,26 @@ TEST_F(RankUp, ShowsTheCoinsGrantedAtTheRankAndPaysNothingItself) {
   EXPECT_FALSE(popup->CoinsShown()) << "shown once: a second opening has nothing to show";
   EXPECT_EQ(Balance("Money"), 100);
   EXPECT_EQ(rankClosed, 2) << "closes by itself after its display time";
+}
+
+// Past the last unlock (rank 8 of a player who has every feature and the wheel) the pop-up has no
+// drawer to show: the rank fills the card's middle, where the drawer's inset stands otherwise.
+TEST_F(RankUp, PastTheLastUnlockTheRankFillsTheMiddle) {
+  ProgressionManager::Check(100000);
+  ProgressionManager::LastUnlocked = nullptr;
+  ASSERT_EQ(ProgressionManager::NextUnlock(), nullptr);
+  Open();
+  StepSeconds(1);
+  ASSERT_TRUE(popup->NoUnlock->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(popup->WithUnlock->gameObject()->activeInHierarchy());
+  auto* card = popup->transform()->Find("Card");
+  ASSERT_TRUE(card);
+  const eng::Vec3 middle = card->TransformPoint({0, -90, 0});
+  bool covered = false;
+  for (auto* image : popup->NoUnlock->GetComponentsInChildren<eng::Image>())
+    covered = covered || ui_test::ScreenRect(image->gameObject()).Contains({middle.x, middle.y});
+  EXPECT_TRUE(covered) << "the card's middle is empty";
+  EXPECT_FALSE(popup->NoUnlock->RankText->text().empty());
 }
 
 // ---- claim panel ----

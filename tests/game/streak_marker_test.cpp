@@ -5,10 +5,14 @@
 #include "TolvanPlugins/GameFlow/LevelNeighbours.h"
 #include "TolvanPlugins/Streak/StreakPanels.h"
 #include "TolvanPlugins/Streak/StreakPopUp.h"
+#include "TolvanPlugins/Plinkett/UI/PopUpWin.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
+#include "game/level_scene.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/streak_panels.h"
 #include "tests/TolvanPlugins/Streak/streak_fixture.h"
+#include "tests/engine/ui/screen_rects.h"
 
 namespace {
 
@@ -81,5 +85,58 @@ TEST_F(StreakTest, StreakPopUpPlayGrantsTheStepOnceAndCloses) {
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(StreakPopUp::OnPopUpClosed);
 }
+
+}  // namespace
+
+namespace {
+
+using streaktest::StreakTest;
+
+using ui_test::ScreenRect;
+
+struct TitleCase {
+  const char* name;
+  SystemLanguage language;
+};
+
+class StreakTitle : public StreakTest, public ::testing::WithParamInterface<TitleCase> {};
+
+// The win pop-up's streak row, the marker on the last step (its big ring and its badge): the title
+// reads whole in every language, clear of the ring, the badge and the trophy, and the row keeps
+// clear of the stars below it.
+TEST_P(StreakTitle, TheWinPopUpsStreakTitleIsClearOfTheRingAndTheBadge) {
+  StartStreak();
+  Localization::Initialize(nullptr, GetParam().language, false, nullptr);
+  P()._Last_Streak = 3;
+  auto* root = game::BuildPopUpWin();
+  auto* win = root->GetComponent<PopUpWin>();
+  win->streakMarkerPanel->SetActive(true);
+  auto* panel = win->streakMarkerPanel->GetComponent<StreakMarkerPanel>();
+  LevelNeighbours::StreakMarkerPanel_Initialize(nullptr);
+  Step(2);
+  ASSERT_TRUE(panel->ThingLastGO->activeInHierarchy()) << "the marker stands on the last step";
+
+  auto* title = win->streakMarkerPanel->transform()->Find("Title")->GetComponent<eng::Text>();
+  ASSERT_TRUE(title);
+  EXPECT_NE(title->text(), "<WINSTREAK>");
+  EXPECT_EQ(eng::TextFitFault(*title), "") << title->text();
+  const eng::Rect titleRect = ScreenRect(title->gameObject());
+  auto* badge = panel->ThingText->transform()->parent()->gameObject();
+  for (auto* covering : {panel->ThingLastGO, badge, win->ParticlesOrigin->gameObject()})
+    EXPECT_FALSE(titleRect.Overlaps(ScreenRect(covering))) << covering->name() << " covers \"" << title->text() << "\"";
+  auto* stars = win->ParticlesOrigin->parent()->Find("Stars");
+  ASSERT_TRUE(stars);
+  for (auto* slate : panel->SlatesInUse)
+    for (int s = 0; s < stars->childCount(); ++s)
+      EXPECT_FALSE(ScreenRect(slate->BeeObject).Overlaps(ScreenRect(stars->GetChild(s)->gameObject())))
+          << "a bee pill touches " << stars->GetChild(s)->gameObject()->name();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StreakTitle,
+                         ::testing::Values(TitleCase{"English", SystemLanguage::English},
+                                           TitleCase{"Spanish", SystemLanguage::Spanish},
+                                           TitleCase{"French", SystemLanguage::French},
+                                           TitleCase{"German", SystemLanguage::German}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -197,6 +197,41 @@ LocalizationText* MakeKeyLabel(eng::Transform* parent, const std::string& name, 
   return t;
 }
 
+void IconBesideCaption::Layout() {
+  auto* text = caption.get();
+  auto* image = icon.get();
+  if (!text || !image) return;
+  const float scale = text->pixelsPerUnit();
+  if (text->text() == laidOut_ && scale == scale_) return;
+  laidOut_ = text->text();
+  scale_ = scale;
+  const float iconWidth = image->sizeDelta().x;
+  const float room = std::max(0.0f, width - iconWidth - gap);
+  auto* rt = text->rectTransform();
+  rt->SetSizeDelta({room, rt->sizeDelta().y});
+  const float shown = std::min(room, text->cachedTextGenerator().contentWidth() / std::max(1e-6f, scale));
+  const float left = center.x - (iconWidth + gap + shown) / 2;
+  image->SetAnchoredPosition({left + iconWidth / 2, image->anchoredPosition().y});
+  rt->SetAnchoredPosition({left + iconWidth + gap + room / 2, rt->anchoredPosition().y});
+}
+
+LocalizationText* MakeIconCaption(eng::Transform* parent, const std::string& icon, float iconSize, const std::string& key,
+                                  eng::Vec2 position, eng::Vec2 size, int fontSize, eng::Color color) {
+  auto* image = Box(icon, parent, position, {iconSize, iconSize})->AddComponent<eng::Image>();
+  image->SetSprite(icon);
+  image->SetRaycastTarget(false);
+  auto* label = MakeKeyLabel(parent, key, key, position, size, fontSize, color);
+  label->SetAlignment(eng::TextAnchor::MiddleLeft);
+  label->SetHorizontalOverflow(eng::HorizontalWrapMode::Wrap);
+  auto* row = label->gameObject()->AddComponent<IconBesideCaption>();
+  row->caption.Reset(label);
+  row->icon.Reset(image->rectTransform());
+  row->center = position;
+  row->width = size.x;
+  row->Layout();
+  return label;
+}
+
 void ButtonLook::LateUpdate() {
   auto* b = button.get();
   auto* g = gradient.get();

@@ -73,6 +73,28 @@ LocalizationText* MakeKeyLabel(eng::Transform* parent, const std::string& name, 
                                eng::Vec2 position, eng::Vec2 size, int fontSize, eng::Color color, bool bold = true);
 // Lets a label shrink its text to fit its rectangle, down to `share` of its font size.
 eng::Text* ShrinkToFit(eng::Text* label, float share = 0.45f);
+// An icon beside a caption, centred together in a row: the caption keeps to the room the icon leaves
+// (shrinking to fit it) and the pair is centred again whenever the caption's text changes (a
+// language change), so a long word never runs into the icon and a short one stays beside it.
+class IconBesideCaption : public eng::Behaviour {
+ public:
+  eng::Ref<eng::Text> caption;
+  eng::Ref<eng::RectTransform> icon;
+  eng::Vec2 center;   // the row's centre in the parent
+  float width = 0;    // the row's width
+  float gap = 16;     // between the icon and the caption's first glyph
+  void Start() override { Layout(); }
+  void LateUpdate() override { Layout(); }
+  void Layout();
+
+ private:
+  std::string laidOut_;
+  float scale_ = 0;
+};
+// The icon `icon` (a square of `iconSize`) and the caption of `key`, as one row `size` wide and high
+// centred at `position` on `parent` (a button); returns the caption.
+LocalizationText* MakeIconCaption(eng::Transform* parent, const std::string& icon, float iconSize, const std::string& key,
+                                  eng::Vec2 position, eng::Vec2 size, int fontSize, eng::Color color);
 // A pressable button: shadow, gradient body, bold white caption, pulse on press, shake and grey when
 // not interactable.
 TButton* MakeButton(eng::Transform* parent, const std::string& name, const std::string& caption, eng::Vec2 position,

@@ -258,10 +258,13 @@ bool ChestPopUp::SetUpMulti() {
                     "_Slates no está lo suficientemente llena para albergar a " + std::to_string(count) + " Rewards");
     return false;
   }
+  // The slates are listed while the chest is still closed: what it holds is the player's already
+  // (granted at staging), and an empty card under a closed chest read as a chest of nothing. The
+  // opening still plays, and reveals them again with the opened chest.
   for (int k = 0; k < count; ++k) {
     auto* slate = slates[k];
     slate->gameObject()->SetActive(true);
-    if (!slate->Initialize(rewards[k], false)) continue;
+    if (!slate->Initialize(rewards[k], true)) continue;
     shown_.push_back(slate);
     eng::Ref<PopUpReward_Slate> ref(slate);
     OnShowRewards.push_back([ref](bool watched) {

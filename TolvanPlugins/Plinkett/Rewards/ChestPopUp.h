@@ -1,8 +1,9 @@
 #pragma once
 // The chest pop-up ("ChestPopUp"): the one screen through which rewards are handed over. A caller
 // stages its rewards with SetChest_Normal (or SetChest_Rewarded for one reward that a video can
-// raise), listens to GEvent_ChestPopUp_Closed and opens the pop-up. The chest opens (at a tap, or at
-// once when instant), shows up to five reward slates, and closes WaitAfterOpened seconds later.
+// raise), listens to GEvent_ChestPopUp_Closed and opens the pop-up. It lists up to five reward
+// slates from the start (the video variant's one slate once its claim panel answers); the chest
+// opens (at a tap, or at once when instant) and the pop-up closes WaitAfterOpened seconds later.
 //
 // Every path ends with exactly one GEvent_ChestPopUp_Closed: a set-up that fails (no rewards, no
 // chest picture, too few slates) logs the reason and closes at once, and the back key and any other

@@ -2,6 +2,7 @@
 
 #include "TolvanPlugins/LevelsMenu/LevelsMenuManager.h"
 #include "TolvanPlugins/Quests/Quest.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
 
 void MenuLevelQuestSlate_Template::Awake() {
   auto* manager = LevelsMenuManager_Template::i();
@@ -37,9 +38,10 @@ void MenuLevelQuestSlate::InitializeTileState(const MenuLevelQuestState& state, 
   if (quest) {
     const int questTile = quest->TileToPlaceAfter();
     if (questTile < TileNumber) {
-      text = LockedText;
+      text = Localization::KeyExists(LockedKey) ? Localization::Translate(LockedKey) : LockedText;
     } else if (questTile == TileNumber && !quest->isCompleted()) {
-      text = StarsText + std::to_string(numberOfCompletedLevels);
+      text = (Localization::KeyExists(StarsKey) ? Localization::Translate(StarsKey) + " \n" : StarsText) +
+             std::to_string(numberOfCompletedLevels);
       if (!quest->Conditions().empty()) text += "/" + std::to_string(quest->Conditions()[0]->_Parameter1);
     }
   }

@@ -65,8 +65,12 @@ class MenuLevelQuestSlate_Template : public eng::Behaviour, public IIsATile {
 
 class MenuLevelQuestSlate : public MenuLevelQuestSlate_Template {
  public:
+  // The tile's texts, in the player's language ("Locked", "Stars: " before the line with the count);
+  // the English ones while the string tables are not there.
   static inline const std::string LockedText = "Locked";
   static inline const std::string StarsText = "Stars: \n";
+  static inline const std::string LockedKey = "<QUEST_TILE_LOCKED>";
+  static inline const std::string StarsKey = "<QUEST_TILE_STARS>";
 
   // Shown under the image while the tile has a text (the scene's backing of LevelText; may be unset).
   eng::Ref<eng::GameObject> TextBacking;

@@ -375,8 +375,9 @@ eng::Text* Label(eng::Transform* parent, const std::string& name, eng::Vec2 pos,
 eng::Text* RewardTag(eng::Transform* parent, float x) {
   auto* tag = PlacedRect("Reward", parent, {x, 0}, {170, 70});
   AddImage(tag, "pill", Palette::Paper);
-  AddImage(PlacedRect("Coin", tag->transform(), {-50, 0}, {50, 50}), "coin", {1, 1, 1, 1}, false);
-  return Label(tag->transform(), "Amount", {22, 0}, {100, 56}, 38, Palette::Ink, eng::TextAnchor::MiddleCenter, true);
+  // The amount's rectangle starts a gap after the coin, so a four-digit amount never touches it.
+  AddImage(PlacedRect("Coin", tag->transform(), {-52, 0}, {50, 50}), "coin", {1, 1, 1, 1}, false);
+  return Label(tag->transform(), "Amount", {26, 0}, {100, 56}, 38, Palette::Ink, eng::TextAnchor::MiddleCenter, true);
 }
 
 eng::GameObject* Separator(eng::Transform* content, const std::string& name, const std::string& key) {

@@ -8,6 +8,7 @@
 #include "TolvanPlugins/Quests/Quest.h"
 #include "TolvanPlugins/Quests/QuestProfile.h"
 #include "TolvanPlugins/Quests/UI/MenuLevelQuestSlate.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "engine/ui/widgets.h"
 #include "tests/TolvanPlugins/LevelsMenu/map_world.h"
 
@@ -88,6 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TileCase{"AfterTheQuestIsLocked", 6, 12, false, false, "open", "Locked"},
                       TileCase{"WithoutAQuestIsHidden", 5, 12, false, true, "hidden", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The tile's texts come from the string tables, in the player's language.
+TEST_F(QuestTileWorld, TheTilesTextsAreInThePlayersLanguage) {
+  StartMap(PathQuest(12));
+  Localization::Initialize(nullptr, SystemLanguage::German, false, nullptr);
+  MakeManager();
+  auto* onTheQuest = MakeQuestTile(5);
+  auto* after = MakeQuestTile(6);
+  Step();
+  EXPECT_EQ(onTheQuest->LevelText->text(), "Sterne: \n4/12");
+  EXPECT_EQ(after->LevelText->text(), "Gesperrt");
+  Localization::ChangeLanguage(SystemLanguage::English);
+}
 
 class QuestClickRecorder : public LevelsMenuManager {
  public:

@@ -132,6 +132,9 @@ TEST(ConsentModuleOrder, RunsAfterTheProfileAdaptationInTheCodeAndTheShippedSett
 #include "engine/core/paths.h"
 #include "engine/input/input.h"
 #include "engine/ui/selectable.h"
+#include "platform/consent/consent_form.h"
+#include "engine/ui/text.h"
+#include "TolvanPlugins/ValkoLocalization/Localization.h"
 
 namespace {
 
@@ -167,6 +170,32 @@ TEST_F(CMPWorld, TheDesktopFormIsAnsweredInTheWindowAndRemembered) {
   unsetenv("WORDGAME_CONSENT_GDPR");
   eng::Paths::SetPersistentDataPath("");
   std::filesystem::remove_all(folder);
+}
+
+// The desktop form speaks the player's language: once the consent module is installed, a German
+// player reads German on both pages, whole in their places, and no English text is left.
+TEST_F(CMPWorld, TheDesktopFormIsInThePlayersLanguage) {
+  CMPInitializer::InstallHooks();
+  Localization::Initialize(nullptr, SystemLanguage::German, false, nullptr);
+  auto form = std::make_shared<platform::consent::DesktopConsentForm>();
+  platform::consent::ShowDesktopFormView(*form);
+  Step();
+  std::vector<std::string> shown;
+  for (auto* text : engine.FindObjectsOfType<eng::Text>(true)) {
+    shown.push_back(text->text());
+    if (text->gameObject()->activeInHierarchy()) {
+      EXPECT_EQ(eng::TextFitFault(*text), "") << text->text();
+    }
+  }
+  auto has = [&](const std::string& t) { return std::find(shown.begin(), shown.end(), t) != shown.end(); };
+  EXPECT_TRUE(has("Einwilligen"));
+  EXPECT_TRUE(has("Nicht einwilligen"));
+  EXPECT_TRUE(has("Auswahl bestätigen")) << "the purposes page too";
+  for (const char* english : {"Consent", "Do not consent", "Manage options", "Manage your choices", "Confirm choices",
+                              "Personalised advertising", "Measure performance"})
+    EXPECT_FALSE(has(english)) << english;
+  platform::consent::HideDesktopFormView();
+  Localization::ChangeLanguage(SystemLanguage::English);
 }
 
 }  // namespace
