@@ -154,7 +154,7 @@ void AddEconomyGalleryScreens() {
   AddGalleryScreen("roulette-claim", ShowRouletteClaim);
   AddGalleryScreen("roulette-landed", [](GalleryContext& g) { return ShowRoulette(g, 5.2); });
   AddGalleryScreen("level-banner", ShowLevelBanner);
-  AddGalleryScreen("ad-tester", ShowAdTester);
+  AddGalleryScreen("ad-tester", ShowAdTester).ownTexts = true;  // the developer's tool speaks English
 }
 
 }  // namespace app
