@@ -10,6 +10,7 @@
 #include <set>
 #include <system_error>
 
+#include "TolvanPlugins/BasicTools/Tutorial/TutorialSwipe.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/Packeter/TolvanController.h"
 #include "TolvanPlugins/PopUps/PopUpObject.h"
@@ -98,6 +99,8 @@ bool ShowOne(const GalleryScreen& screen, const Options& options, const std::fun
     std::fprintf(stderr, "gallery: %s: the modules did not all report ready\n", screen.name.c_str());
   }
   if (!o.lang.empty() && Localization::_l) Localization::ChangeLanguage(o.lang);
+  if (!screen.swipeGuide)
+    if (auto* profile = Profile::instance()) profile->CompleteTutorial(TutorialComponent_Swipe::Alias);
   bool shown = false;
   const std::string where = "gallery " + screen.name;
   eng::Guarded(where.c_str(), [&] { shown = screen.show(g); });
@@ -107,6 +110,11 @@ bool ShowOne(const GalleryScreen& screen, const Options& options, const std::fun
     return false;
   }
   g.Step();
+  if (!screen.swipeGuide && TutorialComponent_Swipe::WaitingForWord()) {
+    std::fprintf(stderr, "gallery: %s: drawn over the first level's swipe guide\n", screen.name.c_str());
+    engine.NotifyQuit();
+    return false;
+  }
   const bool done = finish();
   engine.NotifyQuit();
   return done;

@@ -60,6 +60,9 @@ struct GalleryScreen {
   // Caught mid-animation (letters flying, the wheel shuffling): elements pass over each other on
   // purpose, so the text check does not look at overlaps.
   bool inMotion = false;
+  // Shows the first level's swipe guide. Every other screen is shown to a player past the guide, and
+  // one drawn over the guide all the same is refused (the guide would hide what it shows).
+  bool swipeGuide = false;
 };
 
 // Adds a screen (a later screen of the same name replaces the earlier); the entry stays valid until

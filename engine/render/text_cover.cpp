@@ -171,6 +171,16 @@ bool ShapeHolds(const Piece& background, Rect box) {
 }
 
 // Whether `a`'s object is a parent (at any depth) of `b`'s.
+// Whether `over` draws visibly somewhere `under` does.
+bool Covers(const Piece& over, const Piece& under) {
+  const Rect area = Intersection(over.bounds, under.bounds);
+  if (area.width <= 0 || area.height <= 0) return false;
+  for (float y = area.yMin() + kSampleStep / 2; y < area.yMax(); y += kSampleStep)
+    for (float x = area.xMin() + kSampleStep / 2; x < area.xMax(); x += kSampleStep)
+      if (AlphaAt(under, {x, y}, true) > 0.5f && AlphaAt(over, {x, y}) > kVisibleAlpha) return true;
+  return false;
+}
+
 bool IsParentOf(const Graphic* a, const Graphic* b) {
   const GameObject* parent = a->gameObject();
   for (const GameObject* g = b->gameObject()->parentObject(); g; g = g->parentObject())
@@ -294,6 +304,24 @@ std::vector<TextCover> FindTextCovers(const DrawList& list) {
       if (!held)
         AddFault(fault, IsPill(*background, left, right) ? "runs into the rounded ends of" : "runs past the edge of",
                  {NameOf(background->source)});
+    }
+    // A pill holding a label reads as the label's own shape: another element over its edge (a
+    // neighbouring pill, a badge) covers part of what the text sits on. What lies wholly on the pill
+    // (its icon) is its content.
+    float left = 0, right = 0;
+    if (background && IsPill(*background, left, right)) {
+      std::vector<std::string> onPill;
+      const size_t at = static_cast<size_t>(background - pieces.data());
+      for (size_t j = at + 1; j < pieces.size(); ++j) {
+        const Piece& p = pieces[j];
+        if (p.source == label || p.root != root || p.veil || !p.bounds.Overlaps(background->bounds) ||
+            IsParentOf(background->source, p.source) || IsParentOf(label, p.source) ||
+            Holds(background->bounds, p.bounds, 1.0f) ||
+            std::find(onPill.begin(), onPill.end(), NameOf(p.source)) != onPill.end())
+          continue;
+        if (Covers(p, *background)) onPill.push_back(NameOf(p.source));
+      }
+      AddFault(fault, "its pill " + NameOf(background->source) + " is overlapped by", onPill);
     }
     if (!fault.empty()) covers.push_back({label, fault});
   }
