@@ -223,8 +223,8 @@ int CheckGalleryTextFit(const Options& options) {
   const std::set<std::string> asked(options.gallery_screens.begin(), options.gallery_screens.end());
   const std::vector<std::string> languages =
       options.lang.empty() ? std::vector<std::string>{"EN", "ES", "FR", "DE"} : std::vector<std::string>{options.lang};
-  std::set<std::string> offScreen;
-  for (const auto& k : KeysShownOffScreen()) offScreen.insert(k.key);
+  std::set<std::string> offScreen, byChance;
+  for (const auto& k : KeysShownOffScreen()) (k.byChance ? byChance : offScreen).insert(k.key);
   int faults = 0, failed = 0, checked = 0;
   for (const auto& language : languages) {
     Options o = options;
@@ -259,12 +259,21 @@ int CheckGalleryTextFit(const Options& options) {
     }
     // Every key of the tables is read on some screen, or is one of the few a player meets elsewhere;
     // asked for some screens only, the rest are not looked at.
+    if (asked.empty() && language == languages.front())
+      for (const auto& k : KeysShownOffScreen())
+        std::printf("text-fit: %s is not looked for on a screen: %s\n", k.key, k.where);
     if (asked.empty())
-      for (const auto& key : allKeys)
+      for (const auto& key : allKeys) {
+        if (byChance.count(key)) continue;
         if (!shown.count(key) && !offScreen.count(key)) {
           std::printf("text-fit: %s in %s: shown on no screen the check builds\n", key.c_str(), language.c_str());
           ++faults;
+        } else if (shown.count(key) && offScreen.count(key)) {
+          std::printf("text-fit: %s in %s: listed as met elsewhere, but a screen shows it\n", key.c_str(),
+                      language.c_str());
+          ++faults;
         }
+      }
   }
   std::printf("text-fit: %d screens checked, %d faults, %d not shown\n", checked, faults, failed);
   std::fflush(stdout);

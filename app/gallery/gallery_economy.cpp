@@ -142,7 +142,7 @@ bool ShowCurrencyAds(GalleryContext& g) {
   RewardedVideoOffer::Install(std::make_shared<ScriptedRewardedVideo>());
   if (!CurrencyAdsPopUp::OpenForHint()) return false;
   g.StepSeconds(0.5);
-  return true;
+  return currency->GetCurrency(CurrencyManager_Template::MONEY) < price;
 }
 
 // A player at rank 3 with experience part of the way to the next, in a level with the banner shown

@@ -237,7 +237,43 @@ ShownTexts CheckShownTexts(bool ownTexts, bool inMotion) {
 }
 
 const std::vector<UnshownKey>& KeysShownOffScreen() {
-  static const std::vector<UnshownKey> keys = {};
+  static const char* kNotification = "a local notification (the desktop's notification service)";
+  static const char* kUnread = "read by nothing the game shows";
+  static const char* kPraise = "the praise banner, one of them a combo (the win screen shows one)";
+  static const std::vector<UnshownKey> keys = {
+      {"<SHARE_TEXT>", "the share sheet's text (the clipboard on the desktop)"},
+      {"<SHARE_TEXT_SS>", "the share sheet's text with the screenshot"},
+      {"<SHARE_SAVED>", "the toast naming where the screenshot was saved (a path of the machine)"},
+      {"<NOT_1_T>", kNotification}, {"<NOT_1_B>", kNotification}, {"<NOT_2_T>", kNotification},
+      {"<NOT_2_B>", kNotification}, {"<NOT_3_T>", kNotification}, {"<NOT_3_B>", kNotification},
+      {"<NOT_4_T>", kNotification}, {"<NOT_4_B>", kNotification}, {"<NOT_5_T>", kNotification},
+      {"<NOT_5_B>", kNotification}, {"<NOT_6_T>", kNotification}, {"<NOT_6_B>", kNotification},
+      {"<SWEET>", kPraise, true}, {"<FANTASTIC>", kPraise, true}, {"<NICE>", kPraise, true},
+      {"<SUPER>", kPraise, true},
+      {"<FEATURE_ROULETTE>", "the rank-up that opens the prize wheel (rank-up-unlock shows the bullseye's)"},
+      {"<FEATURE_ROCKET>", "the rank-up that opens the rocket"},
+      {"<FEATURE_STREAK>", "the rank-up that opens the win streak"},
+      {"<NEXT_REWARD>", "the rank-up while a later unlock waits"},
+      {"<TOUCH_TO_STOP>", "the prize wheel's free spin, off in the shipped settings"},
+      {"<FREE_COINS>", "the reward pop-up of a notification opened"},
+      {"<QUEST_NONE>", "the quest list with no quest (the shipped game serves none)"},
+      {"<TUT_SWIPE_2>", "the swipe guide's second word"},
+      {"<TUT_ROCKET>", "the rocket's tutorial, on the first level that shows its button"},
+      {"<TUT_BULLSEYE>", "the bullseye's tutorial, on the first level that shows its button"},
+      {"<TUT_BEES>", "the bees' tutorial, on the first level that shows their button"},
+      {"<HOUR>", "the daily gift's wait for tomorrow's gift"}, {"<HOURS>", "the daily gift's wait"},
+      {"<MINUTE>", "the daily gift's wait"}, {"<MINUTES>", "the daily gift's wait"},
+      {"<GIFT>", "the chest of a gift from a notification"},
+      {"<THANKYOU>", "the chest after a watched video"},
+      {"<OK>", "a dialog with one button (the shipped questions ask yes or no)"},
+      {"<OFF>", "a settings switch turned off"},
+      {"<PRIVACY>", "the settings' privacy button, for players whose region asks for consent"},
+      {"<MENU>", "the menu's map button, while the map has tiles (none shipped)"},
+      {"<PRIVACY_POLICY>", kUnread}, {"<TERMS_OF_USE>", kUnread}, {"<LADYBUGS>", kUnread},
+      {"<HINT>", kUnread}, {"<ROCKET>", kUnread}, {"<BULLSEYE>", kUnread}, {"<BEES>", kUnread},
+      {"<BONUS_WORDS_REWARD>", kUnread}, {"<QUEST_READY>", kUnread}, {"<CANCEL>", kUnread},
+      {"<RETRY>", kUnread}, {"<NEXT>", kUnread}, {"<RESUME>", kUnread}, {"<EXIT>", kUnread},
+      {"<FREE>", kUnread}};
   return keys;
 }
 

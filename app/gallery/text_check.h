@@ -33,6 +33,7 @@ ShownTexts CheckShownTexts(bool ownTexts = false, bool inMotion = false);
 struct UnshownKey {
   const char* key;
   const char* where;
+  bool byChance = false;  // a screen may show it all the same (a praise word drawn for the combo)
 };
 const std::vector<UnshownKey>& KeysShownOffScreen();
 
