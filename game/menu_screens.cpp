@@ -282,14 +282,6 @@ TButton* SwitchRow(eng::Transform* parent, const std::string& key, const std::st
   return button;
 }
 
-struct LanguageEntry {
-  SystemLanguage language;
-  const char* name;  // in the language itself
-};
-constexpr LanguageEntry kLanguages[] = {{SystemLanguage::English, "English"},
-                                        {SystemLanguage::Spanish, "Español"},
-                                        {SystemLanguage::French, "Français"},
-                                        {SystemLanguage::German, "Deutsch"}};
 
 eng::GameObject* BuildCarousel(SettingsPanelController* panel, eng::Transform* card) {
   auto* block = eng::ui::PlacedRect("Language", card, {0, 0}, {760, 230});

@@ -3,6 +3,7 @@
 // settings panel's template "PopUpPrefabs/SettingsPopUp".
 #include <string>
 
+#include "TolvanPlugins/ValkoLocalization/SystemLanguage.h"
 #include "engine/core/math.h"
 #include "engine/ui/text.h"
 
@@ -21,6 +22,16 @@ class InGameUIController;
 namespace game {
 
 void BuildMenuScene(eng::Scene& scene);
+
+// The languages the settings panel offers, each named in itself (the same in every language).
+struct LanguageEntry {
+  SystemLanguage language;
+  const char* name;
+};
+inline constexpr LanguageEntry kLanguages[] = {{SystemLanguage::English, "English"},
+                                               {SystemLanguage::Spanish, "Español"},
+                                               {SystemLanguage::French, "Français"},
+                                               {SystemLanguage::German, "Deutsch"}};
 
 // A bold label whose text is a key, translated again on every language change; the text shrinks to
 // fit its box (down to 18).

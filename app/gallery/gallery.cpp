@@ -10,6 +10,7 @@
 #include <set>
 #include <system_error>
 
+#include "TolvanPlugins/BasicTools/Tutorial/TutorialSwipe.h"
 #include "TolvanPlugins/GameFlow/Models/Profile.h"
 #include "TolvanPlugins/Packeter/TolvanController.h"
 #include "TolvanPlugins/PopUps/PopUpObject.h"
@@ -17,6 +18,7 @@
 #include "TolvanPlugins/ValkoLocalization/LocalizationText.h"
 #include "app/autoplay.h"
 #include "app/data_folder_lock.h"
+#include "app/gallery/text_check.h"
 #include "app/run.h"
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
@@ -104,6 +106,8 @@ bool ShowOne(const GalleryScreen& screen, const Options& options, const std::fun
     std::fprintf(stderr, "gallery: %s: the modules did not all report ready\n", screen.name.c_str());
   }
   if (!o.lang.empty() && Localization::_l) Localization::ChangeLanguage(o.lang);
+  if (!screen.swipeGuide)
+    if (auto* profile = Profile::instance()) profile->CompleteTutorial(TutorialComponent_Swipe::Alias);
   bool shown = false;
   const std::string where = "gallery " + screen.name;
   eng::Guarded(where.c_str(), [&] { shown = screen.show(g); });
@@ -113,6 +117,11 @@ bool ShowOne(const GalleryScreen& screen, const Options& options, const std::fun
     return false;
   }
   g.Step();
+  if (!screen.swipeGuide && TutorialComponent_Swipe::WaitingForWord()) {
+    std::fprintf(stderr, "gallery: %s: drawn over the first level's swipe guide\n", screen.name.c_str());
+    engine.NotifyQuit();
+    return false;
+  }
   const bool done = finish();
   engine.NotifyQuit();
   return done;
@@ -125,64 +134,6 @@ bool RenderOne(const GalleryScreen& screen, const Options& options, const std::f
     if (!written) std::fprintf(stderr, "gallery: %s: %s\n", screen.name.c_str(), error.c_str());
     return written;
   });
-}
-
-// The key a label's text was translated from: the label's own key, else the key whose text in the
-// selected language is the label's text, with its "#n#" parameters standing for any text.
-std::string KeyOfLabel(eng::Text& label) {
-  if (auto* localized = dynamic_cast<LocalizationText*>(&label); localized && !localized->Key.empty())
-    return localized->Key;
-  const std::string& shown = label.text();
-  auto matches = [&shown](const std::string& pattern) {
-    size_t at = 0, from = 0;
-    bool first = true;
-    while (true) {
-      size_t token = pattern.find('#', from);
-      while (token != std::string::npos &&
-             !(token + 2 < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[token + 1])) &&
-               pattern[token + 2] == '#'))
-        token = pattern.find('#', token + 1);
-      const std::string piece = pattern.substr(from, token == std::string::npos ? std::string::npos : token - from);
-      if (token == std::string::npos) {
-        if (first) return shown == piece;
-        return shown.size() >= at + piece.size() && shown.compare(shown.size() - piece.size(), piece.size(), piece) == 0;
-      }
-      if (first ? shown.compare(0, piece.size(), piece) != 0 : (at = shown.find(piece, at)) == std::string::npos)
-        return false;
-      at += piece.size();
-      first = false;
-      from = token + 3;
-    }
-  };
-  for (const auto& key : Localization::GetAllKeys())
-    if (matches(Localization::TranslateNoError(key))) return key;
-  return "text \"" + shown + "\"";
-}
-
-// Every shown label of the screen that does not show its whole text, or that still shows the
-// English text of a key after the change to `language`, one line each.
-std::vector<std::string> TextFitFaults(const std::string& screen, const std::string& language) {
-  std::vector<std::string> faults;
-  const SystemLanguage selected = Localization::SelectedLanguage();
-  const bool english = selected == SystemLanguage::English;
-  const auto keys = Localization::GetAllKeys();
-  for (auto* label : eng::FindObjectsOfType<eng::Text>()) {
-    if (!label->isActiveAndEnabled() || label->text().empty()) continue;
-    auto report = [&](const std::string& key, const std::string& fault) {
-      faults.push_back("text-fit: " + key + " in " + language + " on " + screen + " (label " +
-                       label->gameObject()->name() + "): " + fault);
-    };
-    if (const std::string fault = eng::TextFitFault(*label); !fault.empty()) report(KeyOfLabel(*label), fault);
-    if (english) continue;
-    for (const auto& key : keys) {
-      const std::string inEnglish = Localization::Translate(key, SystemLanguage::English);
-      if (label->text() == inEnglish && Localization::Translate(key, selected) != inEnglish) {
-        report(key, "still shows the English text after the language change");
-        break;
-      }
-    }
-  }
-  return faults;
 }
 
 }  // namespace
@@ -237,16 +188,15 @@ eng::GameObject* GalleryScreenCanvas(const std::string& name) {
   return root;
 }
 
-void AddGalleryScreen(std::string name, GalleryShow show, bool startGame) {
+GalleryScreen& AddGalleryScreen(std::string name, GalleryShow show, bool startGame) {
   auto& screens = Screens();
   for (auto& s : screens) {
     if (s.name == name) {
-      s.show = std::move(show);
-      s.startGame = startGame;
-      return;
+      s = GalleryScreen{std::move(name), std::move(show), startGame};
+      return s;
     }
   }
-  screens.push_back(GalleryScreen{std::move(name), std::move(show), startGame});
+  return screens.emplace_back(GalleryScreen{std::move(name), std::move(show), startGame});
 }
 
 const std::vector<GalleryScreen>& GalleryScreens() { return Screens(); }
@@ -302,22 +252,58 @@ int CheckGalleryTextFit(const Options& options) {
   const std::set<std::string> asked(options.gallery_screens.begin(), options.gallery_screens.end());
   const std::vector<std::string> languages =
       options.lang.empty() ? std::vector<std::string>{"EN", "ES", "FR", "DE"} : std::vector<std::string>{options.lang};
+  std::set<std::string> offScreen, byChance;
+  for (const auto& k : KeysShownOffScreen()) (k.byChance ? byChance : offScreen).insert(k.key);
   int faults = 0, failed = 0, checked = 0;
   for (const auto& language : languages) {
     Options o = options;
     o.lang = language;
+    // One line per fault, naming every screen that shows it (a label of the level appears on each
+    // screen drawn over the level).
+    std::vector<std::pair<std::string, std::vector<std::string>>> lines;
+    std::set<std::string> shown;
+    std::vector<std::string> allKeys;
     for (const auto& screen : GalleryScreens()) {
       if (StopRequested()) break;
       if (!asked.empty() && !asked.count(screen.name)) continue;
-      const bool shown = ShowOne(screen, o, [&] {
-        for (const auto& fault : TextFitFaults(screen.name, language)) {
-          std::printf("%s\n", fault.c_str());
-          ++faults;
+      const bool ok = ShowOne(screen, o, [&] {
+        ShownTexts texts = CheckShownTexts(screen.ownTexts, screen.inMotion);
+        shown.insert(texts.keys.begin(), texts.keys.end());
+        if (allKeys.empty() && Localization::_l) allKeys = Localization::GetAllKeys();
+        for (const auto& f : texts.faults) {
+          const std::string line = f.key + " in " + language + " (label " + f.label + "): " + f.fault;
+          auto it = std::find_if(lines.begin(), lines.end(), [&line](const auto& l) { return l.first == line; });
+          if (it == lines.end()) lines.push_back({line, {screen.name}});
+          else if (std::find(it->second.begin(), it->second.end(), screen.name) == it->second.end())
+            it->second.push_back(screen.name);
         }
         return true;
       }, "EN");
-      if (shown) ++checked; else ++failed;
+      if (ok) ++checked; else ++failed;
     }
+    for (const auto& [line, screens] : lines) {
+      std::string on;
+      for (const auto& s : screens) on += (on.empty() ? "" : ", ") + s;
+      std::printf("text-fit: %s [on %s]\n", line.c_str(), on.c_str());
+      ++faults;
+    }
+    // Every key of the tables is read on some screen, or is one of the few a player meets elsewhere;
+    // asked for some screens only, the rest are not looked at.
+    if (asked.empty() && language == languages.front())
+      for (const auto& k : KeysShownOffScreen())
+        std::printf("text-fit: %s is not looked for on a screen: %s\n", k.key, k.where);
+    if (asked.empty())
+      for (const auto& key : allKeys) {
+        if (byChance.count(key)) continue;
+        if (!shown.count(key) && !offScreen.count(key)) {
+          std::printf("text-fit: %s in %s: shown on no screen the check builds\n", key.c_str(), language.c_str());
+          ++faults;
+        } else if (shown.count(key) && offScreen.count(key)) {
+          std::printf("text-fit: %s in %s: listed as met elsewhere, but a screen shows it\n", key.c_str(),
+                      language.c_str());
+          ++faults;
+        }
+      }
   }
   if (StopRequested()) std::fprintf(stderr, "text-fit: stopped by a signal\n");
   std::printf("text-fit: %d screens checked, %d faults, %d not shown\n", checked, faults, failed);

@@ -55,10 +55,20 @@ struct GalleryScreen {
   std::string name;  // the file name without ".png"
   GalleryShow show;
   bool startGame = true;  // false: the modules are not started (screens of the engine alone)
+  // A sheet the gallery composes (the themes, the widgets) or a developer's tool: its captions are
+  // its own, not texts of the string tables.
+  bool ownTexts = false;
+  // Caught mid-animation (letters flying, the wheel shuffling): elements pass over each other on
+  // purpose, so the text check does not look at overlaps.
+  bool inMotion = false;
+  // Shows the first level's swipe guide. Every other screen is shown to a player past the guide, and
+  // one drawn over the guide all the same is refused (the guide would hide what it shows).
+  bool swipeGuide = false;
 };
 
-// Adds a screen (a later screen of the same name replaces the earlier).
-void AddGalleryScreen(std::string name, GalleryShow show, bool startGame = true);
+// Adds a screen (a later screen of the same name replaces the earlier); the entry stays valid until
+// the next screen is added.
+GalleryScreen& AddGalleryScreen(std::string name, GalleryShow show, bool startGame = true);
 const std::vector<GalleryScreen>& GalleryScreens();
 void ClearGalleryScreens();
 
@@ -74,10 +84,13 @@ std::optional<std::string> GalleryLanguageCode(const std::string& asked, std::st
 int RunGallery(const Options& options);
 
 // Builds the screens named in options.gallery_screens (all when empty) in options.lang (EN, ES, FR
-// and DE when empty) without drawing them, and prints one line for every shown label that does not
-// show its whole text, naming its key, the language and the screen. Each game starts in English and
-// changes to the screen's language before the screen is shown, as a player does in Settings, so a
-// label still in English after the change is reported too. Returns 0 when every text fits.
+// and DE when empty) and prints one line for every shown label that does not read whole (cut, broken,
+// running past its rectangle, overlapped by another element or into its pill's rounded ends), that
+// shows a text the string tables do not hold, or that still shows English after the change of
+// language, naming its key, the language and the screens; and, when every screen is checked, each
+// key of the tables that no screen shows (besides those a player meets elsewhere,
+// KeysShownOffScreen). Each game starts in English and changes to the screen's language before the
+// screen is shown, as a player does in Settings. Returns 0 when there is nothing to report.
 int CheckGalleryTextFit(const Options& options);
 
 }  // namespace app

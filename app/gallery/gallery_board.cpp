@@ -185,7 +185,7 @@ void AddBoardGalleryScreens() {
     screen.session->CheckWord("adjust", nullptr);
     g.StepSeconds(0.38);
     return true;
-  });
+  }).inMotion = true;
 
   // The wheel mid-shuffle after a press of its button: the tiles on their spiral into the centre.
   AddGalleryScreen("shuffle", [](GalleryContext& g) {
@@ -203,7 +203,7 @@ void AddBoardGalleryScreens() {
     if (!screen.parts.wheel->Animating()) return false;
     g.StepSeconds(0.22);
     return true;
-  });
+  }).inMotion = true;
 
   // A Spanish level with ñ.
   AddGalleryScreen("level-es", [](GalleryContext& g) {

@@ -1,5 +1,7 @@
-// Screens of the privacy consent: the GDPR question, the platform consent form and the cookie notice.
+// Screens of the privacy consent: the GDPR and CCPA questions, the platform consent form and the
+// cookie notice.
 #include <memory>
+#include <string>
 
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "TolvanPlugins/TolvanCMP/Cookies/Cookies.h"
@@ -15,8 +17,9 @@
 namespace app {
 namespace {
 
-bool ShowConsent(GalleryContext& g) {
-  auto rule = TolvanCMPManager::RCData().GetRule(TolvanCMPManager::CMP_GDPR_ALIAS());
+// The consent question of a rule (the GDPR one, or the CCPA one for players in California).
+bool ShowConsent(GalleryContext& g, const std::string& alias) {
+  auto rule = TolvanCMPManager::RCData().GetRule(alias);
   if (!rule) return false;
   TolvanCMP::UI::TolvanCMP_PopUp::SetParameters(rule->PopUpData());
   if (!PopUp_Template::ShowAdvancedPopUp(TolvanCMPManager::CMP_POPUP_NAME)) return false;
@@ -53,7 +56,8 @@ bool ShowCookies(GalleryContext& g) {
 }  // namespace
 
 void AddConsentGalleryScreens() {
-  AddGalleryScreen("consent", ShowConsent);
+  AddGalleryScreen("consent", [](GalleryContext& g) { return ShowConsent(g, TolvanCMPManager::CMP_GDPR_ALIAS()); });
+  AddGalleryScreen("consent-ccpa", [](GalleryContext& g) { return ShowConsent(g, TolvanCMPManager::CMP_CCPA_ALIAS()); });
   AddGalleryScreen("consent-form", ShowConsentForm);
   AddGalleryScreen("cookies", ShowCookies);
 }

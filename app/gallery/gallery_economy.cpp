@@ -6,7 +6,9 @@
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardPanel.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/RewardedVideoOffer.h"
 #include "TolvanPlugins/BasicTools/UI/TButton.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyManager.h"
 #include "TolvanPlugins/CurrencySystem/Rewards/RewardData.h"
+#include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "TolvanPlugins/GameFlow/GameController.h"
 #include "TolvanPlugins/GameFlow/GameFlow_Template.h"
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
@@ -20,6 +22,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 
+#include <algorithm>
+#include <string>
+
 namespace app {
 namespace {
 
@@ -31,9 +36,11 @@ void WaitForLevel(GalleryContext& g) {
   g.StepSeconds(0.5);
 }
 
+// The starter kit as the game gives it (its shipped remote value).
 bool ShowChest(GalleryContext& g) {
   WaitForLevel(g);
-  auto rewards = RewardData::Deserialize_Rewards("200;3;1;1");
+  auto rewards = RewardData::Deserialize_Rewards(RemoteConfigManager::PROGLVL_STARTER_KIT_REWARD());
+  if (rewards.empty()) return false;
   if (!ChestPopUp::SetChest_Normal(rewards, ChestPopUp::REWARD_TITLE_KEY_STARTER_KIT, "Normal_Chest", false, true, true,
                                    false, false, true))
     return false;
@@ -88,29 +95,54 @@ bool ShowRoulette(GalleryContext& g, double seconds) {
   return true;
 }
 
-// The wheel landed on a prize a video raises: the claim panel's two buttons, each with its amount and
-// the prize's picture.
+// The wheel at rest with its pointer on a coin prize, and that prize's claim panel: the plain amount
+// and, as a remote table may offer, twice as much for a video (the shipped tables offer none).
 bool ShowRouletteClaim(GalleryContext& g) {
   RewardedVideoOffer::Install(std::make_shared<ScriptedRewardedVideo>());
   if (!ShowRoulette(g, 0)) return false;
   auto* popup = dynamic_cast<RoulettePopUp*>(PopUp_Template::GetAdvancedPopUp("RoulettePopUp"));
-  if (!popup || !popup->rewardPanel || !popup->RewardPanelGO) return false;
-  // As the wheel shows a prize whose amount a video raises (the shipped tables hold none).
-  Template::UI::Utils::Roulette::Roulette_Loot prize;
-  prize.reward_string = "25c50";
-  popup->_roulette->_spinButton->gameObject()->SetActive(false);
+  if (!popup || !popup->rewardPanel || !popup->RewardPanelGO || !popup->_roulette) return false;
+  auto* wheel = popup->_roulette;
+  const auto& loots = wheel->myTable.Loots();
+  auto coins = std::find_if(loots.begin(), loots.end(), [](const auto& l) {
+    const auto rewards = RewardData::Deserialize_Rewards(l.reward_string);
+    return rewards.size() == 1 && rewards.front().Currency_Key == CurrencyManager_Template::MONEY;
+  });
+  if (coins == loots.end()) return false;
+  const int slice = static_cast<int>(coins - loots.begin());
+  // Turn the wheel until that slice rests under the pointer, in the middle of the angles that show it.
+  int first = -1, last = -1;
+  for (int z = 0; z < 360; ++z)
+    if (wheel->SliceUnderPointer(static_cast<float>(z)) == slice) {
+      if (first < 0) first = z;
+      last = z;
+    }
+  if (first < 0) return false;
+  wheel->SetRotatorZ(static_cast<float>(first + last) / 2);
+  Template::UI::Utils::Roulette::Roulette_Loot prize = *coins;
+  const int amount = RewardData::Deserialize_Rewards(prize.reward_string).front().Amount;
+  prize.reward_string = std::to_string(amount) + "c" + std::to_string(amount * 2);
+  wheel->_spinButton->gameObject()->SetActive(false);
   popup->RewardPanelGO->SetActive(true);
   popup->rewardPanel->Initialize(prize, nullptr);
   g.StepSeconds(1.4);
-  return true;
+  return wheel->SliceUnderPointer(wheel->RotatorZ()) == slice;
 }
 
+// The offer a player meets pressing the hint with fewer coins than its price.
 bool ShowCurrencyAds(GalleryContext& g) {
   WaitForLevel(g);
+  auto* currency = CurrencyManager_Template::i();
+  if (!currency) return false;
+  // Half the hint's price left, the header's counter showing it.
+  const int price = currency->GetCost(CurrencyManager_Template::COST_HINT);
+  const int coins = currency->GetCurrency(CurrencyManager_Template::MONEY);
+  currency->RemoveCurrency_UpdateUIAnimate(CurrencyManager_Template::MONEY, std::max(0, coins - price / 2), false);
+  currency->SetCurrency(CurrencyManager_Template::HINT, 0);
   RewardedVideoOffer::Install(std::make_shared<ScriptedRewardedVideo>());
   if (!CurrencyAdsPopUp::OpenForHint()) return false;
   g.StepSeconds(0.5);
-  return true;
+  return currency->GetCurrency(CurrencyManager_Template::MONEY) < price;
 }
 
 // A player at rank 3 with experience part of the way to the next, in a level with the banner shown
@@ -154,7 +186,7 @@ void AddEconomyGalleryScreens() {
   AddGalleryScreen("roulette-claim", ShowRouletteClaim);
   AddGalleryScreen("roulette-landed", [](GalleryContext& g) { return ShowRoulette(g, 5.2); });
   AddGalleryScreen("level-banner", ShowLevelBanner);
-  AddGalleryScreen("ad-tester", ShowAdTester);
+  AddGalleryScreen("ad-tester", ShowAdTester).ownTexts = true;  // the developer's tool speaks English
 }
 
 }  // namespace app

@@ -1,10 +1,13 @@
-// Screens of the interface framework: a preset dialog and a toast over the level scene.
+// Screens of the interface framework: a preset dialog and the toasts over the level scene.
 #include "TolvanPlugins/GameFlow/LoadingScreenManager.h"
 #include "TolvanPlugins/PopUps/PopUpObject.h"
 #include "TolvanPlugins/PopUps/PopUp_Template.h"
 #include "TolvanPlugins/Toasts/Toast.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "app/gallery/gallery.h"
+
+#include <string>
+#include <utility>
 
 namespace app {
 namespace {
@@ -22,6 +25,18 @@ std::vector<PopUpObject*> OpenDialogs() {
   return open;
 }
 
+// The toast of `key` over the level in play, a second after it appeared.
+bool ShowToastOverLevel(GalleryContext& g, const std::string& key) {
+  WaitForTheLevel(g);
+  g.StepUntil([] { return PopUp::IsStandartPopUpActive(); }, 120, "the level's first question");
+  for (PopUpObject* d : OpenDialogs()) d->ButtonYes();
+  g.Step(30);
+  Toast::ShowToast(Localization::Translate(key));
+  g.Step(60);
+  ToastObject* toast = Toast::GetFreePrefab("Default");
+  return toast && toast->InUse();
+}
+
 }  // namespace
 
 void AddInterfaceGalleryScreens() {
@@ -35,17 +50,14 @@ void AddInterfaceGalleryScreens() {
     return OpenDialogs().size() == 1;
   });
   // The back-to-exit notice over the level scene, a second after it appeared (the level's first
-  // question answered).
-  AddGalleryScreen("toast", [](GalleryContext& g) {
-    WaitForTheLevel(g);
-    g.StepUntil([] { return PopUp::IsStandartPopUpActive(); }, 120, "the level's first question");
-    for (PopUpObject* d : OpenDialogs()) d->ButtonYes();
-    g.Step(30);
-    Toast::ShowToast(Localization::Translate("<BACKTOEXIT>"));
-    g.Step(60);
-    ToastObject* toast = Toast::GetFreePrefab("Default");
-    return toast && toast->InUse();
-  });
+  // question answered); and each notice the game only ever shows as a toast.
+  AddGalleryScreen("toast", [](GalleryContext& g) { return ShowToastOverLevel(g, "<BACKTOEXIT>"); });
+  const std::pair<const char*, const char*> toasts[] = {
+      {"toast-no-video", "<NO_VIDEO>"},         {"toast-no-internet", "<NOINTERNET>"},
+      {"toast-ad-network", "<NET_ERROR>"},      {"toast-save-failed", "<SAVE_FAILED>"},
+      {"toast-share-copied", "<SHARE_COPIED>"}, {"toast-notifications-locked", "<NOT_PERMISSION_LOCKED>"}};
+  for (const auto& [name, key] : toasts)
+    AddGalleryScreen(name, [key = std::string(key)](GalleryContext& g) { return ShowToastOverLevel(g, key); });
 }
 
 }  // namespace app

@@ -76,6 +76,15 @@ void AddLevelGalleryScreens() {
     return eng::Screen::windowArea().width < eng::Screen::windowWidth();
   });
 
+  // The level on a tall phone (9:20, 1080 x 2400): the screen is the whole window, the header keeps
+  // its pills apart.
+  AddGalleryScreen("level-tall", [](GalleryContext& g) {
+    eng::Screen::SetWindowSize(1080, 2400);
+    if (!WaitForPlay(g)) return false;
+    g.StepSeconds(1);
+    return eng::Screen::height() == 2400;
+  });
+
   // The pause panel: the window lost its focus during play, with one word found.
   AddGalleryScreen("pause", [](GalleryContext& g) {
     if (!WaitForPlay(g)) return false;

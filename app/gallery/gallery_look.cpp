@@ -157,8 +157,8 @@ bool ShowWidgets(GalleryContext& g) {
 }  // namespace
 
 void AddLookGalleryScreens() {
-  AddGalleryScreen("themes", ShowThemes);
-  AddGalleryScreen("widgets", ShowWidgets);
+  AddGalleryScreen("themes", ShowThemes).ownTexts = true;
+  AddGalleryScreen("widgets", ShowWidgets).ownTexts = true;
 }
 
 }  // namespace app

@@ -98,7 +98,7 @@ void AddTutorialGalleryScreens() {
       return false;
     g.StepSeconds(1.2);
     return TutorialComponent_Swipe::WaitingForWord();
-  });
+  }).swipeGuide = true;
 
   // The hint's tutorial: the hole pulsing on the hint button, its label above it.
   AddGalleryScreen("tutorial-hint", [](GalleryContext& g) { return ShowHelpTutorial(g, "<TUT_HINT>", HintButton); });

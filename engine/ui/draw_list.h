@@ -22,6 +22,8 @@
 //    (coverage times colour).
 //
 // Every command may carry a clip rectangle (integer pixels, same space): nothing outside it is drawn.
+// Every command names the element that drew it (`source`: null for world drawables), valid only for
+// the frame the list was built in; backends ignore it, checks of what a player sees use it.
 // Every command may name a material with float parameters (for example "UI/Shine" with
 // "_ShineLocation" and "_ShineWidth"); a backend that does not know the material draws it plainly.
 #include <cstdint>
@@ -32,6 +34,8 @@
 #include "engine/core/math.h"
 
 namespace eng {
+
+class Graphic;
 
 struct Color32 {
   uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -78,6 +82,8 @@ struct DrawCommand {
 
   std::string material;  // "" = the default material
   std::vector<std::pair<std::string, float>> materialFloats;
+
+  const Graphic* source = nullptr;  // the element that drew it (see above)
 };
 
 struct DrawList {

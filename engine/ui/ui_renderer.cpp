@@ -179,6 +179,7 @@ void WalkCanvas(Canvas* c, const Affine2D& worldToScreen, Fn& fn) {
 }
 
 void Finish(DrawCommand& cmd, const Visit& v) {
+  cmd.source = v.graphic;
   cmd.clipped = v.clipped;
   cmd.clip = v.clip;
   if (auto m = v.graphic->sharedMaterial()) {

@@ -104,7 +104,7 @@ AdOverlay::AdOverlay(const Look& look, std::function<void()> onClose, std::funct
   if (!eng::Engine::Current()) return;
   backCapture_ = eng::Input::CaptureKey(eng::KeyCode::Escape, [this] { CloseIfClosable(); });
   eng::ConstructionScope scope;
-  auto* root = Canvas("SimulatedAd", kOverlayOrder);
+  auto* root = Canvas(kAdCanvasName, kOverlayOrder);
   root_.Reset(root);
   auto* t = root->transform();
 
@@ -214,7 +214,7 @@ void AdOverlay::Update(double seconds) {
 BannerStrip::BannerStrip(const Look& look, std::function<void()> onClick) {
   if (!eng::Engine::Current()) return;
   eng::ConstructionScope scope;
-  auto* root = Canvas("SimulatedBanner", kBannerOrder);
+  auto* root = Canvas(kBannerCanvasName, kBannerOrder);
   root_.Reset(root);
   float height = look.heightDp * kUnitsPerDp;
   int p = static_cast<int>(look.position);

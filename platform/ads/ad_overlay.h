@@ -19,6 +19,11 @@ namespace platform::ads {
 
 enum class AdFormat;
 
+// The canvases' object names. What they show is the ad network's own content (a stand-in for an
+// advertiser's creative), not the game's texts.
+inline constexpr const char* kAdCanvasName = "SimulatedAd";
+inline constexpr const char* kBannerCanvasName = "SimulatedBanner";
+
 class AdOverlay {
  public:
   struct Look {
