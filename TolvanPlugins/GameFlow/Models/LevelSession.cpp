@@ -47,9 +47,9 @@ void LevelSession_Template::OnAfterDeserialize() {
   LevelFinished = eng::DateTime::FromBinary(_sessionFinished_binary);
 }
 
-void LevelSession_Template::Save() {
+bool LevelSession_Template::Save() {
   OnBeforeSerialize();
-  Data::Save();
+  return Data::Save();
 }
 
 LevelSession LevelSession_Template::Load() {

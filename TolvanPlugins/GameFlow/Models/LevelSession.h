@@ -56,7 +56,7 @@ class LevelSession_Template : public Data<LevelSession> {
   virtual void OnBeforeSerialize();
   virtual void OnAfterDeserialize();
   // Saves with the dates packed; loads with the dates rebuilt.
-  void Save();
+  bool Save();
   LevelSession Load();
 
   const LevelParameters& Parameters() const { return _Parameters; }
@@ -126,6 +126,16 @@ class LevelSession : public LevelSession_Template {
   bool RatePopUpOnThisLevel = false;
   std::vector<RewardData> ThisLevelStreak;
   bool StreakChecked = false;
+  // What the level's end paid the profile besides the merge's coins: its experience, and one more
+  // level in the profile's levelCounter. Kept with the finished session, so that a level whose end
+  // was not saved in the profile (a stop, a save that failed) pays them when it is merged at the
+  // next start.
+  int32_t ExpGained = 0;
+  bool LevelCounted = false;
+
+  // Not stored: the level's end paid the profile in memory in this run (Profile::PayLevelEnd), so
+  // the merge does not pay it again. A session read from its file never has it.
+  bool EndPaidThisRun = false;
 
   // ---- what other subsystems answer (the level scene, the tutorials) ----
   // The alias of the tutorial that is running, if any.
@@ -183,6 +193,8 @@ class LevelSession : public LevelSession_Template {
     v("RatePopUpOnThisLevel", RatePopUpOnThisLevel);
     v("ThisLevelStreak", ThisLevelStreak);
     v("StreakChecked", StreakChecked);
+    v("ExpGained", ExpGained);
+    v("LevelCounted", LevelCounted);
   }
 
  private:
