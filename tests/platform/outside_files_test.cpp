@@ -19,6 +19,7 @@
 #include "platform/firebase/analytics.h"
 #include "platform/firebase/remote_config.h"
 #include "platform/notifications/local_notifications.h"
+#include "tests/platform/held_fifo.h"
 
 namespace {
 
@@ -87,33 +88,6 @@ TEST_F(OutsideFiles, AFifoAtEachPathIsRefusedWithoutBlocking) {
   }
 }
 
-// A FIFO at a file the game writes, with both of its ends held open by the test: a writer that
-// opened it would not wait, but would pour its text into the pipe, where the test finds it.
-class HeldFifo {
- public:
-  explicit HeldFifo(const std::string& path) : path_(path) {
-    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
-    fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
-    EXPECT_GE(fd_, 0) << path;
-  }
-  ~HeldFifo() {
-    if (fd_ >= 0) ::close(fd_);
-    std::error_code ec;
-    fs::remove(path_, ec);
-  }
-  // The bytes written into the pipe since it was made.
-  size_t Written() const {
-    char buffer[4096];
-    size_t total = 0;
-    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) total += static_cast<size_t>(n);
-    return total;
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
-
 struct WrittenFileCase {
   const char* name;
   const char* file;  // in the data folder
@@ -126,7 +100,7 @@ class FifoAtAWrittenFile : public OutsideFiles, public ::testing::WithParamInter
 
 TEST_P(FifoAtAWrittenFile, IsRefusedWithAWarningAndNothingIsWrittenIntoIt) {
   const std::string path = (dir / GetParam().file).string();
-  HeldFifo fifo(path);
+  testsupport::HeldFifo fifo(path);
   eng::LogCapture log;
   GetParam().write(dir.string());
   EXPECT_EQ(fifo.Written(), 0u);
