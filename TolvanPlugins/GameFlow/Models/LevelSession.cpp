@@ -118,6 +118,9 @@ LevelSession LevelSession::CopyOf(const LevelSession& s) {
   c._level = s._level;
   c._tile = s._tile;
   c._playerCannotWin = s._playerCannotWin;
+  c.ExpGained = s.ExpGained;
+  c.LevelCounted = s.LevelCounted;
+  c.EndPaidThisRun = s.EndPaidThisRun;
   return c;
 }
 

@@ -152,7 +152,8 @@ class LevelSession : public LevelSession_Template {
   LevelSession(bool saveable, bool newSession, bool finished, int levelID, int level, int tile, int coins, int power);
   LevelSession(bool saveable, bool newSession, bool finished, int levelID, eng::DateTime started, int level, int tile,
                int coins, int power);
-  // The session's copying constructor: flags, parameters, gains, times, level and tile; no words.
+  // The session's copying constructor: flags, parameters, gains (with what the end paid), times, level
+  // and tile; no words.
   static LevelSession CopyOf(const LevelSession& s);
 
   std::string SAVE_FILE() const override { return "SessionFile.dat"; }
