@@ -214,7 +214,8 @@ void GameFlow_Template::StartGame() {
   CheckDiscrepancy();
   // A profile without a count yet counts the levels its history holds: the level in play (or one
   // ended but not yet merged) is counted when it ends, so the counter and the history agree.
-  if (_Profile && _Profile->levelCounter <= 0) _Profile->levelCounter = static_cast<int32_t>(_Profile->LevelHistory().size());
+  if (_Profile && _Profile->levelCounter <= 0)
+    _Profile->levelCounter = static_cast<int32_t>(_Profile->LevelHistory().size());
   StartCoroutine(_StartGame());
 }
 
