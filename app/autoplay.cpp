@@ -143,10 +143,7 @@ bool WaitForLevelInPlay(eng::Engine& engine, int maxFrames) {
 }
 
 void EndLevelAsLevelScene(GameFlow_Template& flow) {
-  if (auto* p = flow.Profile()) {
-    p->SetCurrentExp(p->CurrentExp() + RemoteConfigManager::EXP_PER_LEVEL());
-    p->levelCounter += 1;
-  }
+  if (auto* p = flow.Profile()) p->PayLevelEnd(flow.CurrentSession.get(), RemoteConfigManager::EXP_PER_LEVEL());
   if (flow.CurrentSession) flow.CurrentSession->FinishedSession = true;
   flow.FinishSession(false, std::nullopt);
 }
@@ -597,7 +594,17 @@ int RunAutoplay(eng::Engine& engine, const Options& options) {
       auto* f = Flow();
       return f && f->CurrentSession && f->CurrentSession->Parameters().ID != level && ReadyForInput();
     };
-    if (!player.WaitFor(nextInPlay, maxWait, "the level after " + std::to_string(level))) return fail();
+    // A level that cannot be kept (its profile save failed) holds the next one back: said plainly.
+    auto heldBack = [] {
+      auto* f = Flow();
+      return f && f->FinishedLevelWaitsForSave() && f->IsMenuScene();
+    };
+    if (!player.WaitFor([&] { return nextInPlay() || heldBack(); }, maxWait, "the level after " + std::to_string(level)))
+      return fail();
+    if (heldBack()) {
+      std::fprintf(stderr, "autoplay: the profile cannot be saved, so no level after %d is started\n", level);
+      return finish(false, 1);
+    }
   }
   if (const char* q = std::getenv("WORDGAME_AUTOPLAY_QUIT_AFTER_WORDS")) {
     AutoplayLevel r;

@@ -379,16 +379,10 @@ void GameController::LevelFinished() {
   auto* flow = Flow();
   if (flow && flow->CurrentSession) LastIDLevel = flow->CurrentSession->Parameters().ID;
   auto* p = profile();
-  if (p) {
-    const int rank = p->CurrentRank();
-    p->SetCurrentExp(p->CurrentExp() + RemoteConfigManager::EXP_PER_LEVEL());
-    isNewRank = p->CurrentRank() != rank;
-  } else {
-    isNewRank = false;
-  }
+  // The experience and the level's count go with the session, which is saved finished first.
+  isNewRank = p && p->PayLevelEnd(currentSession(), RemoteConfigManager::EXP_PER_LEVEL());
   if (isNewRank) GrantRankUpReward();
   StopTimerListening();
-  if (p) p->levelCounter += 1;
   LevelNeighbours::BannerHide();
   // An absent hidden-word set counts as empty.
   AmountOfCoins = (p && p->HiddenSet) ? static_cast<int>(p->HiddenSet->size()) : 0;

@@ -212,7 +212,10 @@ void GameFlow_Template::UnlinkProfileFromModules() {
 
 void GameFlow_Template::StartGame() {
   CheckDiscrepancy();
-  if (_Profile && CurrentSession && _Profile->levelCounter <= 0) _Profile->levelCounter = CurrentSession->Parameters().ID;
+  // A profile without a count yet counts the levels its history holds: the level in play (or one
+  // ended but not yet merged) is counted when it ends, so the counter and the history agree.
+  if (_Profile && _Profile->levelCounter <= 0)
+    _Profile->levelCounter = static_cast<int32_t>(_Profile->LevelHistory().size());
   StartCoroutine(_StartGame());
 }
 
@@ -497,6 +500,10 @@ void GameFlow_Template::GoToGame_Internal(int level_id, bool discardOldSession, 
     lastOnTile = finalLevelonTile && GB_UseLevelsMenu();
   }
   if (CurrentSession->NewSession) {
+    if (!SettleFinishedLevel()) {
+      LevelWaitsForSave(level_id);
+      return;
+    }
     CurrentSession->StartSession(level_id, level_relative, tile, lastOnTile);
     if (CurrentSession->Words().empty()) {
       NoLevelToStart(level_id);
@@ -519,6 +526,38 @@ void GameFlow_Template::NoLevelToStart(int level_id) {
   eng::Log::Error(text);
   CurrentSession = NewFreshSession();
   if (!IsMenuScene()) ChangeScene(menuSceneName(), GameToMenu_LoadingScreen(), nullptr);
+}
+
+void GameFlow_Template::LevelWaitsForSave(int level_id) {
+  const std::string text = "GF: the last level is not saved in the profile yet (its save failed again); level " +
+                           std::to_string(level_id) + " is not started, the finished level stays on disk";
+  Trace::LogError(text);
+  eng::Log::Error(text);
+  Toast::ShowToast(Localization::TranslateNoError("<SAVE_FAILED_RETRY>"));
+  if (!IsMenuScene()) ChangeScene(menuSceneName(), GameToMenu_LoadingScreen(), nullptr);
+}
+
+void GameFlow_Template::AfterLevelEndSave(bool profileSaved, const std::string& sessionFile) {
+  if (profileSaved) {
+    DeleteSavedFile(sessionFile);
+    finishedLevelOnDisk_ = false;
+    return;
+  }
+  if (!finishedLevelOnDisk_) {
+    const std::string text = "GF: the profile could not be saved at the level's end; the finished level stays in " +
+                             sessionFile + " until it is";
+    Trace::LogWarning(text);
+    eng::Log::Warning(text);
+  }
+  finishedLevelOnDisk_ = true;
+}
+
+bool GameFlow_Template::SettleFinishedLevel() {
+  if (!finishedLevelOnDisk_) return true;
+  if (!_Profile || !_Profile->Save()) return false;
+  DeleteSavedFile(CurrentSession ? CurrentSession->SAVE_FILE() : std::string("SessionFile.dat"));
+  finishedLevelOnDisk_ = false;
+  return true;
 }
 
 void GameFlow_Template::FinishSession(bool discardOldSession, std::optional<eng::Vec3> position) {
@@ -567,9 +606,8 @@ void GameFlow_Template::SessionDispose(bool noUI, bool fromMenu, std::optional<e
   const std::string file = CurrentSession->SAVE_FILE();
   StoreSession();
   // The profile with the merged level is saved before the session file goes, so a stop in between
-  // loses nothing (the next start recognises the already stored session).
-  if (_Profile) _Profile->Save();
-  DeleteSavedFile(file);
+  // loses nothing (the next start recognises the already stored session); a save that fails keeps it.
+  AfterLevelEndSave(!_Profile || _Profile->Save(), file);
   OnProfileChanged.Invoke(_Profile.get());
 }
 
@@ -577,11 +615,11 @@ void GameFlow_Template::SessionDiscard(bool Store) {
   const std::string file = CurrentSession ? CurrentSession->SAVE_FILE() : std::string("SessionFile.dat");
   if (Store) {
     StoreSession();
-    if (_Profile) _Profile->Save();
-    DeleteSavedFile(file);
+    AfterLevelEndSave(!_Profile || _Profile->Save(), file);
     OnProfileChanged.Invoke(_Profile.get());
   } else {
-    DeleteSavedFile(file);
+    // A finished level waiting for the profile's save is not this session's to remove.
+    if (!finishedLevelOnDisk_) DeleteSavedFile(file);
     CurrentSession = NewFreshSession();
   }
 }
@@ -633,7 +671,9 @@ void GameFlow_Template::BackToLevelsMenu(bool) {
 
 void GameFlow_Template::SaveAndQuit() {
   if (!initialized_) return;
-  if (CurrentSession) {
+  // While a finished level waits for the profile's save, the session on disk is that level: the
+  // fresh one in memory is not written over it.
+  if (CurrentSession && SettleFinishedLevel()) {
     if (GB_SessionPersists()) {
       CurrentSession->Save();
     } else {

@@ -114,6 +114,12 @@ class GameFlow_Template : public eng::Behaviour {
   void LoadProfile();
   static bool DeleteSavedFile(const std::string& SAVE_FILE);
   static bool CheckIfSavedFile(const std::string& SAVE_FILE);
+  // A level ended in this run is not yet in a saved profile (its save failed): its finished session
+  // stays on disk, where the next start merges it, and no new level starts over it.
+  bool FinishedLevelWaitsForSave() const { return finishedLevelOnDisk_; }
+  // Saves the profile again for a level that waits for it; once saved, the finished session's files
+  // go. True when nothing (any longer) waits.
+  bool SettleFinishedLevel();
 
   // ---- settings properties ----
   static int VersionCode() { return GB().VersionCode; }
@@ -173,7 +179,14 @@ class GameFlow_Template : public eng::Behaviour {
   // A level was asked for that the level data cannot give (no words): nothing is started or saved,
   // and the player goes to the menu with an error.
   void NoLevelToStart(int level_id);
+  // After the profile's save at a level's end (or a stored discard): the session's files go when it
+  // succeeded, else they are kept for the next start and the level waits for a later save.
+  void AfterLevelEndSave(bool profileSaved, const std::string& sessionFile);
+  // A new level was asked for while the last one cannot be kept: nothing starts, the player is told
+  // and goes to the menu (whose Play asks again).
+  void LevelWaitsForSave(int level_id);
 
   int scene_changed_id_ = -1;
   bool initialized_ = false;
+  bool finishedLevelOnDisk_ = false;
 };

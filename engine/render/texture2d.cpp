@@ -1,6 +1,8 @@
 #include "engine/render/texture2d.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -104,9 +106,16 @@ bool WritePng(const std::string& path, const Texture2D& image, std::string* erro
     return false;
   }
   std::string temp = path + ".part";
-  File file(std::fopen(temp.c_str(), "wb"));
+  // The neighbour is opened only when it is a regular file (or absent): a FIFO there would wait.
+  const int fd = OpenRegularFile(temp, O_WRONLY | O_CREAT | O_TRUNC, &refused);
+  if (fd < 0) {
+    SetError(error, "cannot write " + path + ": " + temp + ": " + refused);
+    return false;
+  }
+  File file(::fdopen(fd, "wb"));
   if (!file) {
     SetError(error, "cannot write " + path + ": " + std::strerror(errno));
+    ::close(fd);
     return false;
   }
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();

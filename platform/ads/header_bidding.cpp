@@ -202,8 +202,7 @@ void SimulatedHeaderBidding::Log(nlohmann::ordered_json line) const {
   nlohmann::ordered_json out;
   out["t"] = std::round(Now() * 1000) / 1000;
   for (auto& [k, v] : line.items()) out[k] = v;
-  std::ofstream file(eng::Paths::Join(folder, SimulatedAdNetwork::kLogFileName), std::ios::app | std::ios::binary);
-  if (file) file << out.dump() << '\n';
+  AppendLogLine(eng::Paths::Join(folder, SimulatedAdNetwork::kLogFileName), out.dump());
 }
 
 }  // namespace platform::ads::bidding

@@ -283,6 +283,17 @@ double SimulatedAdNetwork::Now() const {
   return engine ? engine->unscaledTime() : 0;
 }
 
+namespace {
+std::atomic<bool> g_logRefused{false};
+[[maybe_unused]] const bool g_resetLogRefused = eng::OnReset([] { g_logRefused = false; });
+}  // namespace
+
+void AppendLogLine(const std::string& path, const std::string& line) {
+  std::string error;
+  if (eng::AppendToRegularFile(path, line + "\n", &error)) return;
+  if (!g_logRefused.exchange(true)) eng::Log::Warning("Ads: cannot write " + path + ": " + error);
+}
+
 std::string SimulatedAdNetwork::LogPath() const {
   return eng::Paths::Join(eng::Paths::persistentDataPath(), kLogFileName);
 }
@@ -292,8 +303,7 @@ void SimulatedAdNetwork::WriteLine(nlohmann::ordered_json line) {
   out["t"] = line.contains("t") ? line["t"] : nlohmann::ordered_json(std::round(Now() * 1000) / 1000);
   for (auto& [k, v] : line.items()) out[k] = v;
   std::lock_guard lock(log_mutex_);
-  std::ofstream file(LogPath(), std::ios::app | std::ios::binary);
-  if (file) file << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  AppendLogLine(LogPath(), out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void SimulatedAdNetwork::LogCall(const std::string& call, std::optional<AdFormat> format, const std::string& id,

@@ -111,6 +111,10 @@ struct AdScript {
 
 enum class AdFormat { Interstitial, Rewarded, AppOpen, Banner };
 
+// Appends one line to the ad log (ads.jsonl). Only a regular file is written: anything else at the
+// name (a FIFO would wait for a reader) is refused, with one warning per run.
+void AppendLogLine(const std::string& path, const std::string& line);
+
 class SimulatedAdNetwork : public MediationService {
  public:
   static constexpr const char* kLogFileName = "ads.jsonl";

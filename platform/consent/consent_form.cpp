@@ -12,6 +12,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/reset.h"
 #include "platform/android/android_utils.h"
+#include "engine/core/regular_file.h"
 
 namespace platform::consent {
 namespace {
@@ -66,12 +67,15 @@ std::string StoredConsent::DataJson() const {
 }
 
 std::optional<StoredConsent> ReadStoredConsent() {
-  std::ifstream in(StoredPath());
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text, error;
+  const eng::RegularFileRead read = eng::ReadRegularFile(StoredPath(), text, &error);
+  if (read == eng::RegularFileRead::Missing) return std::nullopt;
+  if (read != eng::RegularFileRead::Ok) {
+    eng::Log::Warning(std::string("Consent form: ") + kFile + " cannot be read (" + error + "); the form asks again");
+    return std::nullopt;
+  }
   try {
-    auto j = nlohmann::json::parse(text.str());
+    auto j = nlohmann::json::parse(text);
     StoredConsent c;
     c.choice = j.at("choice").get<std::string>();
     c.purposes = j.value("purposes", std::string());
@@ -88,13 +92,11 @@ bool WriteStoredConsent(const StoredConsent& consent) {
   namespace fs = std::filesystem;
   const std::string path = StoredPath();
   const std::string part = path + ".part";
-  {
-    std::ofstream out(part, std::ios::trunc);
-    out << nlohmann::json{{"choice", consent.choice}, {"purposes", consent.purposes}}.dump();
-    if (!out.flush()) {
-      eng::Log::Warning(std::string("Consent form: cannot write ") + kFile);
-      return false;
-    }
+  std::string error;
+  if (!eng::WriteRegularFile(part, nlohmann::json{{"choice", consent.choice}, {"purposes", consent.purposes}}.dump(),
+                             &error)) {
+    eng::Log::Warning(std::string("Consent form: cannot write ") + kFile + ": " + error);
+    return false;
   }
   std::error_code ec;
   fs::rename(part, path, ec);

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/reset.h"
+#include "engine/core/regular_file.h"
 
 namespace platform::firebase {
 namespace {
@@ -61,12 +62,9 @@ std::string LocalAnalytics::path() const {
 void LocalAnalytics::LogEvent(const std::string& name, const std::vector<Parameter>& params) {
   std::string line = EventToJsonLine({name, params});
   std::lock_guard lock(mutex_);
-  std::ofstream out(path(), std::ios::app | std::ios::binary);
-  if (!out) {
-    eng::Log::Error("Analytics: cannot write " + path());
-    return;
-  }
-  out << line << "\n";
+  std::string error;
+  // Never waits on what stands at the name: a FIFO or a device there is refused.
+  if (!eng::AppendToRegularFile(path(), line + "\n", &error)) eng::Log::Error("Analytics: cannot write " + path() + ": " + error);
 }
 
 void FakeAnalytics::LogEvent(const std::string& name, const std::vector<Parameter>& params) {

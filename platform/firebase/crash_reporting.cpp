@@ -6,6 +6,7 @@
 
 #include "engine/core/datetime.h"
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 #include "engine/core/paths.h"
 #include "engine/core/reset.h"
 
@@ -68,13 +69,8 @@ void LocalCrashReporter::Append(const std::string& header, const std::string& bo
       if (ec || (fs::exists(old) && !fs::is_regular_file(old))) fs::remove(file, ec);  // start afresh all the same
     }
   }
-  std::ofstream out(file, std::ios::app | std::ios::binary);
-  if (!out) {
-    eng::Log::Error("Crash reporting: cannot write " + file);
-    return;
-  }
-  out << report;
-  out.flush();
+  std::string error;
+  if (!eng::AppendToRegularFile(file, report, &error)) eng::Log::Error("Crash reporting: cannot write " + file + ": " + error);
 }
 
 void LocalCrashReporter::Report(const std::string& message, const std::string& header, const std::string& body) {

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/reset.h"
+#include "engine/core/regular_file.h"
 
 namespace platform::notifications {
 namespace {
@@ -26,12 +27,10 @@ bool WriteAtomically(const std::string& path, const std::string& text) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    out.flush();
-    if (!out) return false;
+  std::string error;
+  if (!eng::WriteRegularFile(tmp, text, &error)) {
+    eng::Log::Warning("Notifications: cannot write " + tmp + ": " + error);
+    return false;
   }
   std::filesystem::rename(tmp, path, ec);
   if (ec) {

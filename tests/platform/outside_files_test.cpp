@@ -1,5 +1,6 @@
 // Files a player or a script can put in the game's way are read and replaced only when they are
 // regular files: a FIFO at any of them must neither block the game nor be replaced.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +15,11 @@
 #include "engine/core/paths.h"
 #include "engine/render/texture2d.h"
 #include "platform/ads/simulated_network.h"
+#include "platform/consent/consent_form.h"
+#include "platform/firebase/analytics.h"
 #include "platform/firebase/remote_config.h"
+#include "platform/notifications/local_notifications.h"
+#include "tests/platform/held_fifo.h"
 
 namespace {
 
@@ -82,6 +87,60 @@ TEST_F(OutsideFiles, AFifoAtEachPathIsRefusedWithoutBlocking) {
     fs::remove(path);
   }
 }
+
+struct WrittenFileCase {
+  const char* name;
+  const char* file;  // in the data folder
+  std::function<void(const std::string& dir)> write;
+  bool logged = true;  // the writer logs why; else it says so in its answer (checked by `write`)
+};
+void PrintTo(const WrittenFileCase& c, std::ostream* os) { *os << c.name; }
+
+class FifoAtAWrittenFile : public OutsideFiles, public ::testing::WithParamInterface<WrittenFileCase> {};
+
+TEST_P(FifoAtAWrittenFile, IsRefusedWithAWarningAndNothingIsWrittenIntoIt) {
+  const std::string path = (dir / GetParam().file).string();
+  testsupport::HeldFifo fifo(path);
+  eng::LogCapture log;
+  GetParam().write(dir.string());
+  EXPECT_EQ(fifo.Written(), 0u);
+  EXPECT_TRUE(fs::is_fifo(path)) << "the FIFO is left as it is";
+  if (GetParam().logged) {
+    EXPECT_TRUE(log.Contains("not a regular file")) << "a warning (or an error) says why";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FifoAtAWrittenFile,
+    ::testing::Values(
+        WrittenFileCase{"AdLog", platform::ads::SimulatedAdNetwork::kLogFileName,
+                        [](const std::string& dir) {
+                          platform::ads::AppendLogLine(dir + "/" + platform::ads::SimulatedAdNetwork::kLogFileName,
+                                                       R"({"call":"Initialize"})");
+                        }},
+        WrittenFileCase{"AnalyticsLog", fb::LocalAnalytics::kFileName,
+                        [](const std::string&) { fb::LocalAnalytics().LogEvent("level_start", {}); }},
+        WrittenFileCase{"NotificationScheduleNeighbour", "notifications.json.tmp",
+                        [](const std::string&) {
+                          platform::notifications::DesktopNotificationService service(
+                              std::make_shared<platform::notifications::LogPresenter>());
+                          platform::notifications::LocalNotification n;
+                          n.id = 1;
+                          n.deliveryTime = eng::DateTime(2030, 1, 1, 9, 0, 0);
+                          service.Schedule(n);
+                        }},
+        WrittenFileCase{"ConsentAnswerNeighbour", "consent_form.json.part",
+                        [](const std::string&) {
+                          EXPECT_FALSE(platform::consent::WriteStoredConsent({"consent", "1111111111"}));
+                        }},
+        WrittenFileCase{"ScreenshotNeighbour", "shot.png.part",
+                        [](const std::string& dir) {
+                          std::string error;
+                          EXPECT_FALSE(eng::WritePng(dir + "/shot.png", eng::Texture2D(4, 4, eng::Color::white()), &error));
+                          EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+                        },
+                        false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutsideFiles, ARegularFileIsStillReadAndReplaced) {
   std::ofstream(dir / fb::LocalRemoteConfig::kFileName) << R"({"A":"1"})";

@@ -12,8 +12,10 @@
 //
 // Files: <data folder>/<SAVE_FILE> and <data folder>/temp_<SAVE_FILE>, each the bare AES-256-CBC
 // ciphertext (PKCS#7) of the object's compact JSON text, no header. A save writes the temporary copy,
-// flushes it, then replaces the main file in one step (a neighbouring ".part" file renamed over it),
-// so a crash at any moment leaves a pair from which the last or the previous save loads. A load reads
+// flushes it, then replaces the main file in one step (a neighbouring ".part" file renamed over it,
+// the folder flushed), so a crash at any moment leaves a pair from which the last or the previous save
+// loads. A failed flush is a failed save. Only regular files are written: a FIFO, a device or a link
+// at a file's name fails the save at once instead of holding the game. A load reads
 // both; when both read and differ, the temporary copy is the newer save and is kept.
 //
 // Neither Save nor Load lets an exception out. A file that was read but does not decrypt or parse is
@@ -87,7 +89,9 @@ class Data {
   std::string MainPath() const { return eng::Paths::Join(eng::Paths::persistentDataPath(), SAVE_FILE()); }
   std::string TempPath() const { return eng::Paths::Join(eng::Paths::persistentDataPath(), "temp_" + SAVE_FILE()); }
 
-  void Save();
+  // True when the object is on disk: both files written and flushed (or the main file left for the
+  // newer temporary copy, which the next load takes). False when the save failed or was refused.
+  bool Save();
   T Load();
   // Blocks every save of this object for the run (a file of a newer version must not be written over).
   void BlockSaves() {
@@ -132,6 +136,9 @@ class Data {
   std::optional<T> LoadFrom(const std::string& filename) const;
   std::optional<T> LoadFrom_old(const std::string& filename) const;
   void MoveUnreadableAside(const std::string& path, const Attempt& attempt, bool& blocked) const;
+  // Whether the JSON object has at least one member of the saved class's own (beyond the three of
+  // the container, which every kind of save has).
+  static bool HoldsOwnMember(const nlohmann::json& object);
   // For a save refused only because files could not be opened at the load: opens them again and
   // lifts the block when none holds a save this object does not already carry.
   bool ReopenBlockedFiles();
@@ -145,23 +152,23 @@ class Data {
 // ---------------------------------------------------------------------------------------------------
 
 template <class T>
-void Data<T>::Save() {
-  if (SaveLock) return;
+bool Data<T>::Save() {
+  if (SaveLock) return false;
   if (!Saveable) {
     // Objects the game builds unsaveable are simply not saved; one read from a file that says so
     // (every save writes true, so the file was damaged or edited) loses its progress: reported.
     if (unsaveableFromFile_) SaveFailed("the " + SAVE_FILE() + " on disk says it must not be saved (\"Saveable\": false)");
-    return;
+    return false;
   }
   const std::string key = JSON_ENCRYPTED_KEY();
   if (key.empty()) {
     SaveFailed("the save settings are not usable");
-    return;
+    return false;
   }
   if (SaveBlocked && !unopened_.empty() && ReopenBlockedFiles()) SaveBlocked = false;
   if (SaveBlocked) {
     SaveFailed("the " + SAVE_FILE() + " on disk could not be read or set aside, or is of a newer version; it is not overwritten");
-    return;
+    return false;
   }
   const eng::DateTime oldTime = Save_Time;
   const int64_t oldBinary = Save_Time_Binary;
@@ -186,6 +193,10 @@ void Data<T>::Save() {
       if (saved) {
         try {
           data_detail::ReplaceAtomically(MainPath(), *bytes);
+        } catch (const data_detail::FlushFailed& e) {
+          // What is on the disk is not known to last: the save counts as failed.
+          saved = false;
+          SaveFailed(e.what());
         } catch (const std::exception& e) {
           // The temporary copy is whole and newer: the next load takes it.
           eng::Log::Warning(std::string("DATA: the main file was not replaced: ") + e.what());
@@ -204,6 +215,7 @@ void Data<T>::Save() {
     FirstSave = oldFirstSave;
   }
   SaveLock = false;
+  return saved;
 }
 
 template <class T>
@@ -256,6 +268,12 @@ std::optional<T> Data<T>::FromPlainText(const std::string& text, std::string* er
     if (error) *error = "malformed JSON: " + data_detail::DescribeBytes(text);
     return std::nullopt;
   }
+  if (parsed.is_object() && !HoldsOwnMember(parsed)) {
+    // Another kind of save (the profile's file holding a level session, say), or an empty object:
+    // read as this kind, it would be a fresh object that the next save writes over the file.
+    if (error) *error = "none of the members of a " + data_detail::ClassName(typeid(T)) + " (another kind of save?)";
+    return std::nullopt;
+  }
   T loaded{};
   std::string fields;
   if (!eng::FromJsonValueLenient(parsed, loaded, &fields)) {
@@ -271,6 +289,27 @@ std::optional<T> Data<T>::FromPlainText(const std::string& text, std::string* er
   loaded.loadedBytes_.clear();
   loaded.unsaveableFromFile_ = !loaded.Saveable;
   return loaded;
+}
+
+namespace data_detail {
+// A field visitor: whether a JSON object has a member of the visited class beyond the container's.
+struct OwnMemberFinder {
+  const nlohmann::json& object;
+  bool found = false;
+  template <class F>
+  void operator()(std::string_view name, F&) {
+    if (found || name == "Save_Time_Binary" || name == "Saveable" || name == "FirstSave") return;
+    found = object.contains(name);
+  }
+};
+}  // namespace data_detail
+
+template <class T>
+bool Data<T>::HoldsOwnMember(const nlohmann::json& object) {
+  data_detail::OwnMemberFinder finder{object};
+  T probe{};
+  probe.Fields(finder);
+  return finder.found;
 }
 
 template <class T>

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/datetime.h"
+#include "engine/core/regular_file.h"
 #include "engine/core/reset.h"
 
 namespace data_detail {
@@ -25,17 +26,22 @@ namespace {
 
 bool g_durable = true;
 std::function<int(const std::string&)> g_readFailure;
+std::function<int(const std::string&, const std::string&)> g_writeFailure;
 std::function<void(const std::string&, const std::string&)> g_stepObserver;
 
 [[maybe_unused]] const bool g_reset = eng::OnReset([] {
   g_durable = true;
   g_readFailure = nullptr;
+  g_writeFailure = nullptr;
   g_stepObserver = nullptr;
 });
 
 void Step(const char* step, const std::string& path) {
   if (g_stepObserver) g_stepObserver(step, path);
 }
+
+// The error number a test wants `step` of `path` to fail with, or 0.
+int InjectedFailure(const char* step, const std::string& path) { return g_writeFailure ? g_writeFailure(step, path) : 0; }
 
 std::string Errno(const std::string& what, int err) { return what + ": " + std::strerror(err); }
 
@@ -47,6 +53,7 @@ std::string Folder(const std::string& path) {
 }
 
 void WriteAll(int fd, const std::vector<uint8_t>& bytes, const std::string& path) {
+  if (int err = InjectedFailure("write", path)) throw std::runtime_error(Errno("cannot write " + path, err));
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -58,12 +65,17 @@ void WriteAll(int fd, const std::vector<uint8_t>& bytes, const std::string& path
   }
 }
 
-void SyncFolder(const std::string& path) {
-  if (!g_durable) return;
-  int fd = ::open(Folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;  // best effort: the rename is done
-  ::fsync(fd);
+// Flushes the folder's entries (a file created or renamed there) to the disk; the error number of a
+// failed flush, or 0. A folder that cannot be opened for it is passed over: the rename is done.
+int SyncFolder(const std::string& path) {
+  if (!g_durable) return 0;
+  const std::string folder = Folder(path);
+  if (int err = InjectedFailure("flush", folder)) return err;
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const int err = ::fsync(fd) != 0 ? errno : 0;
   ::close(fd);
+  return err;
 }
 
 }  // namespace
@@ -96,6 +108,10 @@ bool Exists(const std::string& path) {
 
 void SetReadFailure(std::function<int(const std::string& path)> failure) { g_readFailure = std::move(failure); }
 
+void SetWriteFailure(std::function<int(const std::string& step, const std::string& path)> failure) {
+  g_writeFailure = std::move(failure);
+}
+
 FileRead ReadWhole(const std::string& path) {
   FileRead out;
   if (g_readFailure) {
@@ -105,10 +121,11 @@ FileRead ReadWhole(const std::string& path) {
       return out;
     }
   }
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string refused;
+  int fd = eng::OpenRegularFile(path, O_RDONLY, &refused);
   if (fd < 0) {
     out.openFailed = true;
-    out.openError = std::strerror(errno);
+    out.openError = refused;
     return out;
   }
   struct stat st {};
@@ -201,18 +218,23 @@ bool Remove(const std::string& path) {
 
 void WriteDurable(const std::string& path, const std::vector<uint8_t>& bytes) {
   Step("write", path);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error(Errno("cannot open " + path, errno));
+  std::string refused;
+  // A FIFO, a device or a link at the name is refused at once (never waited on, never written through).
+  int fd = eng::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, &refused, nullptr, 0600);
+  if (fd < 0) throw std::runtime_error("cannot open " + path + ": " + refused);
   try {
     WriteAll(fd, bytes, path);
   } catch (...) {
     ::close(fd);
     throw;
   }
-  if (g_durable && ::fdatasync(fd) != 0) {
-    int err = errno;
-    ::close(fd);
-    throw std::runtime_error(Errno("cannot flush " + path, err));
+  if (g_durable) {
+    int err = InjectedFailure("flush", path);
+    if (!err && ::fdatasync(fd) != 0) err = errno;
+    if (err) {
+      ::close(fd);
+      throw FlushFailed(Errno("cannot flush " + path, err));
+    }
   }
   if (::close(fd) != 0) throw std::runtime_error(Errno("cannot close " + path, errno));
 }
@@ -226,7 +248,7 @@ void ReplaceAtomically(const std::string& path, const std::vector<uint8_t>& byte
     std::remove(next.c_str());
     throw std::runtime_error(Errno("cannot replace " + path, err));
   }
-  SyncFolder(path);
+  if (int err = SyncFolder(path)) throw FlushFailed(Errno("cannot flush the folder of " + path, err));
 }
 
 std::optional<std::string> MoveAside(const std::string& path, std::string* error) {
@@ -242,7 +264,7 @@ std::optional<std::string> MoveAside(const std::string& path, std::string* error
     if (error) *error = std::strerror(errno);
     return std::nullopt;
   }
-  SyncFolder(path);
+  SyncFolder(path);  // best effort: the file is aside either way
   PruneMovedAside(path, kMovedAsideKept);
   return target;
 }

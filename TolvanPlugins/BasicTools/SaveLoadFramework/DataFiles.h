@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <string>
 #include <typeinfo>
@@ -30,6 +31,10 @@ FileRead ReadWhole(const std::string& path);
 // Tests: an error number (EACCES, EMFILE, EIO, ...) that reading a path fails with, or 0 to read it.
 // Cleared by the engine reset.
 void SetReadFailure(std::function<int(const std::string& path)> failure);
+// Tests: an error number (ENOSPC, EIO, ...) that a step of a save fails with, or 0 to let it run:
+// "write" (the bytes of a file) and "flush" (a file, or the folder after a rename, to the disk).
+// Cleared by the engine reset.
+void SetWriteFailure(std::function<int(const std::string& step, const std::string& path)> failure);
 
 // The outcome of the last save of each file, for the status line: false when the last save of any
 // file failed or was refused.
@@ -48,12 +53,18 @@ std::string DescribeBytes(std::string_view bytes);
 void SetDurableWrites(bool durable);
 bool DurableWrites();
 
-// Writes the bytes to `path` (created or emptied) and flushes them to the disk. Throws
-// std::runtime_error with the reason.
+// A flush to the disk failed: what was written may not survive a power cut, so the save did not happen.
+struct FlushFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the bytes to `path` (created or emptied; anything but a regular file there is refused) and
+// flushes them to the disk. Throws std::runtime_error with the reason (FlushFailed for the flush).
 void WriteDurable(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Replaces `path` with the bytes in one step: a neighbouring file is written and flushed, then renamed
-// over it, so the file is always either its old or its new content. Throws std::runtime_error.
+// over it and the folder flushed, so the file is always either its old or its new content. Throws
+// std::runtime_error (FlushFailed when a flush failed).
 void ReplaceAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Removes a file; true when it existed.

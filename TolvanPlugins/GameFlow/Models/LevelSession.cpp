@@ -47,9 +47,9 @@ void LevelSession_Template::OnAfterDeserialize() {
   LevelFinished = eng::DateTime::FromBinary(_sessionFinished_binary);
 }
 
-void LevelSession_Template::Save() {
+bool LevelSession_Template::Save() {
   OnBeforeSerialize();
-  Data::Save();
+  return Data::Save();
 }
 
 LevelSession LevelSession_Template::Load() {
@@ -118,6 +118,9 @@ LevelSession LevelSession::CopyOf(const LevelSession& s) {
   c._level = s._level;
   c._tile = s._tile;
   c._playerCannotWin = s._playerCannotWin;
+  c.ExpGained = s.ExpGained;
+  c.LevelCounted = s.LevelCounted;
+  c.EndPaidThisRun = s.EndPaidThisRun;
   return c;
 }
 

@@ -56,7 +56,7 @@ class LevelSession_Template : public Data<LevelSession> {
   virtual void OnBeforeSerialize();
   virtual void OnAfterDeserialize();
   // Saves with the dates packed; loads with the dates rebuilt.
-  void Save();
+  bool Save();
   LevelSession Load();
 
   const LevelParameters& Parameters() const { return _Parameters; }
@@ -126,6 +126,16 @@ class LevelSession : public LevelSession_Template {
   bool RatePopUpOnThisLevel = false;
   std::vector<RewardData> ThisLevelStreak;
   bool StreakChecked = false;
+  // What the level's end paid the profile besides the merge's coins: its experience, and one more
+  // level in the profile's levelCounter. Kept with the finished session, so that a level whose end
+  // was not saved in the profile (a stop, a save that failed) pays them when it is merged at the
+  // next start.
+  int32_t ExpGained = 0;
+  bool LevelCounted = false;
+
+  // Not stored: the level's end paid the profile in memory in this run (Profile::PayLevelEnd), so
+  // the merge does not pay it again. A session read from its file never has it.
+  bool EndPaidThisRun = false;
 
   // ---- what other subsystems answer (the level scene, the tutorials) ----
   // The alias of the tutorial that is running, if any.
@@ -142,7 +152,8 @@ class LevelSession : public LevelSession_Template {
   LevelSession(bool saveable, bool newSession, bool finished, int levelID, int level, int tile, int coins, int power);
   LevelSession(bool saveable, bool newSession, bool finished, int levelID, eng::DateTime started, int level, int tile,
                int coins, int power);
-  // The session's copying constructor: flags, parameters, gains, times, level and tile; no words.
+  // The session's copying constructor: flags, parameters, gains (with what the end paid), times, level
+  // and tile; no words.
   static LevelSession CopyOf(const LevelSession& s);
 
   std::string SAVE_FILE() const override { return "SessionFile.dat"; }
@@ -183,6 +194,8 @@ class LevelSession : public LevelSession_Template {
     v("RatePopUpOnThisLevel", RatePopUpOnThisLevel);
     v("ThisLevelStreak", ThisLevelStreak);
     v("StreakChecked", StreakChecked);
+    v("ExpGained", ExpGained);
+    v("LevelCounted", LevelCounted);
   }
 
  private:

@@ -35,7 +35,7 @@ void AddMoney(Profile& p, const std::string& type, int amount, bool particles, s
 
 // ---- Profile_Template ----
 
-void Profile_Template::Save() {
+bool Profile_Template::Save() {
   auto& history = LevelHistory();
   if (packedHistory_.lock() != _LevelHistory || packedCount_ > history.size()) {
     packedHistory_ = _LevelHistory;
@@ -43,7 +43,7 @@ void Profile_Template::Save() {
   }
   for (size_t i = packedCount_; i < history.size(); ++i) history[i].OnBeforeSerialize();
   packedCount_ = history.size();
-  Data::Save();
+  return Data::Save();
 }
 
 Profile Profile_Template::Load() {
@@ -57,6 +57,16 @@ Profile Profile_Template::Load() {
       amount = 0;
     }
   }
+  // Nor is the rank below the first or the experience negative: such values come only from a
+  // damaged save, and would show as they stand (rank "-7").
+  auto floor = [](int32_t& value, int32_t least, const char* what) {
+    if (value >= least) return;
+    Trace::LogWarning(std::string("DATA: the saved ") + what + " is " + std::to_string(value) + "; it reads as " +
+                      std::to_string(least));
+    value = least;
+  };
+  floor(loaded._currentLevel, 1, "rank");
+  floor(loaded._currentExp, 0, "experience");
   auto& history = loaded.LevelHistory();
   for (auto& e : history) e.OnAfterDeserialize();
   loaded.packedHistory_ = loaded._LevelHistory;
@@ -344,6 +354,25 @@ void Profile::SetCurrentExp(int v) {
   }
 }
 
+namespace {
+int32_t SaturatingAdd(int32_t a, int64_t b) {
+  return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(a) + b, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+}  // namespace
+
+bool Profile::PayLevelEnd(LevelSession* session, int exp) {
+  const int rank = CurrentRank();
+  SetCurrentExp(SaturatingAdd(CurrentExp(), exp));
+  levelCounter = SaturatingAdd(levelCounter, 1);
+  if (session) {
+    session->ExpGained = SaturatingAdd(session->ExpGained, exp);
+    session->LevelCounted = true;
+    session->EndPaidThisRun = true;
+  }
+  return CurrentRank() != rank;
+}
+
 void Profile::FireUpdateExp(bool newRank) {
   GEvent_Data_Exp e;
   e.exp = _currentExp;
@@ -406,6 +435,12 @@ void Profile::MergeSessionResults(LevelSession& session, std::optional<eng::Vec3
   AddMoney(*this, CurrencyManager_Template::MONEY, session.CoinsGained(), winButtonPosition.has_value(),
            winButtonPosition, false);
   AddMoney(*this, CurrencyManager_Template::POWER, session.PowerGained(), false, std::nullopt, true);
+  if (!session.EndPaidThisRun) {
+    // Ended in an earlier run whose profile never held it: what the end paid comes with it.
+    if (session.ExpGained != 0) SetCurrentExp(SaturatingAdd(CurrentExp(), session.ExpGained));
+    if (session.LevelCounted) levelCounter = SaturatingAdd(levelCounter, 1);
+    session.EndPaidThisRun = true;
+  }
   if (ProgressionCheck) ProgressionCheck(session.Parameters().ID);
   Trace::Log("GF: Sesión Mergeada con Exito...");
 }

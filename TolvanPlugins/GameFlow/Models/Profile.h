@@ -62,7 +62,7 @@ class Profile_Template : public Data<Profile> {
   // Saves with the history dates packed; loads with them rebuilt. The history only grows, so each
   // entry's dates are packed once, at the first save that holds it (packing a local date reads the
   // zone, which is slow); an entry whose dates are changed afterwards packs them itself.
-  void Save();
+  bool Save();
   Profile Load();
 
   // The level history (created empty when absent).
@@ -235,6 +235,11 @@ class Profile : public Profile_Template {
   int CurrentRank() const { return _currentLevel; }
   int CurrentExp() const { return _currentExp; }
   void SetCurrentExp(int value);
+  // The end of a level: adds `exp` to the experience and one level to levelCounter, and records both
+  // on the level's session (when given), which is saved finished before the profile: the merge of a
+  // session whose end was not paid in this run pays them, so a stop or a failed profile save at the
+  // level's end never loses them, nor pays them twice. True when the rank went up.
+  bool PayLevelEnd(LevelSession* session, int exp);
   void FireUpdateExp(bool newRank);
   void Cheat_SetRankAndExp(int exp, int rank) {
     _currentExp = exp;

@@ -8,6 +8,7 @@
 #include "TolvanPlugins/BasicTools/SaveLoadFramework/DataFiles.h"
 #include "engine/core/log.h"
 #include "tests/TolvanPlugins/BasicTools/save_test_support.h"
+#include "tests/platform/held_fifo.h"
 
 namespace {
 
@@ -109,6 +110,87 @@ TEST(SaveFailureTest, AFreshObjectNeverReplacesASaveThatCouldNotBeOpened) {
   EXPECT_EQ(told, 1);
   EXPECT_EQ(savetest::Profile().Load().counter, 5);
 }
+
+// ---- a flush to the disk that fails, a FIFO at a file a save writes ----
+
+struct FailedFlushCase {
+  const char* name;
+  const char* file;  // what fails to flush ("" for the folder)
+};
+void PrintTo(const FailedFlushCase& c, std::ostream* out) { *out << c.name; }
+class FailedFlush : public ::testing::TestWithParam<FailedFlushCase> {};
+
+// What is not flushed may not survive a power cut: the save is reported failed (so the game does not
+// count on it), and the files still load a whole save.
+TEST_P(FailedFlush, CountsAsAFailedSave) {
+  SaveWorld w;
+  savetest::Profile p;
+  p.counter = 5;
+  ASSERT_TRUE(p.Save());
+  const std::string target = *GetParam().file ? w.Path(GetParam().file) : w.folder;
+  data_detail::SetWriteFailure([&](const std::string& step, const std::string& path) {
+    return step == "flush" && path == target ? EIO : 0;
+  });
+  eng::LogCapture log;
+  p.counter = 6;
+  EXPECT_FALSE(p.Save());
+  EXPECT_FALSE(data_detail::LastSavesSucceeded());
+  EXPECT_TRUE(log.Contains("DATA: Save Failed!, reason: cannot flush", eng::LogLevel::Error));
+  data_detail::SetWriteFailure(nullptr);
+  const int loaded = savetest::Profile().Load().counter;
+  EXPECT_TRUE(loaded == 5 || loaded == 6) << loaded;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailedFlush,
+                         ::testing::Values(FailedFlushCase{"TheCopy", "temp_ProfileFile.dat"},
+                                           FailedFlushCase{"TheMainFilesNeighbour", "ProfileFile.dat.part"},
+                                           FailedFlushCase{"TheFolderAfterTheRename", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FifoAtASaveFileCase {
+  const char* name;
+  const char* file;
+  bool session;         // the session's files, else the profile's
+  bool saveStillCounts;  // the copy was written whole: the next load takes it
+};
+void PrintTo(const FifoAtASaveFileCase& c, std::ostream* out) { *out << c.name; }
+class FifoAtASaveFile : public ::testing::TestWithParam<FifoAtASaveFileCase> {};
+
+template <class T>
+int SaveAndReload(int counter, bool* saved) {
+  T object = T().Load();
+  object.counter = counter;
+  *saved = object.Save();
+  return T().Load().counter;
+}
+
+// Never waited on, never written into: the save fails at once (or goes on through the copy) and the
+// FIFO is left as it is.
+TEST_P(FifoAtASaveFile, IsRefusedWithoutWaitingAndNothingIsWrittenIntoIt) {
+  const FifoAtASaveFileCase& c = GetParam();
+  SaveWorld w;
+  bool saved = false;
+  c.session ? SaveAndReload<savetest::LevelSession>(5, &saved) : SaveAndReload<savetest::Profile>(5, &saved);
+  ASSERT_TRUE(saved);
+  std::filesystem::remove(w.Path(c.file));
+  testsupport::HeldFifo fifo(w.Path(c.file));
+  eng::LogCapture log;
+  const int loaded =
+      c.session ? SaveAndReload<savetest::LevelSession>(6, &saved) : SaveAndReload<savetest::Profile>(6, &saved);
+  EXPECT_EQ(fifo.Written(), 0u);
+  EXPECT_TRUE(fifo.StillThere());
+  EXPECT_TRUE(log.Contains("not a regular file"));
+  EXPECT_EQ(saved, c.saveStillCounts);
+  EXPECT_EQ(loaded, c.saveStillCounts ? 6 : 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FifoAtASaveFile,
+    ::testing::Values(FifoAtASaveFileCase{"TheProfilesCopy", "temp_ProfileFile.dat", false, false},
+                      FifoAtASaveFileCase{"TheSessionsCopy", "temp_SessionFile.dat", true, false},
+                      FifoAtASaveFileCase{"TheProfilesNeighbourPart", "ProfileFile.dat.part", false, true},
+                      FifoAtASaveFileCase{"TheSessionsNeighbourPart", "SessionFile.dat.part", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct UnsaveableCase {
   const char* name;

@@ -117,7 +117,8 @@ TEST_F(GameFlowTest, AQuitMidLevelIsResumedWithItsWordsAfterARestart) {
   EXPECT_EQ(ActiveScene(), "Game");
   EXPECT_EQ(events.newSessions, std::vector<int>{1}) << "a resumed level is not a new session";
   EXPECT_EQ(Found(), 1);
-  EXPECT_EQ(flow->Profile()->levelCounter, 1);
+  // The counter counts the levels of the history: the level in play counts once it ends.
+  EXPECT_EQ(flow->Profile()->levelCounter, 0);
 }
 
 TEST_F(GameFlowTest, StartingTheSameLevelResumesItAndAnotherDropsItUnrecorded) {

@@ -1,8 +1,11 @@
 // Progress that must survive the clock going back and the game stopping at any moment of a level's
 // end: the next level follows the level just won, and a won level is counted once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 
@@ -118,8 +121,8 @@ class StopDuringTheLevelEnd : public FlowWorld {};
 
 TEST_F(StopDuringTheLevelEnd, EveryStopGoesOnAfterTheWonLevelAndCountsItOnce) {
   StartFlow();
-  flow->FinishSplash();
-  Step(2);
+  flow->StartGame();  // as at start-up: the level counter set up, then the splash finished
+  Step(3);
   ASSERT_EQ(flow->CurrentSession->Parameters().ID, 1);
   flow->CurrentSession->SetCoinsGained(5);
 
@@ -140,9 +143,8 @@ TEST_F(StopDuringTheLevelEnd, EveryStopGoesOnAfterTheWonLevelAndCountsItOnce) {
       moments.push_back({"during " + step + " " + file, now});
     }
   });
-  // The level scene's end: experience, then the session's finish.
-  flow->Profile()->SetCurrentExp(flow->Profile()->CurrentExp() + 20);
-  flow->Profile()->levelCounter += 1;
+  // The level scene's end: experience and the level's count, then the session's finish.
+  flow->Profile()->PayLevelEnd(flow->CurrentSession.get(), 20);
   for (auto& w : std::vector<WordData>(flow->CurrentSession->Words())) flow->CurrentSession->CheckWord(w._originalWord, flow->Profile());
   flow->CurrentSession->FinishedSession = true;
   flow->FinishSession(false);
@@ -154,22 +156,133 @@ TEST_F(StopDuringTheLevelEnd, EveryStopGoesOnAfterTheWonLevelAndCountsItOnce) {
     SCOPED_TRACE(m.name);
     Restore(folder, m.files);
     Restart();
-    flow->FinishSplash();
-    Step(2);
+    flow->StartGame();
+    Step(3);
     const Profile& p = *flow->Profile();
+    // Whatever the moment, the counter counts exactly the levels of the history.
+    EXPECT_EQ(p.levelCounter, static_cast<int>(p.LevelHistory().size()));
     if (m.files == beforeTheEnd || (m.name == "during write temp_SessionFile.dat")) {
-      // Nothing of the end was written yet: the level is still in play.
+      // Nothing of the end was written yet: the level is still in play, and counts once it ends.
       EXPECT_EQ(flow->CurrentSession->Parameters().ID, 1);
       EXPECT_EQ(CountOf(p, 1), 0);
+      EXPECT_EQ(p.CurrentExp(), 0);
+      flow->Profile()->PayLevelEnd(flow->CurrentSession.get(), 20);
+      WinLevel();
+      EXPECT_EQ(flow->Profile()->levelCounter, 1);
+      EXPECT_EQ(CountOf(*flow->Profile(), 1), 1);
       continue;
     }
     EXPECT_EQ(flow->CurrentSession->Parameters().ID, 2);
     EXPECT_EQ(CountOf(p, 1), 1);
     EXPECT_EQ((*p.Currency)["Money"], 5);
-    EXPECT_LE(p.CurrentExp(), 20);
+    EXPECT_EQ(p.CurrentExp(), 20);
+    EXPECT_EQ(p.levelCounter, 1);
     EXPECT_FALSE(Exists("SessionFile.dat") && flow->CurrentSession->Parameters().ID == 1);
   }
 }
+
+// ---- a profile save that keeps failing ----
+
+struct LastingFailureCase {
+  std::string name;
+  // Makes every save of the profile fail (ENOSPC on its writes, EIO on its flushes, a FIFO at its
+  // copy's name); returns what lifts it.
+  std::function<std::function<void()>(const std::string& folder)> fail;
+};
+void PrintTo(const LastingFailureCase& c, std::ostream* os) { *os << c.name; }
+
+std::function<void()> FailStep(const std::string& step, int error) {
+  data_detail::SetWriteFailure([step, error](const std::string& s, const std::string& path) {
+    return s == step && path.find("ProfileFile.dat") != std::string::npos ? error : 0;
+  });
+  return [] { data_detail::SetWriteFailure(nullptr); };
+}
+
+class LastingProfileSaveFailure : public FlowWorld, public ::testing::WithParamInterface<LastingFailureCase> {
+ protected:
+  // The level in play is won (with 5 coins and the level scene's experience) and the next is asked
+  // for, as the win route does.
+  void WinAndGoOn() {
+    flow->CurrentSession->SetCoinsGained(5);
+    flow->Profile()->PayLevelEnd(flow->CurrentSession.get(), 20);
+    WinLevel();
+    flow->GoToGame(-1);
+    Step(2);
+  }
+  void ExpectLevelOneKept(const Profile& p) {
+    EXPECT_EQ(CountOf(p, 1), 1);
+    EXPECT_EQ(p.LevelHistory().size(), 1u);
+    EXPECT_EQ((*p.Currency)["Money"], 5);
+    EXPECT_EQ(p.CurrentExp(), 20);
+    EXPECT_EQ(p.levelCounter, 1);
+  }
+};
+
+TEST_P(LastingProfileSaveFailure, KeepsTheWonLevelOnDiskStartsNoOtherAndTheNextStartMergesIt) {
+  StartFlow();
+  flow->StartGame();
+  Step(3);
+  ASSERT_EQ(flow->CurrentSession->Parameters().ID, 1);
+  auto lift = GetParam().fail(folder);
+  WinAndGoOn();
+  // The level cannot be kept: no level starts over its finished session, however often asked.
+  for (int ask = 0; ask < 3; ++ask) {
+    SCOPED_TRACE(ask);
+    EXPECT_TRUE(flow->FinishedLevelWaitsForSave());
+    EXPECT_TRUE(flow->CurrentSession->NewSession);
+    EXPECT_EQ(ActiveScene(), "Menu");
+    flow->GoToGame(-1);
+    Step(2);
+  }
+  // A quit does not write the fresh session over it either.
+  flow->SaveAndQuit();
+  EXPECT_TRUE(Exists("SessionFile.dat"));
+  // Stopped here: the next start (saves working again) merges the level and goes on after it.
+  Restart();
+  lift();
+  flow->StartGame();
+  Step(3);
+  ExpectLevelOneKept(*flow->Profile());
+  EXPECT_EQ(flow->CurrentSession->Parameters().ID, 2);
+  EXPECT_FALSE(flow->FinishedLevelWaitsForSave());
+}
+
+TEST_P(LastingProfileSaveFailure, GoesOnOnceTheProfileSavesAgainInTheSameRun) {
+  StartFlow();
+  flow->StartGame();
+  Step(3);
+  auto lift = GetParam().fail(folder);
+  WinAndGoOn();
+  ASSERT_TRUE(flow->FinishedLevelWaitsForSave());
+  lift();
+  flow->GoToGame(-1);
+  Step(2);
+  EXPECT_FALSE(flow->FinishedLevelWaitsForSave());
+  EXPECT_EQ(flow->CurrentSession->Parameters().ID, 2);
+  WinAndGoOn();
+  Restart();
+  const Profile& p = *flow->Profile();
+  EXPECT_EQ(p.LevelHistory().size(), 2u);
+  EXPECT_EQ(CountOf(p, 1), 1);
+  EXPECT_EQ(CountOf(p, 2), 1);
+  EXPECT_EQ(p.CurrentExp(), 40);
+  EXPECT_EQ(p.levelCounter, 2);
+  EXPECT_EQ((*p.Currency)["Money"], 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LastingProfileSaveFailure,
+    ::testing::Values(
+        LastingFailureCase{"DiskFull", [](const std::string&) { return FailStep("write", ENOSPC); }},
+        LastingFailureCase{"FlushFails", [](const std::string&) { return FailStep("flush", EIO); }},
+        LastingFailureCase{"CopyIsAFifo",
+                           [](const std::string& folder) -> std::function<void()> {
+                             const std::string copy = folder + "/temp_ProfileFile.dat";
+                             std::filesystem::remove(copy);
+                             EXPECT_EQ(::mkfifo(copy.c_str(), 0600), 0);
+                             return [copy] { std::filesystem::remove(copy); };
+                           }}),
+    [](const auto& info) { return info.param.name; });
 
 // A session file left unfinished beside a profile that already stored it (files of earlier builds
 // stopped between the profile's save and the session file's removal) is not played again.

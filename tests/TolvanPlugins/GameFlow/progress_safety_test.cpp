@@ -197,15 +197,30 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const Profile& p) { EXPECT_EQ(p.CurrentRank(), 6); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class NegativeBalance : public gftest::World {};
+// ---- saved values below the least valid one ----
 
-// A negative balance (a damaged save) is never shown: it reads as 0, with a warning.
-TEST_F(NegativeBalance, ReadsAsZero) {
+struct NegativeValueCase {
+  const char* name;
+  std::function<void(Profile&)> damage;
+  std::function<void(const Profile&)> check;
+  const char* warning;
+};
+void PrintTo(const NegativeValueCase& c, std::ostream* out) { *out << c.name; }
+
+class NegativeSavedValue : public gftest::World, public ::testing::WithParamInterface<NegativeValueCase> {};
+
+// A negative balance, rank or experience (a damaged save) is never shown: it reads as the least
+// valid value, with a warning, and the rest of the profile is kept.
+TEST_P(NegativeSavedValue, ReadsAsTheLeastValidValue) {
   Profile p(47);
   p.FirstSave = true;
+  p.ProfileName = "Ana";
+  p._currentLevel = 4;
+  p._currentExp = 30;
   p.Currency = std::make_shared<SerializedCurrencyDictionary>();
-  (*p.Currency)["Money"] = -500;
+  (*p.Currency)["Money"] = 80;
   (*p.Currency)["Hint"] = 3;
+  GetParam().damage(p);
   auto bytes = Rijndael().Encrypt(eng::ToJson(p), Profile::JSON_ENCRYPTED_KEY());
   ASSERT_TRUE(bytes);
   std::ofstream(folder + "/ProfileFile.dat", std::ios::binary)
@@ -215,10 +230,107 @@ TEST_F(NegativeBalance, ReadsAsZero) {
   Firebase_Template::DependenciesValid = true;
   Profile loaded = Profile(47).Load();
   ASSERT_TRUE(loaded.Currency);
-  EXPECT_EQ(loaded.Currency->at("Money"), 0);
   EXPECT_EQ(loaded.Currency->at("Hint"), 3);
-  EXPECT_EQ(crash_log::Warnings(*crash),
-            std::vector<std::string>{"DATA: the saved balance of Money is negative (-500); it reads as 0"});
+  EXPECT_EQ(loaded.ProfileName, "Ana");
+  GetParam().check(loaded);
+  EXPECT_EQ(crash_log::Warnings(*crash), std::vector<std::string>{GetParam().warning});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, NegativeSavedValue,
+    ::testing::Values(
+        NegativeValueCase{"ABalance", [](Profile& p) { (*p.Currency)["Money"] = -500; },
+                          [](const Profile& p) { EXPECT_EQ(p.Currency->at("Money"), 0); },
+                          "DATA: the saved balance of Money is negative (-500); it reads as 0"},
+        NegativeValueCase{"TheRank", [](Profile& p) { p._currentLevel = -7; },
+                          [](const Profile& p) {
+                            EXPECT_EQ(p.CurrentRank(), 1);
+                            EXPECT_EQ(p.CurrentExp(), 30);
+                          },
+                          "DATA: the saved rank is -7; it reads as 1"},
+        NegativeValueCase{"ARankOfZero", [](Profile& p) { p._currentLevel = 0; },
+                          [](const Profile& p) { EXPECT_EQ(p.CurrentRank(), 1); }, "DATA: the saved rank is 0; it reads as 1"},
+        NegativeValueCase{"TheExperience", [](Profile& p) { p._currentExp = -20; },
+                          [](const Profile& p) {
+                            EXPECT_EQ(p.CurrentExp(), 0);
+                            EXPECT_EQ(p.CurrentRank(), 4);
+                          },
+                          "DATA: the saved experience is -20; it reads as 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a save of the wrong kind ----
+
+enum class Content { None, Profile, Session, EmptyObject, OnlyTheContainer };
+
+struct WrongKindCase {
+  const char* name;
+  bool session;  // the session's files are loaded, else the profile's
+  Content main, copy;
+  bool readsTheCopy;  // else nothing is read and a fresh object comes back
+  size_t setAside;
+};
+void PrintTo(const WrongKindCase& c, std::ostream* out) { *out << c.name; }
+
+class WrongKindOfSave : public gftest::World, public ::testing::WithParamInterface<WrongKindCase> {
+ protected:
+  void Write(const std::string& name, Content content) {
+    std::string text;
+    switch (content) {
+      case Content::None: return;
+      case Content::Profile: {
+        Profile p(47);
+        p.FirstSave = true;
+        p._currentLevel = 9;
+        text = eng::ToJson(p);
+        break;
+      }
+      case Content::Session: {
+        LevelSession s(true);
+        s.FirstSave = true;
+        s.NewSession = false;
+        s.SetParameters(LevelParameters(9, "Game", 0));
+        text = eng::ToJson(s);
+        break;
+      }
+      case Content::EmptyObject: text = "{}"; break;
+      case Content::OnlyTheContainer: text = R"({"Save_Time_Binary":0,"Saveable":true,"FirstSave":true})"; break;
+    }
+    auto bytes = Rijndael().Encrypt(text, Profile::JSON_ENCRYPTED_KEY());
+    ASSERT_TRUE(bytes);
+    std::ofstream(folder + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  }
+};
+
+// A file holding another kind of save (the two files swapped), or none of its kind's members, is
+// unreadable: it is set aside, never read as a fresh object that the next save writes over it, and
+// the other copy is used when it is good.
+TEST_P(WrongKindOfSave, IsSetAsideAndTheOtherCopyUsed) {
+  const WrongKindCase& c = GetParam();
+  const std::string file = c.session ? "SessionFile.dat" : "ProfileFile.dat";
+  Write(file, c.main);
+  Write("temp_" + file, c.copy);
+  if (c.session) {
+    LevelSession loaded = LevelSession(true).Load();
+    EXPECT_EQ(loaded.FirstSave, c.readsTheCopy);
+    EXPECT_EQ(loaded.Parameters().ID, c.readsTheCopy ? 9 : 0);
+  } else {
+    Profile loaded = Profile(47).Load();
+    EXPECT_EQ(loaded.FirstSave, c.readsTheCopy);
+    EXPECT_EQ(loaded.CurrentRank(), c.readsTheCopy ? 9 : 1);
+    loaded.Save();
+  }
+  EXPECT_EQ(FilesContaining(".corrupt-").size(), c.setAside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WrongKindOfSave,
+    ::testing::Values(WrongKindCase{"ProfileFileHoldsASessionBesideAGoodCopy", false, Content::Session, Content::Profile, true, 1},
+                      WrongKindCase{"BothProfileFilesHoldASession", false, Content::Session, Content::Session, false, 2},
+                      WrongKindCase{"SessionFileHoldsAProfile", true, Content::Profile, Content::None, false, 1},
+                      WrongKindCase{"SessionFileHoldsAProfileBesideAGoodCopy", true, Content::Profile, Content::Session, true, 1},
+                      WrongKindCase{"AnEmptyObject", false, Content::EmptyObject, Content::None, false, 1},
+                      WrongKindCase{"OnlyTheContainersMembers", false, Content::OnlyTheContainer, Content::None, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
