@@ -83,8 +83,10 @@ const std::vector<RemoteConfigManager::NumberRange> kRanges = {
     {"INITIAL_AD_IS_APPOPEN", "switch", -kMaxCount, kMaxCount},  // above 0: app-open, else interstitial
 };
 
-// Refusals already reported in this run ("KEY=text"), so a value read every frame warns once.
+// Refusals already reported in this run ("KEY=text"), so a value read every frame warns once. A run
+// meets a handful; the list starts over should it ever hold many.
 std::set<std::string> g_refusalsReported;
+constexpr size_t kMostRefusalsRemembered = 256;
 
 [[maybe_unused]] const bool g_resetRefusals = eng::OnReset([] { g_refusalsReported.clear(); });
 
@@ -92,8 +94,14 @@ bool InRange(double value, const RemoteConfigManager::NumberRange& range) {
   return std::isfinite(value) && value >= range.min && value <= range.max;
 }
 
+// A number as a player would write it: whole numbers without an exponent.
+std::string Written(double value) {
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) return std::to_string(static_cast<int64_t>(value));
+  return rc_detail::NumberText(value);
+}
+
 std::string RangeText(const RemoteConfigManager::NumberRange& range) {
-  return rc_detail::NumberText(range.min) + " .. " + rc_detail::NumberText(range.max);
+  return Written(range.min) + " .. " + Written(range.max);
 }
 
 // The number a default's text holds, when it is one (whole for a whole-number key).
@@ -143,11 +151,12 @@ double Refuse(const std::string& key, bool whole, const RemoteConfigManager::Num
     text = RemoteConfigManager::GetValue<std::string>(key);
   }
   if (eng::utf8::Length(text) > 40) text = eng::utf8::Substring(text, 0, 40) + "...";
+  if (g_refusalsReported.size() >= kMostRefusalsRemembered) g_refusalsReported.clear();
   if (g_refusalsReported.insert(key + "=" + text).second) {
     const std::string why = readable ? " is outside " + RangeText(range)
                                      : std::string(whole ? " is not a whole number" : " is not a number");
     Trace::LogWarning("RC: " + key + " = \"" + text + "\"" + why + "; the shipped value " +
-                      rc_detail::NumberText(shipped) + " is used");
+                      Written(shipped) + " is used");
   }
   return shipped;
 }

@@ -87,14 +87,15 @@ class RemoteNumbers : public testing_suite::SuiteFixture {
     rc->SetDefaultsAsync({{key, testing_suite::fb::DefaultValue(text)}});
   }
   // The shipped value as the asset writes it.
-  static double Shipped(const std::string& key) {
+  static std::string ShippedText(const std::string& key) {
     static const auto settings = [] {
       RemoteConfigSettings s;
       EXPECT_TRUE(eng::FromJson(Slurp(fs::path(WORDGAME_RESOURCES_DIR) / "RemoteConfigSettings.json"), s));
       return s;
     }();
-    return std::stod(settings.DefaultsDictionary.at(key).StringValue);
+    return settings.DefaultsDictionary.at(key).StringValue;
   }
+  static double Shipped(const std::string& key) { return std::stod(ShippedText(key)); }
 };
 
 class UnusableValues : public RemoteNumbers, public ::testing::WithParamInterface<NumericKey> {};
@@ -115,7 +116,7 @@ TEST_P(UnusableValues, FallBackToTheShippedValueWithAWarningNamingTheKey) {
     }
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("RC: " + std::string(k.key) + " = \"" + text + "\"", 0), 0u) << warnings[0];
-    EXPECT_NE(warnings[0].find("the shipped value " + rc_detail::NumberText(shipped) + " is used"), std::string::npos)
+    EXPECT_NE(warnings[0].find("the shipped value " + ShippedText(k.key) + " is used"), std::string::npos)
         << warnings[0];
   }
   // A usable value is read as it stands, without a warning.
