@@ -142,14 +142,20 @@ double ShippedIn(const std::string& key, bool whole, const RemoteConfigManager::
   return std::clamp(0.0, range.min, range.max);
 }
 
+// The key read as T, without the lookup's own warnings; nothing when the read failed.
+template <class T>
+std::optional<T> QuietRead(const std::string& key) {
+  rc_detail::QuietReads quiet;
+  const int failuresBefore = rc_detail::FailureCount();
+  T value = RemoteConfigManager::GetValue<T>(key);
+  if (rc_detail::FailureCount() != failuresBefore) return std::nullopt;
+  return value;
+}
+
 // Reports a refused value once per run and value, and gives the shipped value.
 double Refuse(const std::string& key, bool whole, const RemoteConfigManager::NumberRange& range, bool readable) {
   const double shipped = ShippedIn(key, whole, range);
-  std::string text;
-  {
-    rc_detail::QuietReads quiet;
-    text = RemoteConfigManager::GetValue<std::string>(key);
-  }
+  std::string text = QuietRead<std::string>(key).value_or("");
   if (eng::utf8::Length(text) > 40) text = eng::utf8::Substring(text, 0, 40) + "...";
   if (g_refusalsReported.size() >= kMostRefusalsRemembered) g_refusalsReported.clear();
   if (g_refusalsReported.insert(key + "=" + text).second) {
@@ -180,31 +186,16 @@ double RemoteConfigManager::ShippedNumber(const std::string& key) {
 int32_t RemoteConfigManager::BoundedInt(const std::string& key) {
   const NumberRange& range = RangeFor(key);
   // Read wide, so that a number beyond 32 bits is seen rather than wrapped.
-  int64_t value = 0;
-  bool readable = false;
-  {
-    rc_detail::QuietReads quiet;
-    const int failuresBefore = rc_detail::FailureCount();
-    value = GetValue<int64_t>(key);
-    readable = rc_detail::FailureCount() == failuresBefore;
-  }
-  const double number = static_cast<double>(value);
-  if (readable && InRange(number, range)) return static_cast<int32_t>(value);
-  return static_cast<int32_t>(Refuse(key, true, range, readable));
+  const std::optional<int64_t> value = QuietRead<int64_t>(key);
+  if (value && InRange(static_cast<double>(*value), range)) return static_cast<int32_t>(*value);
+  return static_cast<int32_t>(Refuse(key, true, range, value.has_value()));
 }
 
 float RemoteConfigManager::BoundedFloat(const std::string& key) {
   const NumberRange& range = RangeFor(key);
-  float value = 0;
-  bool readable = false;
-  {
-    rc_detail::QuietReads quiet;
-    const int failuresBefore = rc_detail::FailureCount();
-    value = GetValue<float>(key);
-    readable = rc_detail::FailureCount() == failuresBefore;
-  }
-  if (readable && InRange(value, range)) return value;
-  return static_cast<float>(Refuse(key, false, range, readable));
+  const std::optional<float> value = QuietRead<float>(key);
+  if (value && InRange(*value, range)) return *value;
+  return static_cast<float>(Refuse(key, false, range, value.has_value()));
 }
 
 std::string RemoteConfigManager::LocalDefaultText(const std::string& key) {

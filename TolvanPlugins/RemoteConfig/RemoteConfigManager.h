@@ -1,7 +1,8 @@
 #pragma once
 // Every tuning value of the game: one static accessor per remote-configuration key.
 //
-// Scalar keys are looked up on every read (GetValue<T>, see RemoteConfigManager_Template). JSON keys are
+// Scalar keys are looked up on every read (GetValue<T>, see RemoteConfigManager_Template); numeric ones
+// are then held to their range (BoundedInt, BoundedFloat), falling back to the shipped value. JSON keys are
 // read as text once, parsed into their record (members the text lacks keep the record's constructor
 // values) and the record is kept for the rest of the run, even if newer values are activated later.
 //
