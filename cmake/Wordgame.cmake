@@ -32,3 +32,19 @@ function(wg_test_suite name dir)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "WORDGAME_RESOURCES=${WORDGAME_RESOURCES_DIR}")
 endfunction()
+
+# wg_embed_text(TARGET INPUT SYMBOL)
+# Builds INPUT (a text file) into TARGET as `extern const char SYMBOL[]` (namespace wordgame_embedded,
+# NUL-terminated), regenerated whenever INPUT changes: a copy of shipped data the program can fall
+# back on when the file it reads at run time is damaged.
+function(wg_embed_text target input symbol)
+  set(output "${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cpp")
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol}
+            -P "${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake"
+    DEPENDS "${input}" "${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake"
+    COMMENT "Embedding ${input}"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${output}")
+endfunction()

@@ -1,7 +1,8 @@
 #pragma once
 // Every tuning value of the game: one static accessor per remote-configuration key.
 //
-// Scalar keys are looked up on every read (GetValue<T>, see RemoteConfigManager_Template). JSON keys are
+// Scalar keys are looked up on every read (GetValue<T>, see RemoteConfigManager_Template); numeric ones
+// are then held to their range (BoundedInt, BoundedFloat), falling back to the shipped value. JSON keys are
 // read as text once, parsed into their record (members the text lacks keep the record's constructor
 // values) and the record is kept for the rest of the run, even if newer values are activated later.
 //
@@ -24,6 +25,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "TolvanPlugins/Analytics_SessionAnalytics/AnalyticsSessionRCSettings.h"
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
@@ -58,8 +60,8 @@ class RemoteConfigManager : public RemoteConfigManager_Template {
   static void ResetCaches();
 
   // ---- accessors, in catalogue order ----
-  static int32_t COINS_REWARDED_STORE() { return GetValue<int32_t>("COINS_REWARDED_STORE"); }
-  static int32_t COINS_REWARDED_STORE_HITIER() { return GetValue<int32_t>("COINS_REWARDED_STORE_HITIER"); }
+  static int32_t COINS_REWARDED_STORE() { return BoundedInt("COINS_REWARDED_STORE"); }
+  static int32_t COINS_REWARDED_STORE_HITIER() { return BoundedInt("COINS_REWARDED_STORE_HITIER"); }
   template <class R = SmartRewardedVideoRCSettings>
   static std::shared_ptr<R> SmartRewardedVideoSettings() { return Cached<R>(_smartRewardedVideoRCSettings, "SMART_REWARDED_VIDEO"); }
   template <class R = PlinkettPreloadSettings>
@@ -68,14 +70,14 @@ class RemoteConfigManager : public RemoteConfigManager_Template {
   static std::shared_ptr<R> Rate() { return Cached<R>(_rate, "RATE"); }
   template <class R = AdKeysRCSettings>
   static std::shared_ptr<R> AdKeys() { return Cached<R>(_adKeys, "ADKEYS"); }
-  static int32_t TIME_WITHOUT_AD() { return GetValue<int32_t>("TIME_WITHOUT_AD"); }
-  static int32_t FIRST_TIME_WITHOUT_AD() { return GetValue<int32_t>("FIRST_TIME_WITHOUT_AD"); }
-  static int32_t TIME_WITHOUT_AD_HITIER() { return GetValue<int32_t>("TIME_WITHOUT_AD_HITIER"); }
-  static int32_t EXP_TO_NEXT_LEVEL() { return EconomyAmount("EXP_TO_NEXT_LEVEL"); }
-  static int32_t EXP_PER_LEVEL() { return EconomyAmount("EXP_PER_LEVEL"); }
-  static int32_t TIME_SALE_ROULETTE() { return GetValue<int32_t>("TIME_SALE_ROULETTE"); }
-  static int32_t NUM_EXCLAMATION_WORDS() { return GetValue<int32_t>("NUM_EXCLAMATION_WORDS"); }
-  static int32_t NOTIFICATION_COINS_REWARD() { return GetValue<int32_t>("NOTIFICATION_COINS_REWARD"); }
+  static int32_t TIME_WITHOUT_AD() { return BoundedInt("TIME_WITHOUT_AD"); }
+  static int32_t FIRST_TIME_WITHOUT_AD() { return BoundedInt("FIRST_TIME_WITHOUT_AD"); }
+  static int32_t TIME_WITHOUT_AD_HITIER() { return BoundedInt("TIME_WITHOUT_AD_HITIER"); }
+  static int32_t EXP_TO_NEXT_LEVEL() { return BoundedInt("EXP_TO_NEXT_LEVEL"); }
+  static int32_t EXP_PER_LEVEL() { return BoundedInt("EXP_PER_LEVEL"); }
+  static int32_t TIME_SALE_ROULETTE() { return BoundedInt("TIME_SALE_ROULETTE"); }
+  static int32_t NUM_EXCLAMATION_WORDS() { return BoundedInt("NUM_EXCLAMATION_WORDS"); }
+  static int32_t NOTIFICATION_COINS_REWARD() { return BoundedInt("NOTIFICATION_COINS_REWARD"); }
   static std::string LEVEL_ORDER_EN_1() { return GetValue<std::string>("LEVEL_ORDER_EN_1"); }
   static std::string LEVEL_ORDER_EN_2() { return GetValue<std::string>("LEVEL_ORDER_EN_2"); }
   static std::string LEVEL_ORDER_ES_1() { return GetValue<std::string>("LEVEL_ORDER_ES_1_r2"); }
@@ -84,40 +86,40 @@ class RemoteConfigManager : public RemoteConfigManager_Template {
   static std::string LEVEL_ORDER_FR_2() { return GetValue<std::string>("LEVEL_ORDER_FR_2_r2"); }
   static std::string LEVEL_ORDER_DE_1() { return GetValue<std::string>("LEVEL_ORDER_DE_1"); }
   static std::string LEVEL_ORDER_DE_2() { return GetValue<std::string>("LEVEL_ORDER_DE_2"); }
-  static int32_t PROGLVL_ROULETTE() { return GetValue<int32_t>("PROGLVL_ROULETTE"); }
-  static int32_t NEW_LEVEL_REWARD() { return GetValue<int32_t>("NEW_LEVEL_REWARD"); }
-  static int32_t PROGLVL_HINT_BULLSEYE() { return GetValue<int32_t>("PROGLVL_HINT_BULLSEYE"); }
-  static int32_t PROGLVL_HINT_BULLSEYE_AMOUNT() { return GetValue<int32_t>("PROGLVL_HINT_BULLSEYE_AMOUNT"); }
-  static int32_t PROGLVL_HINT_ROCKET() { return GetValue<int32_t>("PROGLVL_HINT_ROCKET"); }
-  static int32_t PROGLVL_HINT_ROCKET_AMOUNT() { return GetValue<int32_t>("PROGLVL_HINT_ROCKET_AMOUNT"); }
-  static int32_t THRLVL_INITIAL_INTERSTITIAL() { return GetValue<int32_t>("THRLVL_INITIAL_INTERSTITIAL"); }
-  static int32_t THRLVL_STATIC_INTERSTITIAL() { return GetValue<int32_t>("THRLVL_STATIC_INTERSTITIAL"); }
-  static int32_t THRLVL_VIDEO_INTERSTITIAL() { return GetValue<int32_t>("THRLVL_VIDEO_INTERSTITIAL"); }
-  static int32_t THRLVL_BANNER() { return GetValue<int32_t>("THRLVL_BANNER"); }
-  static int32_t HINT_COST() { return EconomyAmount("HINT_COST"); }
-  static int32_t ROCKET_COST() { return EconomyAmount("ROCKET_COST"); }
-  static int32_t BULLSEYE_COST() { return EconomyAmount("BULLSEYE_COST"); }
-  static int32_t BEES_NO_BEES_UNTIL_LEVEL() { return GetValue<int32_t>("BEES_NO_BEES_UNTIL_LEVEL"); }
-  static int32_t BEES_USED_AT_START() { return GetValue<int32_t>("BEES_USED_AT_START"); }
-  static int32_t PROGLVL_STARTER_KIT_LEVEL() { return GetValue<int32_t>("PROGLVL_STARTER_KIT_LEVEL"); }
+  static int32_t PROGLVL_ROULETTE() { return BoundedInt("PROGLVL_ROULETTE"); }
+  static int32_t NEW_LEVEL_REWARD() { return BoundedInt("NEW_LEVEL_REWARD"); }
+  static int32_t PROGLVL_HINT_BULLSEYE() { return BoundedInt("PROGLVL_HINT_BULLSEYE"); }
+  static int32_t PROGLVL_HINT_BULLSEYE_AMOUNT() { return BoundedInt("PROGLVL_HINT_BULLSEYE_AMOUNT"); }
+  static int32_t PROGLVL_HINT_ROCKET() { return BoundedInt("PROGLVL_HINT_ROCKET"); }
+  static int32_t PROGLVL_HINT_ROCKET_AMOUNT() { return BoundedInt("PROGLVL_HINT_ROCKET_AMOUNT"); }
+  static int32_t THRLVL_INITIAL_INTERSTITIAL() { return BoundedInt("THRLVL_INITIAL_INTERSTITIAL"); }
+  static int32_t THRLVL_STATIC_INTERSTITIAL() { return BoundedInt("THRLVL_STATIC_INTERSTITIAL"); }
+  static int32_t THRLVL_VIDEO_INTERSTITIAL() { return BoundedInt("THRLVL_VIDEO_INTERSTITIAL"); }
+  static int32_t THRLVL_BANNER() { return BoundedInt("THRLVL_BANNER"); }
+  static int32_t HINT_COST() { return BoundedInt("HINT_COST"); }
+  static int32_t ROCKET_COST() { return BoundedInt("ROCKET_COST"); }
+  static int32_t BULLSEYE_COST() { return BoundedInt("BULLSEYE_COST"); }
+  static int32_t BEES_NO_BEES_UNTIL_LEVEL() { return BoundedInt("BEES_NO_BEES_UNTIL_LEVEL"); }
+  static int32_t BEES_USED_AT_START() { return BoundedInt("BEES_USED_AT_START"); }
+  static int32_t PROGLVL_STARTER_KIT_LEVEL() { return BoundedInt("PROGLVL_STARTER_KIT_LEVEL"); }
   static std::string PROGLVL_STARTER_KIT_REWARD() { return GetValue<std::string>("PROGLVL_STARTER_KIT_REWARD"); }
   template <class R = Roulette_Data>
   static std::shared_ptr<R> ROULETTE() { return Cached<R>(rouletteData, "ROULETTE"); }
-  static int32_t HINT_SHAKE_SECONDS_FIRST() { return GetValue<int32_t>("HINT_SHAKE_SECONDS_FIRST"); }
-  static int32_t HIDDEN_REWARD_COINS_PER_WORD() { return EconomyAmount("HIDDEN_REWARD_COINS_PER_WORD"); }
-  static float VIP_REWARDED_MULTIPLIER() { return GetValue<float>("VIP_REWARDED_MULTIPLIER"); }
-  static int32_t INIHINTS_PERC() { return GetValue<int32_t>("INIHINTS_PERC"); }
+  static int32_t HINT_SHAKE_SECONDS_FIRST() { return BoundedInt("HINT_SHAKE_SECONDS_FIRST"); }
+  static int32_t HIDDEN_REWARD_COINS_PER_WORD() { return BoundedInt("HIDDEN_REWARD_COINS_PER_WORD"); }
+  static float VIP_REWARDED_MULTIPLIER() { return BoundedFloat("VIP_REWARDED_MULTIPLIER"); }
+  static int32_t INIHINTS_PERC() { return BoundedInt("INIHINTS_PERC"); }
   // "INIHINTS_LEVELS_" + the language code in upper case.
   static std::string Get_INIHINTS_LEVELS_(const std::string& languageCode);
   static std::string DAILYGIFTS() { return GetValue<std::string>("DAILYGIFTS"); }
-  static int32_t DAILYGIFT_RESET_ON_FAIL() { return GetValue<int32_t>("DAILYGIFT_RESET_ON_FAIL"); }
-  static int32_t DAILYGIFT_AUTOPICK_TIME() { return GetValue<int32_t>("DAILYGIFT_AUTOPICK_TIME"); }
-  static int32_t STREAK_OVERTIME() { return GetValue<int32_t>("STREAK_OVERTIME"); }
+  static int32_t DAILYGIFT_RESET_ON_FAIL() { return BoundedInt("DAILYGIFT_RESET_ON_FAIL"); }
+  static int32_t DAILYGIFT_AUTOPICK_TIME() { return BoundedInt("DAILYGIFT_AUTOPICK_TIME"); }
+  static int32_t STREAK_OVERTIME() { return BoundedInt("STREAK_OVERTIME"); }
   static std::string STREAK_REWARDS() { return GetValue<std::string>("STREAK_REWARDS"); }
-  static int32_t PROGLVL_STREAK_POPUP() { return GetValue<int32_t>("PROGLVL_STREAK_POPUP"); }
-  static int32_t HIDDEN_WORD_MIN_LENGTH() { return GetValue<int32_t>("HIDDEN_WORD_MIN_LENGTH"); }
-  static int32_t NO_COINS_BEHAVIOUR() { return GetValue<int32_t>("NO_COINS_BEHAVIOUR_2"); }
-  static float INITIAL_AD_TIMEOUT() { return GetValue<float>("INITIAL_AD_TIMEOUT"); }
+  static int32_t PROGLVL_STREAK_POPUP() { return BoundedInt("PROGLVL_STREAK_POPUP"); }
+  static int32_t HIDDEN_WORD_MIN_LENGTH() { return BoundedInt("HIDDEN_WORD_MIN_LENGTH"); }
+  static int32_t NO_COINS_BEHAVIOUR() { return BoundedInt("NO_COINS_BEHAVIOUR_2"); }
+  static float INITIAL_AD_TIMEOUT() { return BoundedFloat("INITIAL_AD_TIMEOUT"); }
   static std::string CALENDAR_GIFT_json() { return GetValue<std::string>("CALENDAR_GIFT"); }
   template <class R = CalendarGift_RCSettings>
   static std::shared_ptr<R> CalendarSettings();
@@ -128,7 +130,7 @@ class RemoteConfigManager : public RemoteConfigManager_Template {
   static std::shared_ptr<R> Notifications() { return Cached<R>(_nots, "NOTIFICATIONS_DATA"); }
   template <class R = InterstitialChecks_RC>
   static std::shared_ptr<R> Interstitial_Checks();
-  static int32_t INITIAL_AD_IS_APPOPEN() { return GetValue<int32_t>("INITIAL_AD_IS_APPOPEN"); }
+  static int32_t INITIAL_AD_IS_APPOPEN() { return BoundedInt("INITIAL_AD_IS_APPOPEN"); }
   static bool IsInitialDynamicAdAppOpen() { return INITIAL_AD_IS_APPOPEN() > 0; }
   static std::string appMaximized() { return GetValue<std::string>("APP_MAXIMIZED_AD"); }
   template <class R = AppMaximizedRC>
@@ -149,11 +151,27 @@ class RemoteConfigManager : public RemoteConfigManager_Template {
     return Cached<AnalyticsSessionRCSettings>(analsSesson, AnalyticsSessionRCSettings::RC_KEY);
   }
 
-  // An amount of the economy (coins, experience, a price): a whole number from 0 to 2^31 - 1. A
-  // value outside that range (negative, or too large for 32 bits, which the plain 32-bit read would
-  // wrap) is refused with a warning and the key's local default is used instead (0 without one), so
-  // a bad remote value can neither take coins away nor raise the rank at every level.
-  static int32_t EconomyAmount(const std::string& key);
+  // ---- numbers ----
+  // The sane range of one numeric key (NumberRanges, in RemoteConfigManager.cpp, has every one).
+  struct NumberRange {
+    const char* key;
+    const char* kind;  // "amount", "level", "seconds", "count", "percent", "switch", "rule", "multiplier"
+    double min, max;
+    bool fractional = false;  // read as a float; else a whole number
+  };
+  static const std::vector<NumberRange>& NumberRanges();
+  static const NumberRange* RangeOf(const std::string& key);
+  // A numeric key's value: a whole number (BoundedInt) or a finite number (BoundedFloat) within the
+  // key's range. A value that cannot be read as one, or lies outside the range (which a plain 32-bit
+  // read would wrap), is refused with one warning naming the key and its value (once per value and
+  // run), and the key's shipped value is used instead: so no remote value can make helps free, pay a
+  // reward of 0 or of 2^31 - 1, or show an interstitial after every level. Whole-number keys refuse
+  // fractional texts ("150.0") as the integer reading does.
+  static int32_t BoundedInt(const std::string& key);
+  static float BoundedFloat(const std::string& key);
+  // The key's shipped value: the defaults asset's when it is readable and within the range, else
+  // the built-in defaults', else the number in the range nearest 0.
+  static double ShippedNumber(const std::string& key);
 
   // Whether a text holds nothing to parse (empty or blanks only).
   static bool IsBlank(const std::string& text);

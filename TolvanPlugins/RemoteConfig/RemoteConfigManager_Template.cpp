@@ -68,25 +68,24 @@ std::string NumberText(double value) {
 
 namespace {
 int g_failures = 0;
-const char* g_reportedKind = nullptr;
-const char* Named(const char* kind) { return g_reportedKind ? g_reportedKind : kind; }
+bool g_quiet = false;
 void Failed(const std::string& warning) {
   ++g_failures;
-  Trace::LogWarning(warning);
+  if (!g_quiet) Trace::LogWarning(warning);
 }
 }  // namespace
 
 int FailureCount() { return g_failures; }
 
-ReportedKind::ReportedKind(const char* kind) : previous_(g_reportedKind) { g_reportedKind = kind; }
-ReportedKind::~ReportedKind() { g_reportedKind = previous_; }
+QuietReads::QuietReads() : previous_(g_quiet) { g_quiet = true; }
+QuietReads::~QuietReads() { g_quiet = previous_; }
 
 void WarnFormat(const std::string& key, const char* kind) {
-  Failed("RemoteConfig Error: Cannot convert data on " + key + " to " + Named(kind));
+  Failed("RemoteConfig Error: Cannot convert data on " + key + " to " + kind);
 }
 
 void WarnOther(const std::string& key, const char* kind) {
-  Failed("RemoteConfig Error: data on " + key + " is not " + Named(kind));
+  Failed("RemoteConfig Error: data on " + key + " is not " + kind);
 }
 
 void WarnFailure(ReadFailure failure, const std::string& key, const char* kind) {
@@ -94,14 +93,14 @@ void WarnFailure(ReadFailure failure, const std::string& key, const char* kind) 
   else WarnOther(key, kind);
 }
 
-void WarnUnsupported(const char* kind) { Failed(std::string("RemoteConfig Error: Type ") + Named(kind) + " Unsuported"); }
+void WarnUnsupported(const char* kind) { Failed(std::string("RemoteConfig Error: Type ") + kind + " Unsuported"); }
 
 void WarnCouldNotTransform(const std::string& key) { Failed("RemoteConfig Error! Could not transform item " + key); }
 
 void WarnNotFound(const std::string& key) { Failed("RemoteConfig Error! " + key + " Cannot be found on the RemoteConfig"); }
 
 void WarnDefaultType(const std::string& key, const char* kind, const char* ending) {
-  Trace::LogWarning("RC: Accesing to Defaults for " + key + " You asked for " + Named(kind) + ending);
+  if (!g_quiet) Trace::LogWarning("RC: Accesing to Defaults for " + key + " You asked for " + kind + ending);
 }
 
 }  // namespace rc_detail
@@ -173,26 +172,12 @@ bool RemoteConfigManager_Template::EnsureSettings(const std::string& key) {
   return true;
 }
 
-std::optional<int32_t> RemoteConfigManager_Template::LocalDefaultInt32(const std::string& id) {
-  if (!EnsureSettings(id)) return std::nullopt;
-  auto it = mySettings->DefaultsDictionary.find(id);
-  if (it == mySettings->DefaultsDictionary.end()) return std::nullopt;
-  auto r = rc_detail::ParseInt32(it->second.StringValue);
-  if (!r) return std::nullopt;
-  return *r.value;
-}
-
 // ---- start-up ----
 
 void RemoteConfigManager_Template::Initialize(std::shared_ptr<RemoteConfigSettings> so, std::function<void()> Callback) {
-  if (so) {
-    so->AddLevelOrderDefaults();
-  } else {
-    // Without the asset the service gets no defaults; the module still starts, and reads of unknown
-    // keys report the missing defaults.
-    Trace::LogError("RC: RemoteConfigManager cannot load Defaults!");
-  }
-  mySettings = std::move(so);
+  // A missing or damaged asset is replaced by the defaults built into the game (logged), so the
+  // service still gets every default and no read falls to 0.
+  mySettings = RemoteConfigSettings::Complete(std::move(so));
   firstInitCallback = std::move(Callback);
 
   OnUpdated.Remove(update_values_id_);

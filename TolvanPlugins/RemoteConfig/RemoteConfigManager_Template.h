@@ -61,19 +61,19 @@ platform::firebase::Reading<double> ParseFloatStyle(std::string_view text);
 std::string NumberText(double value);
 
 // Every failed read of the typed lookup passes one of these warnings; FailureCount() counts them, so a
-// caller that must not take a failure's zero value for a real one (the economy amounts) can tell.
+// caller that must not take a failure's zero value for a real one (the bounded numbers) can tell.
 int FailureCount();
-// While alive, the warnings name this kind instead of the one the lookup reads with (a 32-bit key
-// read wide to check its range is still reported as Int32).
-class ReportedKind {
+// While alive, the lookup's failures are counted but not logged, nor are its notes on a default's
+// type: a caller that refuses such a read reports it once, in its own words.
+class QuietReads {
  public:
-  explicit ReportedKind(const char* kind);
-  ~ReportedKind();
-  ReportedKind(const ReportedKind&) = delete;
-  ReportedKind& operator=(const ReportedKind&) = delete;
+  QuietReads();
+  ~QuietReads();
+  QuietReads(const QuietReads&) = delete;
+  QuietReads& operator=(const QuietReads&) = delete;
 
  private:
-  const char* previous_;
+  bool previous_;
 };
 
 void WarnFormat(const std::string& key, const char* kind);
@@ -191,10 +191,6 @@ class RemoteConfigManager_Template : public eng::Behaviour {
   // logged); for a known key the value is filled by the lookup and the answer is true.
   template <class T>
   static bool TryGetValue(const std::string& id, T& value);
-
-  // The key's local default of the settings asset read as a 32-bit integer; nothing when the asset
-  // has none or it does not parse.
-  static std::optional<int32_t> LocalDefaultInt32(const std::string& id);
 
   template <class T>
   static T TransformData(const platform::firebase::ConfigValue& data, bool error, RCValueSource_ex source,

@@ -8,9 +8,15 @@
 // The level-order keys ("LEVEL_ORDER_EN_1", ...) are not written in the asset: they come from the
 // level content's "LevelOrderDefaults" (an object of key -> text), folded in when the asset is loaded
 // (AddLevelOrderDefaults). A key that the asset itself lists keeps the asset's value.
+//
+// The shipped asset's text is also built into the game (ShippedText). An asset that is missing or
+// cannot be read is replaced by it, and keys the asset lacks take its values, so a damaged file never
+// turns every tuning value into 0 (the level order into 1..N, the experience step into a rank-up at
+// every level, the helps' prices into nothing).
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/record.h"
 
@@ -71,9 +77,22 @@ class RemoteConfigSettings {
   // The same from a JSON text of key -> text (false when the text is not such an object).
   bool AddLevelOrderDefaultsFrom(std::string_view json);
 
-  // The asset as the game loads it: from the resources, with the level-order defaults folded in.
+  // The asset as the game loads it: from the resources, completed (below).
   static std::shared_ptr<RemoteConfigSettings> Load();
+  // The asset as loaded (null when missing or unreadable) made whole: the shipped defaults in place
+  // of a null asset, with an error; the shipped values of keys it lacks, with a warning; the
+  // level-order defaults folded in. Never null.
+  static std::shared_ptr<RemoteConfigSettings> Complete(std::shared_ptr<RemoteConfigSettings> loaded);
+
+  // The text of the shipped asset, built into the game.
+  static std::string_view ShippedText();
+  // The shipped asset read from that text (without the level-order defaults), once per run.
+  static const RemoteConfigSettings& Shipped();
 
  private:
+  // Adds the shipped default of every key the dictionary lacks; how many were added.
+  int AddShippedDefaults();
+
   bool level_order_added_ = false;
+  bool shipped_added_ = false;
 };

@@ -1,13 +1,13 @@
 #include "TolvanPlugins/ScriptableBBDD/ScriptableBBDD_Initializer.h"
 
 #include "TolvanPlugins/BasicTools/Trace/Trace.h"
-#include "TolvanPlugins/RemoteConfig/RemoteConfigManager_Template.h"
+#include "TolvanPlugins/RemoteConfig/RemoteConfigManager.h"
 #include "TolvanPlugins/ScriptableBBDD/NO_DBREADER.h"
 #include "engine/core/resources.h"
 
 void ScriptableBBDD_Initializer::Initialize(TolvanInitParameters parameters) {
   NO_DBREADER::SetHiddenWordMinLengthSource(
-      [] { return RemoteConfigManager_Template::GetValue<int32_t>("HIDDEN_WORD_MIN_LENGTH"); });
+      [] { return RemoteConfigManager::HIDDEN_WORD_MIN_LENGTH(); });
 
   auto ready = parameters.Callback;
   auto finish = [ready](const std::optional<std::string>& text) {

@@ -1,8 +1,7 @@
-// Remote floats that become a reward or a wait: a huge multiplier saturates the reward instead of
-// wrapping it negative, and the start ad's wait has an end whatever the remote value.
+// Remote floats that become a reward or a wait: a multiplier the game cannot use pays the shipped
+// multiplier's reward (never 0, never 2^31 - 1), and the start ad's wait has an end whatever the
+// remote value.
 #include <gtest/gtest.h>
-
-#include <limits>
 
 #include "TolvanPlugins/Ads/Core/AdManager.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/AdButton.h"
@@ -21,13 +20,13 @@ class RemoteAmounts : public testing_suite::SuiteFixture {
 };
 
 TEST_F(RemoteAmounts, RewardsOfAHugeOrNonFiniteMultiplierStaySound) {
-  constexpr int kMax = std::numeric_limits<int32_t>::max();
   struct Case {
     const char* multiplier;
     int normal, hiTier;
   };
   const Case cases[] = {
-      {"1.5", 75, 150}, {"1e30", kMax, kMax}, {"3e38", kMax, kMax}, {"NaN", 0, 0}, {"inf", 0, 0}, {"-1e30", 0, 0},
+      {"1.5", 75, 150}, {"100", 5000, 10000}, {"1e30", 50, 100}, {"3e38", 50, 100},
+      {"NaN", 50, 100}, {"inf", 50, 100},     {"-1e30", 50, 100},
   };
   for (const Case& c : cases) {
     Known({{"VIP_REWARDED_MULTIPLIER", c.multiplier}, {"COINS_REWARDED_STORE", "50"},
@@ -41,7 +40,7 @@ TEST_F(RemoteAmounts, RewardsOfAHugeOrNonFiniteMultiplierStaySound) {
 
 TEST_F(RemoteAmounts, TheStartAdWaitIsBounded) {
   const std::pair<const char*, float> cases[] = {
-      {"5", 5.0f}, {"1e30", AdManager::MaxInitialAdWaitSeconds}, {"inf", 0.0f}, {"-3", 0.0f}, {"NaN", 0.0f}};
+      {"5", 5.0f}, {"30", 30.0f}, {"1e30", 5.0f}, {"inf", 5.0f}, {"-3", 0.0f}, {"NaN", 5.0f}};
   for (auto [text, expected] : cases) {
     Known({{"INITIAL_AD_TIMEOUT", text}});
     EXPECT_EQ(AdManager::DYNAMIC_AD_TIMEOUT(), expected) << text;

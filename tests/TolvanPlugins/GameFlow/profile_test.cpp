@@ -105,9 +105,10 @@ TEST_F(ProfileTest, ExperienceRaisesTheRankByOneAtATime) {
   };
   for (const Case& c : {Case{"one rank for 250 of 100", 100, false, 3, 250, 4, 50},
                         Case{"below the step", 100, false, 3, 40, 3, 40},
-                        Case{"step 0 keeps the value", 0, false, 3, 30, 4, 30},
-                        Case{"step -1 resets to 0", -1, true, 3, 30, 4, 0},
-                        Case{"step -7 keeps the truncated remainder", -7, true, 3, 30, 4, 2}}) {
+                        // A step below 1 would raise the rank at every level: the shipped 100 serves.
+                        Case{"a remote step of 0 is refused", 0, false, 3, 30, 3, 30},
+                        Case{"an authored step of -1 is refused", -1, true, 3, 30, 3, 30},
+                        Case{"an authored step of -7 is refused", -7, true, 3, 130, 4, 30}}) {
     if (c.authored) {
       RemoteConfigManager_Template::Predictions_Replacemens->erase("EXP_TO_NEXT_LEVEL");
       AuthoredDefault("EXP_TO_NEXT_LEVEL", c.step);
@@ -127,8 +128,9 @@ TEST_F(ProfileTest, TheHiddenWordPayoutNeverWrapsNorTakesCoins) {
     int perWord;
     int coinsAfter;
   };
-  for (const Case& c : {Case{"the largest amount saturates", std::numeric_limits<int32_t>::max(),
-                             std::numeric_limits<int32_t>::max()},
+  for (const Case& c : {Case{"the largest amount a reward can have", 1000000, 3 + 5 * 1000000},
+                        Case{"the whole 32-bit range is refused for the shipped 2", std::numeric_limits<int32_t>::max(),
+                             3 + 5 * 2},
                         Case{"a negative amount is refused for the shipped 2", -1000, 3 + 5 * 2}}) {
     SetRemote("HIDDEN_REWARD_COINS_PER_WORD", c.perWord);
     for (auto w : {"ate", "eta", "sea", "set", "tea"}) profile.AddHiddenSet(w);

@@ -135,7 +135,8 @@ TEST_F(RemoteConfigStart, MissingSettingsAssetStillReports) {
   Start();
   StepUntilReady();
   EXPECT_EQ(ready, 1);
-  EXPECT_EQ(Errors().front(), "RC: RemoteConfigManager cannot load Defaults!");
+  EXPECT_EQ(Errors().front().rfind("RC: RemoteConfigManager cannot load Defaults!", 0), 0u) << Errors().front();
+  EXPECT_TRUE(rc->HasKey("HINT_COST")) << "the service got the built-in defaults";
 }
 
 // ---- prediction overrides ----

@@ -78,9 +78,10 @@ TEST_F(TypedLookup, LocalDefaultsLoadTheAssetOnceAndParseTheirText) {
   PutSettings();
   ASSERT_FALSE(RC::mySettings);
   EXPECT_EQ(RC::GetValue<int32_t>("INT7"), 7);
-  ASSERT_EQ(Warnings().size(), 1u);
+  ASSERT_EQ(Warnings().size(), 2u);
   EXPECT_EQ(Warnings()[0],
             "RC: RC Variable INT7 was called before RC Initialization -> Forcing settings Load to access defaults");
+  EXPECT_EQ(Warnings()[1].rfind("RC: RemoteConfigSettings lacks ", 0), 0u) << "the built-in defaults fill in";
   ClearReports();
   EXPECT_EQ(RC::GetValue<int32_t>("INT7"), 7);
   EXPECT_EQ(RC::GetValue<int64_t>("INT7"), 7);
@@ -100,10 +101,12 @@ TEST_F(TypedLookup, LocalDefaultsLoadTheAssetOnceAndParseTheirText) {
   EXPECT_EQ(Warnings().back(), "RemoteConfig Error! INT7 Cannot be found on the RemoteConfig");
 }
 
-TEST_F(TypedLookup, MissingAssetIsAnErrorAndTheZeroValue) {
+TEST_F(TypedLookup, MissingAssetIsAnErrorAndTheBuiltInDefaultsAnswer) {
   eng::Resources::SetRoot("/nonexistent-resources");
   EXPECT_EQ(RC::GetValue<std::string>("ANY"), "");
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"RC: RemoteConfigManager cannot load Defaults!"}));
+  EXPECT_EQ(RC::GetValue<int32_t>("HINT_COST"), 50);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"RC: RemoteConfigManager cannot load Defaults! The RemoteConfigSettings "
+                                                "asset is missing or damaged; the defaults built into the game are used"}));
   eng::Resources::SetRoot("");
 }
 
@@ -169,107 +172,22 @@ TEST(RCExtensionsTest, GetOrCreate) {
   EXPECT_EQ(RCExtensions::GetOrCreate<IntMap>(nullptr, "z"), 0);
 }
 
-// Economy amounts (coins per hidden word, experience steps, prices) outside 0 .. 2^31 - 1 are refused
-// for the settings asset's default, so a bad remote value never takes coins or ranks up every level.
-TEST_F(TypedLookup, EconomyAmountsOutOfRangeFallBackToTheLocalDefault) {
-  auto settings = std::make_shared<RemoteConfigSettings>();
-  for (auto [key, value] : {std::pair{"HIDDEN_REWARD_COINS_PER_WORD", 2}, std::pair{"EXP_TO_NEXT_LEVEL", 100},
-                            std::pair{"HINT_COST", 50}, std::pair{"ROCKET_COST", 120}, std::pair{"BULLSEYE_COST", 80}})
-    settings->DefaultsDictionary[key] = {RC_DefaultsValueTypes::Int, value, 0, std::to_string(value)};
-  RC::mySettings = settings;
-  ServiceKnows({{"HIDDEN_REWARD_COINS_PER_WORD", "-20"}, {"EXP_TO_NEXT_LEVEL", "3000000000"}, {"HINT_COST", "75"},
-                {"BULLSEYE_COST", "0"}, {"NO_DEFAULT", "-3"}});
-  Override("ROCKET_COST", -1);
-  struct Case {
-    const char* name;
-    std::function<int32_t()> read;
-    int32_t expected;
-    std::string warning;  // "" for none
-  };
-  const Case cases[] = {
-      {"negative remote value", [] { return RC::HIDDEN_REWARD_COINS_PER_WORD(); }, 2,
-       "RC: HIDDEN_REWARD_COINS_PER_WORD = -20 is not a valid amount; the local default 2 is used"},
-      {"beyond 32 bits", [] { return RC::EXP_TO_NEXT_LEVEL(); }, 100,
-       "RC: EXP_TO_NEXT_LEVEL = 3000000000 is not a valid amount; the local default 100 is used"},
-      {"negative override", [] { return RC::ROCKET_COST(); }, 120,
-       "RC: ROCKET_COST = -1 is not a valid amount; the local default 120 is used"},
-      {"valid remote value", [] { return RC::HINT_COST(); }, 75, ""},
-      {"zero is an amount", [] { return RC::BULLSEYE_COST(); }, 0, ""},
-      {"no local default", [] { return RC::EconomyAmount("NO_DEFAULT"); }, 0,
-       "RC: NO_DEFAULT = -3 is not a valid amount; the local default 0 is used"},
-  };
-  for (const Case& c : cases) {
-    ClearReports();
-    EXPECT_EQ(c.read(), c.expected) << c.name;
-    auto w = Warnings();
-    if (c.warning.empty()) {
-      EXPECT_TRUE(w.empty()) << c.name << ": " << (w.empty() ? "" : w[0]);
-    } else {
-      EXPECT_EQ(w, std::vector<std::string>{c.warning}) << c.name;
-    }
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// Texts that are not a whole number are refused for the economy keys like a number out of range: a
-// price of 0 read from "1.2e2" would make the helps free, an experience step of 0 rank up every level.
-TEST_F(TypedLookup, EconomyAmountsThatDoNotReadAsWholeNumbersFallBackToTheLocalDefault) {
-  auto settings = std::make_shared<RemoteConfigSettings>();
-  for (auto [key, value] : {std::pair{"ROCKET_COST", 120}, std::pair{"BULLSEYE_COST", 80}, std::pair{"HINT_COST", 50},
-                            std::pair{"EXP_TO_NEXT_LEVEL", 100}, std::pair{"EXP_PER_LEVEL", 20},
-                            std::pair{"HIDDEN_REWARD_COINS_PER_WORD", 2}})
-    settings->DefaultsDictionary[key] = {RC_DefaultsValueTypes::Int, value, 0, std::to_string(value)};
-  RC::mySettings = settings;
-  struct Case {
-    const char* key;
-    const char* text;
-    std::function<int32_t()> read;
-    int32_t expected;
-  };
-  const Case cases[] = {
-      {"ROCKET_COST", "1.2e2", [] { return RC::ROCKET_COST(); }, 120},
-      {"BULLSEYE_COST", "80.0", [] { return RC::BULLSEYE_COST(); }, 80},
-      {"HINT_COST", "", [] { return RC::HINT_COST(); }, 50},
-      {"EXP_TO_NEXT_LEVEL", "zero", [] { return RC::EXP_TO_NEXT_LEVEL(); }, 100},
-      {"EXP_PER_LEVEL", "NaN", [] { return RC::EXP_PER_LEVEL(); }, 20},
-      {"HIDDEN_REWARD_COINS_PER_WORD", "2 coins", [] { return RC::HIDDEN_REWARD_COINS_PER_WORD(); }, 2},
-  };
-  for (const Case& c : cases) {
-    ServiceKnows({{c.key, c.text}});
-    ClearReports();
-    const int32_t value = c.read();
-    EXPECT_EQ(value, c.expected) << c.key << " = " << c.text;
-    const auto w = Warnings();
-    ASSERT_EQ(w.size(), 2u) << c.key << " = " << c.text;
-    // The lookup's own warning names the key's real kind, then the refusal names the default used.
-    EXPECT_NE(w[0].find(std::string(c.key) + " to Int32"), std::string::npos) << w[0];
-    EXPECT_EQ(w[1], "RC: " + std::string(c.key) + " = (unreadable) is not a valid amount; the local default " +
-                        std::to_string(c.expected) + " is used");
-  }
-}
-
 // NaN, infinities and floats beyond the kind's range are refused like unreadable texts, from the
 // service, from an override and from a local default.
 TEST_F(TypedLookup, NonFiniteAndHugeFloatsAreRefused) {
   for (const char* text : {"NaN", "nan", "inf", "-Infinity", "1e39", "1e400"}) {
-    ServiceKnows({{"VIP_REWARDED_MULTIPLIER", text}, {"INITIAL_AD_TIMEOUT", text}});
+    ServiceKnows({{"F", text}});
     ClearReports();
-    EXPECT_EQ(RC::VIP_REWARDED_MULTIPLIER(), 0.0f) << text;
-    EXPECT_EQ(RC::INITIAL_AD_TIMEOUT(), 0.0f) << text;
-    EXPECT_EQ(Warnings(), (std::vector<std::string>{"RemoteConfig Error: data on VIP_REWARDED_MULTIPLIER is not Single",
-                                                    "RemoteConfig Error: data on INITIAL_AD_TIMEOUT is not Single"}))
-        << text;
+    EXPECT_EQ(RC::GetValue<float>("F"), 0.0f) << text;
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{"RemoteConfig Error: data on F is not Single"})) << text;
   }
   Override("F", 1e39);
   EXPECT_EQ(RC::GetValue<float>("F"), 0.0f);
   Override("F", "inf");
   EXPECT_EQ(RC::GetValue<float>("F"), 0.0f);
   EXPECT_EQ(RC::GetValue<double>("F"), 0.0);
-  ServiceKnows({{"VIP_REWARDED_MULTIPLIER", "1.5"}});
-  EXPECT_EQ(RC::VIP_REWARDED_MULTIPLIER(), 1.5f);
+  ServiceKnows({{"G", "1.5"}});
+  EXPECT_EQ(RC::GetValue<float>("G"), 1.5f);
 }
 
 }  // namespace

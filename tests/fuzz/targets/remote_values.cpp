@@ -1,6 +1,6 @@
 // Remote-configuration values: the file or endpoint answer of key -> value, the typed conversions of a
-// service text and of an override, the economy amounts, the JSON records (over their shipped
-// defaults), and the level order text.
+// service text and of an override, the numeric keys within their ranges, the JSON records (over their
+// shipped defaults), and the level order text.
 #include <cstdint>
 #include <string>
 
@@ -66,6 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (*RC::Predictions_Replacemens)["HINT_COST"] = *parsed;
     const int32_t cost = RC::HINT_COST();
     fuzzing::Require(cost >= 0, "an economy amount is never negative");
+    // Every numeric key answers within its range, whatever the value.
+    for (const auto& range : RC::NumberRanges()) {
+      (*RC::Predictions_Replacemens)[range.key] = *parsed;
+      const double value = range.fractional ? RC::BoundedFloat(range.key) : RC::BoundedInt(range.key);
+      fuzzing::Require(value >= range.min && value <= range.max, "a numeric key answers within its range");
+    }
     RC::Predictions_Replacemens.reset();
   }
 

@@ -36,6 +36,10 @@ struct EaseInIds {
   int loaded = 0, failed = 0, showFailed = 0, closed = 0;
 } g_easeInIds;
 eng::Ref<Ad_Video_Rewarded> g_listenedNormal, g_listenedHiTier;
+// Rewarded units whose current video has paid: a network that repeats the reward callback of one
+// video (also after its close) must not count it twice. A unit leaves the list when it has loaded
+// its next video, or shows one from here.
+std::vector<eng::Ref<Ad_Video>> g_paidUnits;
 int g_attachId = 0;  // the module subscription; dropped on reset, replaced on a new attach
 
 void Log(const std::string& text) { Trace::Log("SmartVideo: " + text); }
@@ -69,6 +73,24 @@ bool Reported(const Ad_Video* unit, RT type) {
 }
 
 void CountView() { Config::SetAmountOfRewardedsSeen(Config::AmountOfRewardedsSeen() + 1); }
+
+bool AlreadyPaid(const Ad_Video* unit) {
+  for (auto& paid : g_paidUnits)
+    if (paid.get() == unit) return true;
+  return false;
+}
+
+// Marks the unit's video as paid; false when it already was.
+bool MarkPaid(Ad_Video* unit) {
+  if (AlreadyPaid(unit)) return false;
+  std::erase_if(g_paidUnits, [](const eng::Ref<Ad_Video>& paid) { return !paid.get(); });
+  g_paidUnits.emplace_back(unit);
+  return true;
+}
+
+void NextVideo(const Ad_Video* unit) {
+  std::erase_if(g_paidUnits, [unit](const eng::Ref<Ad_Video>& paid) { return !paid.get() || paid.get() == unit; });
+}
 
 eng::Routine DelayThen(float seconds, void (*load)()) {
   co_await eng::WaitForSecondsRealtime{seconds};
@@ -216,8 +238,12 @@ void FailedToShow(const Ad_Video* unit, RT type) {
   Self::ResolveSelectedType();
 }
 
-void Earned(const Ad_Video* unit, RT type) {
+void Earned(Ad_Video* unit, RT type) {
   Self::ResolveInstances();
+  if (!MarkPaid(unit)) {
+    Log("a second reward of one " + Self::TypeName(type) + " video is ignored");
+    return;
+  }
   CountView();
   const bool report = Reported(unit, type);
   if (type == RT::HiTier) Self::IsHiTier = false;
@@ -257,7 +283,8 @@ void EaseInClosed(const Ad_Video* unit) {
 }
 
 void ListenToRewarded(Ad_Video_Rewarded* unit, RT type) {
-  unit->OnRewardedLoaded.Add([type](Ad_Video_Rewarded*, const AdInfo&) {
+  unit->OnRewardedLoaded.Add([type](Ad_Video_Rewarded* u, const AdInfo&) {
+    NextVideo(u);
     if (type == RT::HiTier) {
       HiTierLoaded();
     } else {
@@ -581,6 +608,7 @@ bool SmartRewardedVideo::Show() {
   LockType();
   g_showing = type;
   g_shownUnit.Reset(unit);
+  NextVideo(unit);
   const int ticket = ++g_showTicket;
   if (type == RewardType::EaseIn) {
     DetachEaseInClosed();
@@ -661,6 +689,7 @@ void SmartRewardedVideo::ResetStatics() {
   g_easeInIds = {};
   g_listenedNormal.Reset();
   g_listenedHiTier.Reset();
+  g_paidUnits.clear();
   // A run that ends leaves the rewarded module's notification: the next run attaches again.
   if (g_attachId) Modules::OnRewardedModuleFinished.Remove(g_attachId);
   g_attachId = 0;

@@ -134,8 +134,9 @@ TEST_F(InitialHints, ListedLevelsGetTheirShareOfWords) {
     int perc, level, words, expected;
   } cases[] = {
       {"half of seven", 50, 4, 7, 3},  {"a fifth of four floors to none", 20, 1, 4, 0},
-      {"not listed", 50, 2, 7, 0},     {"over a hundred percent stays within the words", 250, 9, 6, 6},
-      {"a negative percent", -10, 9, 6, 0}, {"no words", 50, 9, 0, 0},
+      {"not listed", 50, 2, 7, 0},     {"a hundred percent", 100, 9, 6, 6},
+      // A percent outside 0 .. 100 is refused for the shipped 25.
+      {"over a hundred percent", 250, 9, 6, 1}, {"a negative percent", -10, 9, 6, 1}, {"no words", 50, 9, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

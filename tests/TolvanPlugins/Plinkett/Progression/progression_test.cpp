@@ -80,8 +80,8 @@ TEST_F(ProgressionTest, TiesInLevelGoInTableOrderAndRanksFollowTheExperience) {
   SetRemote("EXP_TO_NEXT_LEVEL", 30);
   SetRemote("PROGLVL_ROULETTE", 20);
   EXPECT_EQ(UnlockIds::ByName("Roulette")->RankToUnlock(), 7);
-  SetRemote("EXP_TO_NEXT_LEVEL", 0);
-  EXPECT_EQ(UnlockIds::ByName("Roulette")->RankToUnlock(), 1);
+  SetRemote("EXP_TO_NEXT_LEVEL", 0);  // refused for the shipped 100
+  EXPECT_EQ(UnlockIds::ByName("Roulette")->RankToUnlock(), 3);
 }
 
 TEST_F(ProgressionTest, WinningALevelRunsTheCheckWithItsId) {

@@ -4,6 +4,8 @@
 // that showed it), the claim panel's loading look and the coins button's loader and hi-tier look.
 #include "TolvanPlugins/Ads/Modules/Rewardeds/SmartRewardedVideo.h"
 
+#include <algorithm>
+
 #include "TolvanPlugins/Ads/Core/RewardedVideo.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/AdButton.h"
 #include "TolvanPlugins/Ads/Modules/Rewardeds/AdsRewardedVideo.h"
@@ -556,6 +558,64 @@ TEST_F(OfferLoads, EveryVideoPaysOnceAndOnlyTheOfferThatShowedIt) {
   EXPECT_TRUE(bystanderPaid.empty());
   EXPECT_EQ(SmartRewardedVideoConfig::AmountOfRewardedsSeen(), 12);
 }
+
+// A network that delivers a video's callbacks twice (loaded, displayed, reward, hidden): the video is
+// one view and one reward, on either rewarded unit and on the ease-in interstitial.
+struct DuplicateCase {
+  const char* name;
+  int views;
+  nlohmann::json hiTier;
+  Type shown;
+};
+
+class DuplicatedCallbacks : public SmartVideo, public ::testing::WithParamInterface<DuplicateCase> {};
+
+TEST_P(DuplicatedCallbacks, OneVideoCountsOneView) {
+  const auto& c = GetParam();
+  Record(true);
+  script.rewarded.duplicateCallbacks = true;
+  script.interstitial.duplicateCallbacks = true;
+  HiTier(c.hiTier);
+  StartWithViews(c.views);
+  StepSeconds(1);
+  ASSERT_EQ(SmartRewardedVideo::SelectedType(), c.shown);
+  Watch();
+  ASSERT_TRUE(AdUp());
+  StepSeconds(5.5);
+  network->CloseAd();
+  StepSeconds(1);
+  const std::string type = SmartRewardedVideo::TypeName(c.shown);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), "Rewarded:" + type), 1);
+  EXPECT_EQ(answers, (std::vector<std::pair<Result, bool>>{{Result::Rewarded, c.shown == Type::HiTier}}));
+  EXPECT_EQ(SmartRewardedVideoConfig::AmountOfRewardedsSeen(), c.views + 1);
+  // A late repeat of the reward (or of the ease-in close), after the close, is the same video.
+  if (c.shown == Type::EaseIn) {
+    auto* unit = SmartRewardedVideo::EaseInRewarded;
+    unit->OnInterstitialClosed.Invoke(unit, platform::ads::AdInfo{});
+  } else {
+    auto* unit = c.shown == Type::HiTier ? SmartRewardedVideo::HiTierRewarded : SmartRewardedVideo::NormalRewarded;
+    unit->OnRewardedUserEarnedReward.Invoke(unit, platform::ads::Reward{}, platform::ads::AdInfo{});
+  }
+  EXPECT_EQ(SmartRewardedVideoConfig::AmountOfRewardedsSeen(), c.views + 1);
+
+  // The next video counts again.
+  StepSeconds(2);
+  answers.clear();
+  Watch();
+  ASSERT_TRUE(AdUp());
+  StepSeconds(5.5);
+  network->CloseAd();
+  StepSeconds(1);
+  EXPECT_EQ(answers.size(), 1u);
+  EXPECT_EQ(SmartRewardedVideoConfig::AmountOfRewardedsSeen(), c.views + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DuplicatedCallbacks,
+    ::testing::Values(DuplicateCase{"OnTheDefaultUnit", 10, {{"fill", {false}}, {"duplicateCallbacks", true}}, Type::Normal},
+                      DuplicateCase{"OnTheHiTierUnit", 10, {{"fill", {true, false}}, {"duplicateCallbacks", true}}, Type::HiTier},
+                      DuplicateCase{"OnTheEaseInInterstitial", 0, {{"fill", {false}}}, Type::EaseIn}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ads_test
