@@ -76,9 +76,22 @@ TEST_F(TextCheckTest, ReportsOverlapsPillEndsAndTextsOutsideTheTables) {
          t.Pill("Right", {110, 0}, {300, 100}, "250");
        },
        "its pill Card/Left is overlapped by Card/Right"},
+      {"LoadingCoverDimsTheWholeControl",
+       [](TextCheckTest& t) {
+         t.Pill("Wide", {0, 0}, {520, 110}, "Collect");
+         AddImage(PlacedRect("Loader", t.card->transform(), {0, 0}, {560, 140}), "rounded", eng::Color{0, 0, 0, 0.7f});
+       },
+       ""},
+      {"SeeThroughBadgeOverPartOfTheText",
+       [](TextCheckTest& t) {
+         t.Pill("Wide", {0, 0}, {520, 110}, "Collect");
+         AddImage(PlacedRect("Badge", t.card->transform(), {-90, 0}, {70, 70}), "circle", eng::Color{0, 0, 0, 0.7f},
+                  false);
+       },
+       "is covered by Card/Badge"},
       {"TextWrittenIntoTheCode",
        [](TextCheckTest& t) {
-         GameLook::MakeLabel(t.card->transform(), "Marker", "Locked", {0, 0}, {400, 100}, 40, GameLook::Palette::Ink);
+         GameLook::MakeLabel(t.card->transform(), "Marker", "Closed for now", {0, 0}, {400, 100}, 40, GameLook::Palette::Ink);
        },
        "is not in the string tables"},
       {"NumbersAndAKeysTextWithACount",
