@@ -54,7 +54,7 @@ StreakSlate* MakeSlate(eng::Transform* parent, float height) {
   // Below the tile with a gap that the ring of the last step (the widest marker) keeps clear of,
   // even while the pill is grown for the step in force.
   Place(bee, {0, -100}, {130, 56});
-  Sprite(bee->transform(), "Pill", "pill", {0, 0}, {130, 56}, P::Gold, true);
+  Sprite(bee->transform(), "Pill", "pill", {0, 0}, {130, 56}, P::Gold, true)->GetComponent<eng::Image>()->SetRoundEnds(56);
   Sprite(bee->transform(), "Icon", "bee", {-32, 0}, {44, 44}, P::Ink);
   s->amountOfBeesText = GameLook::MakeLabel(bee->transform(), "Amount", "0", {22, 0}, {60, 50}, 38, P::Ink);
   s->BeeObject = bee;

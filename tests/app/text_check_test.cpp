@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyCounterBuilder.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyUI.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "app/gallery/text_check.h"
 #include "engine/core/engine.h"
@@ -89,6 +91,15 @@ TEST_F(TextCheckTest, ReportsOverlapsPillEndsAndTextsOutsideTheTables) {
                   false);
        },
        "is covered by Card/Badge"},
+      {"FiveDigitBalanceInTheCoinCounter",
+       [](TextCheckTest& t) {
+         CurrencyCounterLook look;
+         look.size = {280, 100};
+         look.fontSize = 52;
+         CreateCurrencyCounter(t.card->transform(), "MONEY", {0.5f, 0.5f}, {0, 0}, Orientation::Portrait, look)
+             ->CurrencyCoin->SetText("99999");
+       },
+       ""},
       {"TextWrittenIntoTheCode",
        [](TextCheckTest& t) {
          GameLook::MakeLabel(t.card->transform(), "Marker", "Closed for now", {0, 0}, {400, 100}, 40, GameLook::Palette::Ink);
