@@ -49,8 +49,9 @@ AdButton* BuildAdButton(eng::Transform* parent, float x, float y, bool forceActi
   auto* loader = eng::ui::PlacedRect("Loader", main->transform(), {0, 3}, {kSize.x - 8, kSize.y - 10});
   auto* cover = eng::ui::AddImage(loader, "rounded", eng::Color{0.06f, 0.08f, 0.2f, 0.72f});
   cover->SetRaycastTarget(true);
-  Pic(loader->transform(), "Track", "ring", {0, 0}, {92, 92}, eng::Color{1, 1, 1, 0.25f});
-  auto* arc = Pic(loader->transform(), "Arc", "ring", {0, 0}, {92, 92}, GameLook::Palette::Paper);
+  // The spinner turns over the video sign, so the veiled amount still reads whole while it loads.
+  Pic(loader->transform(), "Track", "ring", {-160, -3}, {92, 92}, eng::Color{1, 1, 1, 0.25f});
+  auto* arc = Pic(loader->transform(), "Arc", "ring", {-160, -3}, {92, 92}, GameLook::Palette::Paper);
   arc->SetType(eng::Image::Type::Filled);
   arc->SetFillMethod(eng::Image::FillMethod::Radial360);
   arc->SetFillAmount(0.3f);

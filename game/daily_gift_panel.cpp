@@ -77,7 +77,11 @@ DailyReward_Slate* MakeRewardTile(eng::Transform* parent) {
   tile->myRewardImage_Shine->SetEnabled(false);
   tile->ShineAnim.ShineImage = tile->myRewardImage_Shine;
   tile->amountBackImage = Pic(g->transform(), "AmountBack", "pill", {0, -46}, {124, 50}, P::Ink, true);
-  tile->myAmountText = Label(g->transform(), "Amount", "", {0, -46}, {116, 46}, 34, P::Paper);
+  tile->amountBackImage->SetRoundEnds(50);
+  tile->myAmountText = Label(g->transform(), "Amount", "", {0, -46}, {100, 46}, 34, P::Paper);
+  tile->myAmountText->SetResizeTextForBestFit(true);
+  tile->myAmountText->SetResizeTextMinSize(20);
+  tile->myAmountText->SetResizeTextMaxSize(34);
   return tile;
 }
 

@@ -71,7 +71,12 @@ PopUpReward_Slate* MakeSlate(eng::Transform* parent, const std::string& name, en
   slate->amountBackImage =
       eng::ui::AddImage(eng::ui::PlacedRect("AmountBack", card->transform(), {0, -80}, {190, 64}), "pill",
                         GameLook::Palette::PaperShade, false);
-  slate->myAmountText = GameLook::MakeLabel(card->transform(), "Amount", "", {0, -80}, {190, 64}, 44, Ink);
+  slate->amountBackImage->SetRoundEnds(64);
+  // The amount keeps to the pill's straight band and a little into its round ends.
+  slate->myAmountText = GameLook::MakeLabel(card->transform(), "Amount", "", {0, -80}, {150, 64}, 44, Ink);
+  slate->myAmountText->SetResizeTextForBestFit(true);
+  slate->myAmountText->SetResizeTextMinSize(24);
+  slate->myAmountText->SetResizeTextMaxSize(44);
   return slate;
 }
 
@@ -216,9 +221,9 @@ eng::GameObject* BuildChestPopUp() {
   auto* card = GameLook::MakePanel(root->transform(), "Card", {0, 0}, {900, 1300});
   auto* ribbon = eng::ui::AddImage(eng::ui::PlacedRect("Ribbon", card->transform(), {0, 560}, {700, 120}), "pill",
                                    GameLook::Palette::Gold, false);
-  ribbon->SetType(eng::Image::Type::Sliced);
+  ribbon->SetRoundEnds(120);
   ribbon->SetRaycastTarget(false);
-  chest->_title = GameLook::ShrinkToFit(GameLook::MakeLabel(card->transform(), "Title", "", {0, 560}, {660, 110}, 72, Ink));
+  chest->_title = GameLook::ShrinkToFit(GameLook::MakeLabel(card->transform(), "Title", "", {0, 560}, {600, 110}, 72, Ink));
   Pic(card->transform(), "Glow", "circle_soft", {0, 310}, {560, 560}, eng::Color{1, 0.84f, 0.35f, 0.5f});
   chest->ChestImage = Pic(card->transform(), "Chest", "chest", {0, 310}, {340, 340});
   chest->FinalChestImage = Pic(card->transform(), "FinalChest", "chest", {0, 340}, {240, 240});

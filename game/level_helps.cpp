@@ -48,7 +48,7 @@ eng::Image* Picture(eng::Transform* parent, const std::string& name, const std::
 eng::Image* Pill(eng::Transform* parent, const std::string& name, eng::Vec2 position, eng::Vec2 size, eng::Color color) {
   auto* image = Picture(parent, name, "pill", position, size, color);
   image->SetPreserveAspect(false);
-  image->SetType(eng::Image::Type::Sliced);
+  image->SetRoundEnds(size.y);
   return image;
 }
 
@@ -89,7 +89,10 @@ UIHint* HintButton(eng::Transform* parent, const std::string& type, const std::s
   hint->_hintCostText->SetResizeTextMaxSize(34);
   auto* sale = Pill(panel->transform(), "Sale", {48, 68}, {96, 46}, kSaleRed);
   hint->SaleTextGO = sale->gameObject();
-  hint->SaleText = Label(sale->transform(), "Percent", "", {0, 1}, {90, 40}, 28);
+  hint->SaleText = Label(sale->transform(), "Percent", "", {0, 1}, {78, 40}, 28);
+  hint->SaleText->SetResizeTextForBestFit(true);
+  hint->SaleText->SetResizeTextMinSize(16);
+  hint->SaleText->SetResizeTextMaxSize(28);
   auto* counter = Picture(panel->transform(), "Counter", "circle", {-56, 62}, {50, 50}, GameLook::Palette::Green);
   hint->_hintsCounterText = Label(counter->transform(), "Count", "", {0, 1}, {46, 44}, 28);
   counter->gameObject()->SetActive(false);

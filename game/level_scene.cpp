@@ -348,10 +348,10 @@ eng::GameObject* BuildPopUpWin() {
   KeyLabel(text->transform(), "Title", "<LEVEL_COMPLETE>", {0, 60}, {760, 120}, 88, Ink);
   auto* level = GameLook::MakeLabel(text->transform(), "Level", "", {0, -50}, {600, 80}, 56, InkSoft);
   win->winTextGO = text;
-  auto* streak = BuildStreakMarkerPanel(card->transform(), {0, 135}, {800, 300});
+  auto* streak = BuildStreakMarkerPanel(card->transform(), {0, 123}, {800, 324});
   streak->SetActive(false);
   win->streakMarkerPanel = streak;
-  auto* stars = eng::ui::PlacedRect("Stars", card->transform(), {0, -130}, {600, 180});
+  auto* stars = eng::ui::PlacedRect("Stars", card->transform(), {0, -150}, {600, 180});
   Picture(stars->transform(), "Star1", "star", {-170, -10}, {140, 140}, GameLook::Palette::Gold);
   Picture(stars->transform(), "Star2", "star", {0, 20}, {180, 180}, GameLook::Palette::Gold);
   Picture(stars->transform(), "Star3", "star", {170, -10}, {140, 140}, GameLook::Palette::Gold);

@@ -126,7 +126,7 @@ class NeedsPopUp : public eng::Behaviour {
 eng::GameObject* Rank(eng::Transform* parent, eng::Vec2 position, eng::Vec2 anchor) {
   constexpr float kBarWidth = 84;
   auto* root = eng::ui::PlacedRect("Rank", parent, position, {170, 100}, anchor);
-  Icon(root->transform(), "pill", {0, 0}, {170, 100}, kHeaderPill, true);
+  Icon(root->transform(), "pill", {0, 0}, {170, 100}, kHeaderPill, true)->SetRoundEnds(100);
   auto* star = Icon(root->transform(), "star", {-42, 2}, {76, 76}, GameLook::Palette::Gold);
   auto* value = GameLook::MakeLabel(root->transform(), "Value", "", {30, 13}, {96, 58}, 44, GameLook::Palette::Paper);
   auto* track = Icon(root->transform(), "pill", {30, -25}, {kBarWidth, 16}, {0, 0, 0, 0.35f}, true);
@@ -552,8 +552,10 @@ LevelHeader BuildLevelHeader(eng::Transform* parent, FadeCanvas* fade) {
   menuButton->OnClick.AddListener([ui] { ui->GoToMenu(); });
   Rank(header->transform(), {245, 0}, {0, 0.5f});
 
-  Icon(header->transform(), "pill", {-60, 0}, {250, 100}, kHeaderPill, true)->gameObject()->SetName("LevelPill");
-  out.levelTitle = GameLook::MakeLabel(header->transform(), "LevelTitle", "", {-60, 2}, {230, 84}, 48, GameLook::Palette::Paper);
+  auto* levelPill = Icon(header->transform(), "pill", {-60, 0}, {250, 100}, kHeaderPill, true);
+  levelPill->gameObject()->SetName("LevelPill");
+  levelPill->SetRoundEnds(100);
+  out.levelTitle = GameLook::MakeLabel(header->transform(), "LevelTitle", "", {-60, 2}, {214, 84}, 48, GameLook::Palette::Paper);
   out.levelTitle->SetResizeTextForBestFit(true);
   out.levelTitle->SetResizeTextMinSize(24);
   out.levelTitle->SetResizeTextMaxSize(48);

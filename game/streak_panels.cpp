@@ -51,8 +51,10 @@ StreakSlate* MakeSlate(eng::Transform* parent, float height) {
   s->NormalText = GameLook::MakeLabel(g->transform(), "NormalText", "2", {0, 20}, {120, 100}, 60, P::InkSoft);
   s->LastText = Sprite(g->transform(), "LastText", "flame", {0, 20}, {80, 80}, P::Paper);
   auto* bee = eng::ui::CreateUIObject("Bee", g->transform());
-  Place(bee, {0, -78}, {130, 56});
-  Sprite(bee->transform(), "Pill", "pill", {0, 0}, {130, 56}, P::Gold, true);
+  // Below the tile with a gap that the ring of the last step (the widest marker) keeps clear of,
+  // even while the pill is grown for the step in force.
+  Place(bee, {0, -100}, {130, 56});
+  Sprite(bee->transform(), "Pill", "pill", {0, 0}, {130, 56}, P::Gold, true)->GetComponent<eng::Image>()->SetRoundEnds(56);
   Sprite(bee->transform(), "Icon", "bee", {-32, 0}, {44, 44}, P::Ink);
   s->amountOfBeesText = GameLook::MakeLabel(bee->transform(), "Amount", "0", {22, 0}, {60, 50}, 38, P::Ink);
   s->BeeObject = bee;
@@ -67,7 +69,7 @@ StreakSlate* MakeSlate(eng::Transform* parent, float height) {
 constexpr float kTitleHeight = 70;
 constexpr float kTitleGap = 10;
 constexpr float kRowReachUp = 110;    // the badge's top above the row's centre
-constexpr float kRowReachDown = 112;  // a grown bee pill's bottom below it
+constexpr float kRowReachDown = 134;  // a grown bee pill's bottom below it
 
 eng::GameObject* BuildStreakMarkerPanel(eng::Transform* parent, eng::Vec2 position, eng::Vec2 size) {
   auto* root = eng::ui::CreateUIObject("StreakMarkerPanel", parent);
@@ -87,8 +89,8 @@ eng::GameObject* BuildStreakMarkerPanel(eng::Transform* parent, eng::Vec2 positi
   // The marker: a gold ring over the slate of the step in force, drawn above the slates.
   auto* marker = eng::ui::CreateUIObject("Marker", row->transform());
   panel->MovingThingRT = Place(marker, {0, 0}, {150, 200});
-  panel->ThingNormalGO = Sprite(marker->transform(), "Normal", "ring", {0, 20}, {160, 160}, P::Gold);
-  panel->ThingLastGO = Sprite(marker->transform(), "Last", "ring", {0, 20}, {170, 170}, P::Orange);
+  panel->ThingNormalGO = Sprite(marker->transform(), "Normal", "ring", {0, 20}, {156, 156}, P::Gold);
+  panel->ThingLastGO = Sprite(marker->transform(), "Last", "ring", {0, 20}, {164, 164}, P::Orange);
   auto* badge = Sprite(marker->transform(), "Badge", "circle", {56, kRowReachUp - 32}, {64, 64}, P::Green);
   panel->ThingText = GameLook::MakeLabel(badge->transform(), "Number", "1", {0, 0}, {60, 56}, 36, P::Paper);
   panel->ThingMoveTime = 0.35f;

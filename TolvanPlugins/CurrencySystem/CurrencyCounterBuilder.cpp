@@ -20,6 +20,7 @@ CurrencyUI* CreateCurrencyCounter(eng::Transform* parent, const std::string& typ
   pill->SetSprite(look.background);
   pill->SetColor(look.backgroundColor);
   pill->SetRaycastTarget(false);
+  pill->SetRoundEnds(look.size.y);
 
   float iconSize = look.size.y * 0.82f;
   auto* icon = eng::GameObject::Create("Icon", root->transform());
@@ -32,13 +33,19 @@ CurrencyUI* CreateCurrencyCounter(eng::Transform* parent, const std::string& typ
   iconImage->SetPreserveAspect(true);
   iconImage->SetRaycastTarget(false);
 
+  // The amount keeps to the room between the icon and the pill's round right end, shrinking for a
+  // long balance (five digits and more) rather than running past the end.
+  const float left = look.size.y * 1.0f, right = look.size.y * 0.3f;
   auto* label = eng::GameObject::Create("Amount", root->transform());
   auto* labelRect = label->AddComponent<eng::RectTransform>();
   labelRect->SetAnchors({0, 0}, {1, 1});
-  labelRect->SetSizeDelta({-look.size.y * 1.2f, 0});
-  labelRect->SetAnchoredPosition({look.size.y * 0.5f, 0});
+  labelRect->SetSizeDelta({-(left + right), -look.size.y * 0.2f});
+  labelRect->SetAnchoredPosition({(left - right) / 2, 0});
   auto* text = label->AddComponent<eng::Text>();
   text->SetFontSize(look.fontSize);
+  text->SetResizeTextForBestFit(true);
+  text->SetResizeTextMaxSize(look.fontSize);
+  text->SetResizeTextMinSize(look.fontSize / 2);
   text->SetFontStyle(eng::FontStyle::Bold);
   text->SetAlignment(eng::TextAnchor::MiddleCenter);
   text->SetColor(look.textColor);

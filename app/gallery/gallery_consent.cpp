@@ -35,6 +35,22 @@ bool ShowConsentForm(GalleryContext& g) {
   return true;
 }
 
+// The form's second page, as "Manage options" opens it: the purposes with their details and switches.
+bool ShowConsentFormOptions(GalleryContext& g) {
+  if (!ShowConsentForm(g)) return false;
+  for (const auto& root : g.engine().persistentScene()->rootObjects()) {
+    if (root->name() != "ConsentForm") continue;
+    eng::Transform* page = root->transform()->Find("Page");
+    eng::Transform* options = root->transform()->Find("Options");
+    if (!page || !options) return false;
+    page->gameObject()->SetActive(false);
+    options->gameObject()->SetActive(true);
+    g.Step(2);
+    return true;
+  }
+  return false;
+}
+
 bool ShowCookies(GalleryContext& g) {
   // A new player in the EU, in the menu.
   platform::android::DesktopHelperSettings eu;
@@ -59,6 +75,7 @@ void AddConsentGalleryScreens() {
   AddGalleryScreen("consent", [](GalleryContext& g) { return ShowConsent(g, TolvanCMPManager::CMP_GDPR_ALIAS()); });
   AddGalleryScreen("consent-ccpa", [](GalleryContext& g) { return ShowConsent(g, TolvanCMPManager::CMP_CCPA_ALIAS()); });
   AddGalleryScreen("consent-form", ShowConsentForm);
+  AddGalleryScreen("consent-form-options", ShowConsentFormOptions);
   AddGalleryScreen("cookies", ShowCookies);
 }
 

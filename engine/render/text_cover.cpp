@@ -16,6 +16,7 @@ namespace {
 
 constexpr float kSampleStep = 1.5f;  // target pixels between samples of an element's coverage
 constexpr float kVeilShare = 0.9f;   // an element over this share of the screen is a veil, not a cover
+constexpr float kDimAlpha = 0.8f;    // a see-through cover of a whole control is its dim (a waiting state)
 // An element touches a glyph when it comes within this much of the glyph's ink box: a twelfth of the
 // font's size, at least two target pixels; a glyph keeps an eighth of the font's size from the edge
 // of the shape it is written on.
@@ -170,7 +171,18 @@ bool ShapeHolds(const Piece& background, Rect box) {
   return inside(box.xMax(), box.yMax());
 }
 
-// Whether `a`'s object is a parent (at any depth) of `b`'s.
+// Whether `over`, drawn over a label, dims its whole control: a see-through mesh (every vertex below
+// kDimAlpha) that holds the label's background whole, as a button's loading cover does. The text
+// reads through it evenly, as under a screen's dim.
+bool Dims(const Piece& over, const Piece* background) {
+  if (!background || over.cmd->kind != DrawCommand::Kind::Mesh || over.cmd->vertices.empty() ||
+      !Holds(over.bounds, background->bounds, 1.0f))
+    return false;
+  for (const DrawVertex& v : over.cmd->vertices)
+    if (v.color.a > kDimAlpha * 255) return false;
+  return true;
+}
+
 // Whether `over` draws visibly somewhere `under` does.
 bool Covers(const Piece& over, const Piece& under) {
   const Rect area = Intersection(over.bounds, under.bounds);
@@ -181,6 +193,7 @@ bool Covers(const Piece& over, const Piece& under) {
   return false;
 }
 
+// Whether `a`'s object is a parent (at any depth) of `b`'s.
 bool IsParentOf(const Graphic* a, const Graphic* b) {
   const GameObject* parent = a->gameObject();
   for (const GameObject* g = b->gameObject()->parentObject(); g; g = g->parentObject())
@@ -287,7 +300,7 @@ std::vector<TextCover> FindTextCovers(const DrawList& list) {
       seen.insert(p.source);
       if (IsParentOf(p.source, label))
         edges.push_back(NameOf(p.source));
-      else
+      else if (j < first || !Dims(p, background))
         (j < first ? under : over).push_back(NameOf(p.source));
     }
     std::string fault;
@@ -319,7 +332,7 @@ std::vector<TextCover> FindTextCovers(const DrawList& list) {
             Holds(background->bounds, p.bounds, 1.0f) ||
             std::find(onPill.begin(), onPill.end(), NameOf(p.source)) != onPill.end())
           continue;
-        if (Covers(p, *background)) onPill.push_back(NameOf(p.source));
+        if (Covers(p, *background) && !Dims(p, background)) onPill.push_back(NameOf(p.source));
       }
       AddFault(fault, "its pill " + NameOf(background->source) + " is overlapped by", onPill);
     }

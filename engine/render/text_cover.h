@@ -17,8 +17,9 @@
 //    bottom, so its ends are half-discs) holds its text between its caps: ink inside the radius-wide
 //    strip at either end "runs into the rounded ends".
 // Elements of other root canvases (a pop-up over a scene, a toast) are meant to cover what lies under
-// them and are not counted; nor are veils covering most of the screen (dims, fades) or world drawables
-// (particles).
+// them and are not counted; nor are veils covering most of the screen (dims, fades), see-through
+// covers drawn over a label that hold its whole background (a control's dim while it waits), or world
+// drawables (particles).
 #include <string>
 #include <vector>
 

@@ -258,6 +258,14 @@ void Image::SetPixelsPerUnitMultiplier(float m) {
   SetVerticesDirty();
 }
 
+void Image::SetRoundEnds(float height) {
+  auto info = InfoOf(overrideSprite());
+  const float borders = info ? info->border[1] + info->border[3] : 0;
+  if (borders <= 0 || height <= 0) return;
+  SetType(Type::Sliced);
+  SetPixelsPerUnitMultiplier(borders / info->pixelsPerUnit / height);
+}
+
 bool Image::hasBorder() const {
   auto info = InfoOf(overrideSprite());
   return info && info->sliced();

@@ -190,6 +190,10 @@ class Image : public MaskableGraphic, public ILayoutElement {
   void SetPreserveAspect(bool on);
   float pixelsPerUnitMultiplier() const { return ppu_multiplier_; }
   void SetPixelsPerUnitMultiplier(float m);
+  // Draws the image nine-sliced with its top and bottom borders each half of `height` (a pill's
+  // round ends of that radius, the straight band between them stretched). Nothing for a sprite
+  // without borders.
+  void SetRoundEnds(float height);
   // Sizes the rectangle to the sprite's native size.
   void SetNativeSize();
   bool hasBorder() const;

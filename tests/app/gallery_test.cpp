@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -29,9 +27,9 @@ TEST(GalleryTest, ConsentScreensRender) {
   const auto dir = std::filesystem::temp_directory_path() / "wordgame-gallery-consent-test";
   std::filesystem::remove_all(dir);
   auto run = testing_app::RunGame("--headless --gallery " + dir.string() +
-                                  " --screens consent,consent-ccpa,consent-form,cookies");
+                                  " --screens consent,consent-ccpa,consent-form,consent-form-options,cookies");
   EXPECT_EQ(run.code, 0) << run.out;
-  EXPECT_NE(run.out.find("4 written, 0 failed"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("5 written, 0 failed"), std::string::npos) << run.out;
   std::filesystem::remove_all(dir);
 }
 
@@ -54,35 +52,21 @@ TEST(GalleryTest, StagedScreensShowThePlayersMoment) {
 // Every text of every gallery screen, laid out in each shipped language after a change from English
 // (as a player changes it in Settings), reads whole (nothing over it, inside its pill), from the
 // string tables and in that language, and every key of the tables is on some screen or named as met
-// elsewhere. The faults left for the screens' own mending are listed in text_fit_known_faults.txt;
-// any other fault fails, naming the key, the language and the screens.
-std::set<std::string> KnownFaults(const std::string& language) {
-  std::set<std::string> known;
-  std::ifstream in(std::string(WORDGAME_TEST_DATA_DIR) + "/text_fit_known_faults.txt");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind(language + "|", 0) == 0) known.insert(line.substr(language.size() + 1));
-  return known;
-}
-
+// elsewhere. A fault fails, naming the key, the language and the screens.
 class GalleryTextFit : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GalleryTextFit, EveryScreenShowsItsTextsWholeAndTranslated) {
   auto run = testing_app::RunGame(std::string("--headless --check-text-fit --lang ") + GetParam());
   EXPECT_NE(run.out.find(" 0 not shown"), std::string::npos) << run.out;
-  const std::set<std::string> known = KnownFaults(GetParam());
-  int faults = 0;
+  EXPECT_NE(run.out.find(" 0 faults,"), std::string::npos) << run.out;
   for (const std::string& line : run.lines) {
     const std::string prefix = "text-fit: ";
     if (line.rfind(prefix, 0) != 0 || line.find(" screens checked, ") != std::string::npos ||
         line.find(" is not looked for on a screen: ") != std::string::npos)
       continue;
-    ++faults;
-    std::string fault = line.substr(prefix.size());
-    if (const size_t on = fault.rfind(" [on "); on != std::string::npos) fault.erase(on);
-    EXPECT_TRUE(known.count(fault)) << line;
+    ADD_FAILURE() << line;
   }
   EXPECT_GT(run.lines.size(), 0u);
-  EXPECT_LE(faults, static_cast<int>(known.size())) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GalleryTextFit, ::testing::Values("EN", "ES", "FR", "DE"),

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "TolvanPlugins/BasicTools/UI/GameLook.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyCounterBuilder.h"
+#include "TolvanPlugins/CurrencySystem/CurrencyUI.h"
 #include "TolvanPlugins/ValkoLocalization/Localization.h"
 #include "app/gallery/text_check.h"
 #include "engine/core/engine.h"
@@ -76,9 +78,31 @@ TEST_F(TextCheckTest, ReportsOverlapsPillEndsAndTextsOutsideTheTables) {
          t.Pill("Right", {110, 0}, {300, 100}, "250");
        },
        "its pill Card/Left is overlapped by Card/Right"},
+      {"LoadingCoverDimsTheWholeControl",
+       [](TextCheckTest& t) {
+         t.Pill("Wide", {0, 0}, {520, 110}, "Collect");
+         AddImage(PlacedRect("Loader", t.card->transform(), {0, 0}, {560, 140}), "rounded", eng::Color{0, 0, 0, 0.7f});
+       },
+       ""},
+      {"SeeThroughBadgeOverPartOfTheText",
+       [](TextCheckTest& t) {
+         t.Pill("Wide", {0, 0}, {520, 110}, "Collect");
+         AddImage(PlacedRect("Badge", t.card->transform(), {-90, 0}, {70, 70}), "circle", eng::Color{0, 0, 0, 0.7f},
+                  false);
+       },
+       "is covered by Card/Badge"},
+      {"FiveDigitBalanceInTheCoinCounter",
+       [](TextCheckTest& t) {
+         CurrencyCounterLook look;
+         look.size = {280, 100};
+         look.fontSize = 52;
+         CreateCurrencyCounter(t.card->transform(), "MONEY", {0.5f, 0.5f}, {0, 0}, Orientation::Portrait, look)
+             ->CurrencyCoin->SetText("99999");
+       },
+       ""},
       {"TextWrittenIntoTheCode",
        [](TextCheckTest& t) {
-         GameLook::MakeLabel(t.card->transform(), "Marker", "Locked", {0, 0}, {400, 100}, 40, GameLook::Palette::Ink);
+         GameLook::MakeLabel(t.card->transform(), "Marker", "Closed for now", {0, 0}, {400, 100}, 40, GameLook::Palette::Ink);
        },
        "is not in the string tables"},
       {"NumbersAndAKeysTextWithACount",
