@@ -55,6 +55,7 @@ void AddInterfaceGalleryScreens() {
   const std::pair<const char*, const char*> toasts[] = {
       {"toast-no-video", "<NO_VIDEO>"},         {"toast-no-internet", "<NOINTERNET>"},
       {"toast-ad-network", "<NET_ERROR>"},      {"toast-save-failed", "<SAVE_FAILED>"},
+      {"toast-save-failed-retry", "<SAVE_FAILED_RETRY>"},
       {"toast-share-copied", "<SHARE_COPIED>"}, {"toast-notifications-locked", "<NOT_PERMISSION_LOCKED>"}};
   for (const auto& [name, key] : toasts)
     AddGalleryScreen(name, [key = std::string(key)](GalleryContext& g) { return ShowToastOverLevel(g, key); });
