@@ -58,8 +58,10 @@ struct InputState {
   std::set<int> outsideFingers;
 };
 
+// Never destroyed: objects that outlive the engine (a simulated ad held by a static service) release
+// their key captures from their destructors at exit, after function statics would be gone.
 InputState& St() {
-  static InputState s;
+  static InputState& s = *new InputState;
   static bool registered = OnReset([] { s = InputState{}; });
   (void)registered;
   return s;
