@@ -104,8 +104,42 @@ std::unordered_set<std::string> ReadBlocked(const Inputs& inputs, const Language
   return out;
 }
 
+const OffensiveStems& OffensiveStemsOf(const std::string& lang) {
+  // Stems that only vulgar and sexual words and slurs begin with, as WORD forms; a word list's conjugations
+  // and compounds of them ("fickte", "enculais", "putañero") are no words for a game for all ages. English
+  // compounds put them anywhere ("fuckhead", "motherfucker"), so its compound stems match anywhere. Each
+  // was chosen after reading every dictionary word it catches: stems that innocent words share ("cock",
+  // "twat" of "twattle", "baise" of "baiser", "fout" of "fouteau", "wichs", "polla") are left out, stems
+  // other than the English compound ones match at the start only ("arsch", not "barsch"), and the few
+  // innocent words that still hold one are listed as exceptions.
+  static const std::map<std::string, OffensiveStems> stems = {
+      {"EN",
+       {{"slut", "dickhead", "niggaz", "nigger"},
+        {"shit", "fuck", "cunt", "bitch", "whore"},
+        {"mishit", "mishits", "mishitting", "shittah", "shittahs", "shittim", "shittims"}}},
+      {"ES", {{"puta", "pute", "mierd", "gilipoll"}, {}, {"putativa", "putativas", "putativo", "putativos"}}},
+      {"FR", {{"encul", "couill", "niqu", "nichon", "putain"}, {}, {"couillon", "couillons", "nique", "niques"}}},
+      {"DE", {{"fick", "scheiß", "scheiss", "arsch", "hure", "neger"}, {}, {}}},
+  };
+  static const OffensiveStems none;
+  auto it = stems.find(lang);
+  return it == stems.end() ? none : it->second;
+}
+
+bool HasOffensiveStem(const std::string& word, const LanguageSpec& lang) {
+  const OffensiveStems& s = OffensiveStemsOf(lang.code);
+  if (std::find(s.exceptions.begin(), s.exceptions.end(), word) != s.exceptions.end()) return false;
+  for (const auto& stem : s.prefixes) {
+    if (word.compare(0, stem.size(), stem) == 0) return true;
+  }
+  for (const auto& stem : s.anywhere) {
+    if (word.find(stem) != std::string::npos) return true;
+  }
+  return false;
+}
+
 bool IsBlocked(const std::string& word, const std::unordered_set<std::string>& blocked, const LanguageSpec& lang) {
-  if (blocked.count(word)) return true;
+  if (blocked.count(word) || HasOffensiveStem(word, lang)) return true;
   for (const auto& e : InflectionEndings(lang.code)) {
     if (word.size() > e.size() + 3 && word.compare(word.size() - e.size(), e.size(), e) == 0 &&
         blocked.count(word.substr(0, word.size() - e.size()))) {

@@ -41,7 +41,18 @@ bool BuildLexicon(const Inputs& inputs, const LanguageSpec& lang, Lexicon& out, 
 
 // Offensive words of a language (and English, whose words turn up everywhere), as WORD forms.
 std::unordered_set<std::string> ReadBlocked(const Inputs& inputs, const LanguageSpec& lang, std::string* error);
-// Whether a WORD is blocked: one of the words, or one of them with an inflection ending of the language.
+// Offensive stems of a language, as WORD forms: words that begin with one of prefixes, or hold one of
+// anywhere, are offensive, unless they are one of exceptions (innocent words that contain a stem, "mishit").
+struct OffensiveStems {
+  std::vector<std::string> prefixes;
+  std::vector<std::string> anywhere;
+  std::vector<std::string> exceptions;
+};
+const OffensiveStems& OffensiveStemsOf(const std::string& lang);
+// Whether a WORD begins with (or holds) an offensive stem of the language and is no exception.
+bool HasOffensiveStem(const std::string& word, const LanguageSpec& lang);
+// Whether a WORD is blocked: one of the words, or one of them with an inflection ending of the language,
+// or a word with an offensive stem of the language.
 bool IsBlocked(const std::string& word, const std::unordered_set<std::string>& blocked, const LanguageSpec& lang);
 
 // Words a native speaker would not accept on a board however frequent (letter names, interjections,

@@ -145,6 +145,7 @@ bool Verify(const VerifyOptions& options, std::vector<LanguageReport>& reports, 
         if (why != refused.end()) problem("the dictionary holds " + row.WORD + ", refused as no word");
         if (notWords.count(row.WORD)) problem("the dictionary holds " + row.WORD + ", listed as no word");
         if (IsLetterSequence(row.WORD)) problem("the dictionary holds " + row.WORD + ", a letter sequence");
+        if (okBlocked && IsBlocked(row.WORD, blocked, lang)) problem("the dictionary holds " + row.WORD + ", an offensive word");
       }
     }
 

@@ -361,15 +361,62 @@ TEST_F(Levelgen, WheelFormsFollowTheFoldingChoice) {
   }
 }
 
+// Offensive words are blocked with their inflections, and so are the conjugations and compounds of the
+// offensive stems of each language; innocent words that look like them stay words.
 TEST_F(Levelgen, OffensiveWordsAndTheirInflections) {
-  const auto& en = *levelgen::FindLanguage("EN");
-  std::unordered_set<std::string> blocked = {"shit", "ass"};
-  EXPECT_TRUE(levelgen::IsBlocked("shit", blocked, en));
-  EXPECT_TRUE(levelgen::IsBlocked("shits", blocked, en));
-  EXPECT_FALSE(levelgen::IsBlocked("shitty", blocked, en));  // not one of the endings
-  EXPECT_TRUE(levelgen::IsBlocked("ass", blocked, en));
-  EXPECT_FALSE(levelgen::IsBlocked("asses", blocked, en));  // a root of three letters blocks only itself
-  EXPECT_FALSE(levelgen::IsBlocked("assist", blocked, en));
+  const std::unordered_set<std::string> blocked = {"shit", "ass"};
+  struct Case {
+    const char* name;
+    const char* lang;
+    const char* word;  // WORD form
+    bool blocked;
+  };
+  for (Case c : {
+           Case{"a listed word", "EN", "shit", true},
+           Case{"a listed word with an ending", "EN", "shits", true},
+           Case{"a three-letter root blocks only itself", "EN", "asses", false},
+           Case{"a three-letter root inside a word", "EN", "assist", false},
+           Case{"an English compound at the start", "EN", "fuckhead", true},
+           Case{"an English compound at the end", "EN", "motherfucker", true},
+           Case{"an English conjugated form", "EN", "shitting", true},
+           Case{"an English adverb", "EN", "bitchily", true},
+           Case{"an English suffixed noun", "EN", "whoredom", true},
+           Case{"an English prefix stem", "EN", "sluttish", true},
+           Case{"an English slur spelling", "EN", "niggaz", true},
+           Case{"an English exception", "EN", "mishit", false},
+           Case{"an English exception plural", "EN", "mishits", false},
+           Case{"an English look-alike", "EN", "twattle", false},
+           Case{"an English look-alike bird", "EN", "peacock", false},
+           Case{"an English look-alike verb", "EN", "niggle", false},
+           Case{"an English look-alike noun", "EN", "niggard", false},
+           Case{"a Spanish derivative", "ES", "putañero", true},
+           Case{"a Spanish verb", "ES", "putear", true},
+           Case{"a Spanish look-alike drink", "ES", "coñac", false},
+           Case{"a Spanish exception", "ES", "putativo", false},
+           Case{"a Spanish stem inside a word", "ES", "disputa", false},
+           Case{"a French imperfect", "FR", "enculais", true},
+           Case{"a French participle", "FR", "enculant", true},
+           Case{"a French vulgar verb", "FR", "niquer", true},
+           Case{"a French exception idiom", "FR", "nique", false},
+           Case{"a French familiar exception", "FR", "couillon", false},
+           Case{"a French vulgar noun", "FR", "couilles", true},
+           Case{"a French familiar word", "FR", "bordel", false},
+           Case{"a French familiar verb", "FR", "emmerder", false},
+           Case{"a French kiss", "FR", "baiser", false},
+           Case{"a French look-alike tree", "FR", "fouteau", false},
+           Case{"a German present", "DE", "fickt", true},
+           Case{"a German preterite", "DE", "ficktest", true},
+           Case{"a German participle", "DE", "fickende", true},
+           Case{"a German noun", "DE", "hurerei", true},
+           Case{"a German slur with a suffix", "DE", "negerin", true},
+           Case{"a German sharp s", "DE", "scheißt", true},
+           Case{"a German look-alike fish", "DE", "barsch", false},
+           Case{"a German look-alike march", "DE", "marsch", false},
+           Case{"a stem of another language", "EN", "fickt", false},
+       }) {
+    EXPECT_EQ(levelgen::IsBlocked(c.word, blocked, *levelgen::FindLanguage(c.lang)), c.blocked)
+        << c.name << ": " << c.lang << " " << c.word;
+  }
 }
 
 TEST_F(Levelgen, LevelsFromASmallLexicon) {
