@@ -22,6 +22,17 @@ namespace pf = platform::firebase;
 
 namespace {
 
+// Steps the game until every module reported ready; modules may wait on their own services for a
+// while (time-outs count game time): at most a minute.
+void ExpectStartUpFinishes(eng::Engine& engine, pf::FakeDependencyChecker& checker) {
+  engine.Step(1.0 / 60);
+  checker.WaitForAnswers();
+  for (int i = 0; i < 60 * 60 && !TolvanController::AllTolvansFinished(); ++i) engine.Step(1.0 / 60);
+  std::string pending;
+  for (auto& name : TolvanController::TolvansInitializing()) pending += name + " ";
+  EXPECT_TRUE(TolvanController::AllTolvansFinished()) << "still initializing: " << pending;
+}
+
 TEST(ModulesTest, EveryRegisteredModuleStartsAndStartUpFinishes) {
   eng::Engine engine;
   eng::net::HttpClient::SetNetworkOff(true);  // the run must not depend on this machine's network
@@ -47,14 +58,7 @@ TEST(ModulesTest, EveryRegisteredModuleStartsAndStartUpFinishes) {
   auto* shared = eng::GameObject::Create("TolvanController");
   app::StartModules(shared);
   EXPECT_NE(app::StatusLine().find("finished=false"), std::string::npos);
-  engine.Step(1.0 / 60);
-  checker->WaitForAnswers();
-  // Modules may wait on their own services for a while (time-outs count game time): at most a minute.
-  for (int i = 0; i < 60 * 60 && !TolvanController::AllTolvansFinished(); ++i) engine.Step(1.0 / 60);
-
-  std::string pending;
-  for (auto& name : TolvanController::TolvansInitializing()) pending += name + " ";
-  EXPECT_TRUE(TolvanController::AllTolvansFinished()) << "still initializing: " << pending;
+  ExpectStartUpFinishes(engine, *checker);
   EXPECT_TRUE(Firebase_Template::DependenciesValid);
   const size_t total = TolvanController::LoadingTolvans().size();
   EXPECT_EQ(TolvanController::TolvansReady().size(), total);
@@ -131,12 +135,7 @@ TEST_P(DamagedAssetStartUp, StartUpFinishes) {
   app::RegisterModules();
   auto* shared = eng::GameObject::Create("TolvanController");
   app::StartModules(shared);
-  engine.Step(1.0 / 60);
-  checker->WaitForAnswers();
-  for (int i = 0; i < 60 * 60 && !TolvanController::AllTolvansFinished(); ++i) engine.Step(1.0 / 60);
-  std::string pending;
-  for (auto& name : TolvanController::TolvansInitializing()) pending += name + " ";
-  EXPECT_TRUE(TolvanController::AllTolvansFinished()) << "still initializing: " << pending;
+  ExpectStartUpFinishes(engine, *checker);
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, DamagedAssetStartUp, ::testing::ValuesIn(DamagedAssetCases()),
