@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/paths.h"
+#include "engine/core/regular_file.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -34,13 +34,14 @@ DataFolderLock DataFolderLock::Take(const std::string& folder) {
   }
   if (access(folder.c_str(), W_OK | X_OK) != 0) return unusable(std::string("it cannot be written: ") + std::strerror(errno));
   const std::string path = eng::Paths::Join(folder, kFileName);
-  // Never blocks (a FIFO put in its place opens at once) and never leaks into a started program.
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return unusable(std::string("its lock file cannot be opened: ") + std::strerror(errno));
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return unusable(std::string("its lock file ") + kFileName + " is not a regular file");
+  // Never blocks (a FIFO put in its place is refused at once) and never leaks into a started program.
+  std::string why;
+  eng::RegularFileRead opened = eng::RegularFileRead::Ok;
+  const int fd = eng::OpenRegularFile(path, O_RDWR | O_CREAT, &why, &opened);
+  if (fd < 0) {
+    if (opened == eng::RegularFileRead::NotRegular)
+      return unusable(std::string("its lock file ") + kFileName + " is not a regular file");
+    return unusable("its lock file cannot be opened: " + why);
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
