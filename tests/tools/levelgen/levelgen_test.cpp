@@ -30,6 +30,18 @@ class Levelgen : public ::testing::Test {
     AccentsDictionary::InitAccents(levelgen::AccentsMap());
   }
   void TearDown() override { eng::ResetAll(); }
+
+  // The first board word of the shipped level 1 in `lang`, accents folded, once the shipped content
+  // verified (the game's readers then hold it).
+  static std::string FirstBoardWordOfLevelOne(const char* lang) {
+    std::vector<levelgen::LanguageReport> reports;
+    std::string error;
+    EXPECT_TRUE(levelgen::Verify({content_assets::ResourcesDir(), LEVELGEN_DATA_DIR}, reports, &error)) << error;
+    NO_DBREADER::SetLanguageSource([lang] { return std::string(lang); });
+    auto first = NO_DBREADER::GetLevelParameters(1);
+    if (!first || first->WordsToFind().empty()) return {};
+    return AccentsDictionary::GetWordWithoutAccents(first->WordsToFind()[0]);
+  }
 };
 
 // The shipped content, read through the game's own readers, passes every rule in every language.
@@ -243,13 +255,10 @@ TEST_F(Levelgen, ThesaurusPlacesAndRegisterLabels) {
 // Verification fails a dictionary that holds a word the builder refused, or a board word of the curated
 // list, naming the word.
 TEST_F(Levelgen, VerifyFailsRefusedHiddenWordsAndCuratedBoardWords) {
+  const std::string boardWord = FirstBoardWordOfLevelOne("EN");
+  ASSERT_FALSE(boardWord.empty());
   std::vector<levelgen::LanguageReport> reports;
   std::string error;
-  ASSERT_TRUE(levelgen::Verify({content_assets::ResourcesDir(), LEVELGEN_DATA_DIR}, reports, &error)) << error;
-  NO_DBREADER::SetLanguageSource([] { return std::string("EN"); });
-  auto first = NO_DBREADER::GetLevelParameters(1);
-  ASSERT_TRUE(first && !first->WordsToFind().empty());
-  const std::string boardWord = AccentsDictionary::GetWordWithoutAccents(first->WordsToFind()[0]);
 
   const auto dir = std::filesystem::temp_directory_path() / "levelgen_verify_refused_test";
   std::filesystem::remove_all(dir);
@@ -281,13 +290,10 @@ TEST_F(Levelgen, VerifyFailsRefusedHiddenWordsAndCuratedBoardWords) {
 // A board word of the first levels past the first-levels rank fails verification, naming the word; the
 // shares of the report count it out.
 TEST_F(Levelgen, VerifyFailsAFirstLevelsWordPastTheFrequencyRank) {
+  const std::string word = FirstBoardWordOfLevelOne("ES");
+  ASSERT_FALSE(word.empty());
   std::vector<levelgen::LanguageReport> reports;
   std::string error;
-  ASSERT_TRUE(levelgen::Verify({content_assets::ResourcesDir(), LEVELGEN_DATA_DIR}, reports, &error)) << error;
-  NO_DBREADER::SetLanguageSource([] { return std::string("ES"); });
-  auto first = NO_DBREADER::GetLevelParameters(1);
-  ASSERT_TRUE(first && !first->WordsToFind().empty());
-  const std::string word = AccentsDictionary::GetWordWithoutAccents(first->WordsToFind()[0]);
 
   const auto dir = std::filesystem::temp_directory_path() / "levelgen_verify_rank_test";
   std::filesystem::remove_all(dir);
